@@ -1,0 +1,16 @@
+#include "RegisterComponents.h"
+
+#include "engine/reflect/Reflect.h"
+#include "state/VarsManager.h"
+
+namespace game {
+
+void RegisterComponents() {
+    auto& r = hd::ClassRegistry::Get();
+    // Engine components
+
+    // Game state
+    r.Add<VarsManager>("VarsManager");
+}
+
+}  // namespace game

@@ -1,0 +1,107 @@
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+
+#include "RegisterComponents.h"
+#include "app/Options.h"
+#include "engine/data/DataError.h"
+#include "engine/scene/World.h"
+#include "engine/store/SettingsStore.h"
+
+#ifndef HD_DEFAULT_CONTENT
+#define HD_DEFAULT_CONTENT "data"
+#endif
+
+namespace game {
+
+namespace {
+std::atomic<bool> g_stop{false};
+extern "C" void OnSignal(int) { g_stop = true; }
+
+std::string DefaultSaveDir() {
+    char* p = SDL_GetPrefPath("helixdrift", "helixdrift");
+    std::string dir = p ? p : "./save";
+    SDL_free(p);
+    return dir;
+}
+
+std::string DefaultContentDir(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+    for (fs::path cand : {exe.parent_path() / "data", exe.parent_path().parent_path() / "data",
+                          exe.parent_path().parent_path().parent_path() / "data"})
+        if (fs::exists(cand / "project.json", ec)) return cand.string();
+    return HD_DEFAULT_CONTENT;
+}
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    Options opt;
+    if (auto rc = ParseOptions(argc, argv, opt)) return *rc;
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    std::string saveDir = opt.saveDir.empty() ? DefaultSaveDir() : opt.saveDir;
+    std::error_code ec;
+    std::filesystem::create_directories(saveDir, ec);
+
+    hd::SettingsStore store;
+    std::vector<std::string> early;  // lines logged before the world exists
+    auto result = store.Open(saveDir, [&](std::string_view line) {
+        early.emplace_back(line);
+        std::cerr << line << "\n";
+    });
+    if (result == hd::SettingsStore::OpenResult::Locked) {
+        std::cerr << "helixdrift: the save dir " << saveDir << " is in use by another helixdrift process\n";
+        return 1;
+    }
+    if (result == hd::SettingsStore::OpenResult::Failed) {
+        std::cerr << "helixdrift: cannot open the saved state in " << saveDir << "\n";
+        return 1;
+    }
+
+    RegisterComponents();
+    uint64_t seed = opt.seed ? *opt.seed
+                             : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::unique_ptr<hd::World> world;
+    int status = 0;
+    try {
+        hd::WorldOptions wo;
+        wo.contentDir = opt.contentDir.empty() ? DefaultContentDir(argv[0]) : opt.contentDir;
+        wo.seed = seed;
+        wo.store = &store;
+        world = std::make_unique<hd::World>(wo);
+        world->Log().OpenFile((std::filesystem::path(saveDir) / "log.txt").string());
+        world->Log().SetVerbose(opt.verbose);
+        for (auto& l : early) world->Log(l);
+        world->Log("seed " + std::to_string(seed));
+        if (!opt.headless) world->Log("no window in this build: running headless");
+        world->LoadSceneNow(opt.scene);
+
+        long long frameLimit = opt.frames >= 0 ? opt.frames
+                               : opt.seconds >= 0 ? static_cast<long long>(opt.seconds * 60.0 + 0.5)
+                                                  : -1;
+        hd::InputFrame idle;
+        for (long long f = 0; (frameLimit < 0 || f < frameLimit) && !g_stop && !world->QuitRequested(); ++f)
+            world->Step(idle, 1.0 / 60.0);
+    } catch (const hd::DataError& e) {
+        std::cerr << "helixdrift: data error: " << e.what() << "\n";
+        return 3;
+    } catch (const std::exception& e) {
+        std::cerr << "helixdrift: " << e.what() << "\n";
+        status = 1;
+    }
+    world.reset();  // destroy steps may still write keys
+    if (!store.Save()) status = status ? status : 1;
+    return status;
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#ifndef HD_VERSION
+#define HD_VERSION "dev"
+#endif
+
+namespace game {
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
+    CLI::App app{"helixdrift: a vertical space shooter"};
+    app.set_version_flag("--version", std::string("helixdrift ") + HD_VERSION);
+    app.add_flag("--headless", o.headless, "no window and no audio device; fixed 1/60 s frames, as fast as possible");
+    app.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", o.seconds, "stop after S seconds of frames (S x 60 frames)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--scene", o.scene, "start in scene N (build index)")->check(CLI::NonNegativeNumber);
+    app.add_option("--seed", o.seed, "seed of the game's random generator");
+    app.add_option("--save-dir", o.saveDir, "directory of the saved state and the log");
+    app.add_option("--content", o.contentDir, "content directory (project.json, scenes, templates)");
+    app.add_flag("--verbose", o.verbose, "echo the game's log to stderr");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return 2;
+    }
+    return std::nullopt;
+}
+
+}  // namespace game

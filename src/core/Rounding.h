@@ -1,0 +1,16 @@
+#pragma once
+#include <cmath>
+
+namespace hd {
+
+// Nearest integer, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+inline int RoundHalfEven(double v) {
+    double f = std::floor(v);
+    double diff = v - f;
+    if (diff > 0.5) return static_cast<int>(f + 1);
+    if (diff < 0.5) return static_cast<int>(f);
+    long long fi = static_cast<long long>(f);
+    return static_cast<int>((fi % 2 == 0) ? f : f + 1);
+}
+
+}  // namespace hd

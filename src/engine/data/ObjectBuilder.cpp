@@ -1,0 +1,156 @@
+#include "engine/data/ObjectBuilder.h"
+
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/World.h"
+
+namespace hd {
+
+using json = nlohmann::json;
+
+namespace {
+struct Shorthand {
+    const char* key;
+    const char* cls;
+};
+// Order here is the order the components are added in.
+constexpr Shorthand kShorthands[] = {
+    {"sprite", "SpriteRenderer"}, {"collider", "Collider"},   {"particles", "ParticleEmitter"},
+    {"line", "LineRenderer"},     {"trail", "TrailRenderer"}, {"camera", "Camera"},
+    {"canvas", "Canvas"},         {"rect", "RectTransform"},  {"image", "Image"},
+    {"text", "TextLabel"},        {"button", "Button"},       {"slider", "Slider"},
+    {"animator", "Animator"},     {"animation", "Animation"}, {"audio", "AudioSource"},
+};
+
+bool IsObjectKey(const std::string& k) {
+    return k == "name" || k == "tag" || k == "layer" || k == "active" || k == "position" || k == "rotation" ||
+           k == "scale" || k == "components" || k == "children" || k == "extends";
+}
+
+Vec3 ReadVec(const json& j, LoadContext& ctx, float defZ) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3) ctx.Fail("expected [x, y] or [x, y, z]");
+    for (auto& e : j)
+        if (!e.is_number()) ctx.Fail("expected numbers");
+    return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : defZ};
+}
+}  // namespace
+
+const char* ShorthandClass(const std::string& key) {
+    for (auto& s : kShorthands)
+        if (key == s.key) return s.cls;
+    return nullptr;
+}
+
+GameObject* ObjectBuilder::BuildStructure(const json& j, GameObject* parent,
+                                          std::vector<std::unique_ptr<GameObject>>& out,
+                                          const std::string& defaultName) {
+    if (!j.is_object()) ctx_.Fail("expected an object description");
+    auto owned = world_.NewObject(templates_);
+    GameObject* go = owned.get();
+    out.push_back(std::move(owned));
+    if (parent) {
+        go->transform.parent_ = parent;
+        parent->transform.children_.push_back(go);
+    }
+    go->name_ = defaultName;
+
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        if (!IsObjectKey(k) && !ShorthandClass(k)) {
+            LoadContext::Scope s(ctx_, k);
+            ctx_.Fail("unknown key \"" + k + "\"");
+        }
+    }
+    const Project& project = world_.GetProject();
+    if (j.contains("name")) {
+        LoadContext::Scope s(ctx_, "name");
+        if (!j["name"].is_string()) ctx_.Fail("expected a string");
+        go->name_ = j["name"].get<std::string>();
+    }
+    if (j.contains("tag")) {
+        LoadContext::Scope s(ctx_, "tag");
+        if (!j["tag"].is_string()) ctx_.Fail("expected a string");
+        std::string tag = j["tag"].get<std::string>();
+        if (!project.HasTag(tag)) ctx_.Fail("unknown tag \"" + tag + "\" (tags are listed in project.json)");
+        go->tag_ = tag;
+    }
+    if (j.contains("layer")) {
+        LoadContext::Scope s(ctx_, "layer");
+        if (!j["layer"].is_string()) ctx_.Fail("expected a layer name");
+        int layer = project.LayerIndex(j["layer"].get<std::string>());
+        if (layer < 0) ctx_.Fail("unknown layer \"" + j["layer"].get<std::string>() + "\"");
+        go->layer_ = layer;
+    }
+    if (j.contains("active")) {
+        LoadContext::Scope s(ctx_, "active");
+        if (!j["active"].is_boolean()) ctx_.Fail("expected true or false");
+        go->activeSelf_ = j["active"].get<bool>();
+    }
+    if (j.contains("position")) {
+        LoadContext::Scope s(ctx_, "position");
+        go->transform.localPosition = ReadVec(j["position"], ctx_, 0);
+    }
+    if (j.contains("rotation")) {
+        LoadContext::Scope s(ctx_, "rotation");
+        if (!j["rotation"].is_number()) ctx_.Fail("expected degrees");
+        go->transform.localRotation = j["rotation"].get<float>();
+    }
+    if (j.contains("scale")) {
+        LoadContext::Scope s(ctx_, "scale");
+        go->transform.localScale = ReadVec(j["scale"], ctx_, 1);
+    }
+
+    auto addComponent = [&](const std::string& cls, const json& data, const std::string& path) {
+        const ClassInfo* info = ClassRegistry::Get().Find(cls);
+        if (!info) ctx_.Fail("unknown class \"" + cls + "\"");
+        Component* c = world_.NewComponent(*go, *info);
+        pending_.push_back(PendingFields{c, data, path});
+    };
+    for (auto& s : kShorthands) {
+        if (!j.contains(s.key)) continue;
+        LoadContext::Scope sc(ctx_, s.key);
+        if (!j[s.key].is_object()) ctx_.Fail("expected an object");
+        addComponent(s.cls, j[s.key], ctx_.path);
+    }
+    if (j.contains("components")) {
+        LoadContext::Scope sc(ctx_, "components");
+        const json& arr = j["components"];
+        if (!arr.is_array()) ctx_.Fail("expected a list of components");
+        for (size_t i = 0; i < arr.size(); ++i) {
+            LoadContext::Scope si(ctx_, i);
+            const json& cj = arr[i];
+            if (!cj.is_object() || !cj.contains("class") || !cj["class"].is_string())
+                ctx_.Fail("a component needs \"class\"");
+            LoadContext::Scope sk(ctx_, "class");
+            addComponent(cj["class"].get<std::string>(), cj, ctx_.path.substr(0, ctx_.path.size() - 6));
+        }
+    }
+    if (j.contains("children")) {
+        LoadContext::Scope sc(ctx_, "children");
+        const json& arr = j["children"];
+        if (!arr.is_array()) ctx_.Fail("expected a list of objects");
+        for (size_t i = 0; i < arr.size(); ++i) {
+            LoadContext::Scope si(ctx_, i);
+            BuildStructure(arr[i], go, out, "GameObject");
+        }
+    }
+    return go;
+}
+
+void ObjectBuilder::ApplyFields() {
+    std::string saved = ctx_.path;
+    for (auto& p : pending_) {
+        const ClassInfo& info = p.component->Class();
+        for (auto it = p.data.begin(); it != p.data.end(); ++it) {
+            if (it.key() == "class") continue;
+            ctx_.path = p.path + "/" + it.key();
+            const FieldDesc* f = info.FindField(it.key());
+            if (!f) ctx_.Fail("unknown field \"" + it.key() + "\" of " + info.name);
+            f->ops->fromJson(f->address(p.component), *it, ctx_, *f->ops);
+        }
+    }
+    pending_.clear();
+    ctx_.path = saved;
+}
+
+}  // namespace hd

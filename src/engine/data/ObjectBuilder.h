@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/data/LoadContext.h"
+#include "engine/scene/GameObject.h"
+
+namespace hd {
+
+class World;
+class Component;
+
+// Builds object trees from merged JSON in two passes: structure (objects and components), then
+// fields, so that "#path" references may point anywhere in the tree.
+class ObjectBuilder {
+public:
+    ObjectBuilder(World& world, LoadContext& ctx, bool templates) : world_(world), ctx_(ctx), templates_(templates) {}
+
+    // Pass 1 for one root; objects are appended to `out` in pre-order.
+    GameObject* BuildStructure(const nlohmann::json& j, GameObject* parent,
+                               std::vector<std::unique_ptr<GameObject>>& out, const std::string& defaultName);
+    // Pass 2 for everything built so far.
+    void ApplyFields();
+
+private:
+    struct PendingFields {
+        Component* component;
+        nlohmann::json data;
+        std::string path;
+    };
+    World& world_;
+    LoadContext& ctx_;
+    bool templates_;
+    std::vector<PendingFields> pending_;
+};
+
+// Component JSON keys that stand for a built-in component class ("sprite" -> SpriteRenderer).
+const char* ShorthandClass(const std::string& key);
+
+}  // namespace hd

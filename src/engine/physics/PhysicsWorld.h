@@ -1,0 +1,21 @@
+#pragma once
+
+namespace hd {
+
+class World;
+class GameObject;
+
+// Trigger physics of one world. The world calls Step() after every physics tick's OnPhysics
+// and ForgetObject() for every object of a destroy flush, before it is deleted.
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(World& world) : world_(world) {}
+    ~PhysicsWorld();
+    void Step();
+    void ForgetObject(GameObject& obj);
+
+private:
+    World& world_;
+};
+
+}  // namespace hd

@@ -1,0 +1,276 @@
+#include "engine/reflect/Reflect.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/data/LoadContext.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/World.h"
+
+namespace hd {
+
+using json = nlohmann::json;
+
+namespace {
+
+std::string TypeName(const json& j) { return j.type_name(); }
+
+template <class T>
+void PlainCopy(void* dst, const void* src, const CopyContext&, const TypeOps&) {
+    *static_cast<T*>(dst) = *static_cast<const T*>(src);
+}
+
+void BoolFrom(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
+    if (!j.is_boolean()) ctx.Fail("expected true or false, got " + TypeName(j));
+    *static_cast<bool*>(v) = j.get<bool>();
+}
+
+void IntFrom(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
+    if (j.is_number_integer()) {
+        long long x = j.get<long long>();
+        if (x < INT32_MIN || x > INT32_MAX) ctx.Fail("integer out of range");
+        *static_cast<int*>(v) = static_cast<int>(x);
+        return;
+    }
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (d == static_cast<double>(static_cast<long long>(d)) && d >= INT32_MIN && d <= INT32_MAX) {
+            *static_cast<int*>(v) = static_cast<int>(d);
+            return;
+        }
+    }
+    ctx.Fail("expected an integer, got " + (j.is_number() ? j.dump() : TypeName(j)));
+}
+
+void FloatFrom(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
+    if (!j.is_number()) ctx.Fail("expected a number, got " + TypeName(j));
+    *static_cast<float*>(v) = j.get<float>();
+}
+
+void StringFrom(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
+    if (!j.is_string()) ctx.Fail("expected a string, got " + TypeName(j));
+    *static_cast<std::string*>(v) = j.get<std::string>();
+}
+
+void FloatsFrom(const json& j, LoadContext& ctx, float* out, size_t minN, size_t maxN, const char* what) {
+    if (!j.is_array() || j.size() < minN || j.size() > maxN)
+        ctx.Fail(std::string("expected ") + what);
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) {
+            LoadContext::Scope s(ctx, i);
+            ctx.Fail("expected a number, got " + TypeName(j[i]));
+        }
+        out[i] = j[i].get<float>();
+    }
+}
+
+void Vec2From(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
+    float f[2]{};
+    FloatsFrom(j, ctx, f, 2, 2, "[x, y]");
+    *static_cast<Vec2*>(v) = {f[0], f[1]};
+}
+
+void Vec3From(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
+    float f[3]{};
+    FloatsFrom(j, ctx, f, 2, 3, "[x, y] or [x, y, z]");
+    *static_cast<Vec3*>(v) = {f[0], f[1], f[2]};
+}
+
+void RgbaFrom(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
+    float f[4]{0, 0, 0, 1};
+    FloatsFrom(j, ctx, f, 3, 4, "[r, g, b] or [r, g, b, a]");
+    *static_cast<Rgba*>(v) = {f[0], f[1], f[2], f[3]};
+}
+
+GameObject* ResolveRefText(const json& j, LoadContext& ctx) {
+    if (j.is_null()) return nullptr;
+    if (!j.is_string()) ctx.Fail("expected a reference (\"@template\" or \"#path\"), got " + TypeName(j));
+    std::string s = j.get<std::string>();
+    if (!s.empty() && s[0] == '@') {
+        GameObject* go = ctx.ResolveTemplate(s.substr(1));
+        if (!go) ctx.Fail("no template named \"" + s.substr(1) + "\"");
+        return go;
+    }
+    if (!s.empty() && s[0] == '#') {
+        GameObject* go = ctx.ResolveLocal(s.substr(1));
+        if (!go) ctx.Fail("no object at \"" + s.substr(1) + "\"");
+        return go;
+    }
+    ctx.Fail("expected a reference (\"@template\" or \"#path\"), got \"" + s + "\"");
+}
+
+void ObjectRefFrom(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
+    GameObject* go = ResolveRefText(j, ctx);
+    static_cast<RefBase*>(v)->SetHandle(go ? go->GetHandle() : Handle{});
+}
+
+void BindingFrom(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
+    auto& b = *static_cast<Binding*>(v);
+    if (!j.is_object()) ctx.Fail("expected {\"target\", \"call\", \"arg\"}");
+    for (auto& [k, val] : j.items())
+        if (k != "target" && k != "call" && k != "arg") {
+            LoadContext::Scope s(ctx, k);
+            ctx.Fail("unknown key \"" + k + "\" in a binding");
+        }
+    {
+        LoadContext::Scope s(ctx, "target");
+        if (!j.contains("target")) ctx.Fail("a binding needs a target");
+        GameObject* go = ResolveRefText(j["target"], ctx);
+        b.target = go;
+    }
+    LoadContext::Scope s(ctx, "call");
+    if (!j.contains("call") || !j["call"].is_string()) ctx.Fail("a binding needs \"call\": \"Class.Method\"");
+    b.call = j["call"].get<std::string>();
+    size_t dot = b.call.find('.');
+    if (dot == std::string::npos) ctx.Fail("expected \"Class.Method\", got \"" + b.call + "\"");
+    const ClassInfo* ci = ClassRegistry::Get().Find(b.call.substr(0, dot));
+    if (!ci) ctx.Fail("unknown class \"" + b.call.substr(0, dot) + "\"");
+    const MethodDesc* m = ci->FindMethod(b.call.substr(dot + 1));
+    if (!m) ctx.Fail("class " + ci->name + " has no callable method \"" + b.call.substr(dot + 1) + "\"");
+    b.arg = ArgValue{};
+    if (!j.contains("arg")) {
+        if (m->arg != ArgKind::None) ctx.Fail("method " + b.call + " needs an \"arg\"");
+        return;
+    }
+    const json& a = j["arg"];
+    switch (m->arg) {
+        case ArgKind::None:
+            ctx.Fail("method " + b.call + " takes no argument");
+        case ArgKind::Int:
+            if (!a.is_number_integer()) ctx.Fail("method " + b.call + " takes an integer");
+            b.arg.kind = ArgValue::Kind::Number;
+            b.arg.number = a.get<double>();
+            break;
+        case ArgKind::Float:
+            if (!a.is_number()) ctx.Fail("method " + b.call + " takes a number");
+            b.arg.kind = ArgValue::Kind::Number;
+            b.arg.number = a.get<double>();
+            break;
+        case ArgKind::Bool:
+            if (!a.is_boolean()) ctx.Fail("method " + b.call + " takes true or false");
+            b.arg.kind = ArgValue::Kind::Bool;
+            b.arg.flag = a.get<bool>();
+            break;
+        case ArgKind::String:
+            if (!a.is_string()) ctx.Fail("method " + b.call + " takes a string");
+            b.arg.kind = ArgValue::Kind::String;
+            b.arg.text = a.get<std::string>();
+            break;
+        case ArgKind::Object: {
+            b.arg.kind = ArgValue::Kind::Object;
+            b.arg.object = ResolveRefText(a, ctx);
+            break;
+        }
+    }
+}
+
+void BindingCopy(void* dst, const void* src, const CopyContext& ctx, const TypeOps&) {
+    auto& d = *static_cast<Binding*>(dst);
+    const auto& s = *static_cast<const Binding*>(src);
+    d = s;
+    d.target.SetHandle(ctx.Remap(s.target.GetHandle()));
+    d.arg.object.SetHandle(ctx.Remap(s.arg.object.GetHandle()));
+}
+
+TypeOps Make(const char* name, decltype(TypeOps::fromJson) f, decltype(TypeOps::copy) c, bool isRef = false) {
+    TypeOps o;
+    o.name = name;
+    o.fromJson = f;
+    o.copy = c;
+    o.isRef = isRef;
+    return o;
+}
+
+}  // namespace
+
+const TypeOps kBoolOps = Make("bool", &BoolFrom, &PlainCopy<bool>);
+const TypeOps kIntOps = Make("int", &IntFrom, &PlainCopy<int>);
+const TypeOps kFloatOps = Make("float", &FloatFrom, &PlainCopy<float>);
+const TypeOps kStringOps = Make("string", &StringFrom, &PlainCopy<std::string>);
+const TypeOps kVec2Ops = Make("Vec2", &Vec2From, &PlainCopy<Vec2>);
+const TypeOps kVec3Ops = Make("Vec3", &Vec3From, &PlainCopy<Vec3>);
+const TypeOps kRgbaOps = Make("Rgba", &RgbaFrom, &PlainCopy<Rgba>);
+const TypeOps kObjectRefOps = Make("object reference", &ObjectRefFrom, &RefCopy, true);
+
+const TypeOps& TypeOpsFor<Binding>::Get() {
+    static const TypeOps ops = Make("binding", &BindingFrom, &BindingCopy);
+    return ops;
+}
+
+void ComponentRefFromJson(void* v, const json& j, LoadContext& ctx, const TypeOps& self) {
+    GameObject* go = ResolveRefText(j, ctx);
+    auto* ref = static_cast<RefBase*>(v);
+    if (!go) {
+        ref->SetHandle({});
+        return;
+    }
+    Component* c = self.pick(go);
+    if (!c) ctx.Fail("object \"" + go->Name() + "\" has no component of the referenced class");
+    ref->SetHandle(c->GetHandle());
+}
+
+void RefCopy(void* dst, const void* src, const CopyContext& ctx, const TypeOps&) {
+    static_cast<RefBase*>(dst)->SetHandle(ctx.Remap(static_cast<const RefBase*>(src)->GetHandle()));
+}
+
+void ListFromJson(void* v, const json& j, LoadContext& ctx, const TypeOps& self) {
+    if (!j.is_array()) ctx.Fail("expected a list, got " + TypeName(j));
+    self.resize(v, j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        LoadContext::Scope s(ctx, i);
+        self.elem->fromJson(self.at(v, i), j[i], ctx, *self.elem);
+    }
+}
+
+void ListCopy(void* dst, const void* src, const CopyContext& ctx, const TypeOps& self) {
+    size_t n = self.size(src);
+    self.resize(dst, n);
+    for (size_t i = 0; i < n; ++i) self.elem->copy(self.at(dst, i), self.cat(src, i), ctx, *self.elem);
+}
+
+const FieldDesc* ClassInfo::FindField(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodDesc* ClassInfo::FindMethod(std::string_view n) const {
+    for (auto& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+ClassRegistry& ClassRegistry::Get() {
+    static ClassRegistry r;
+    return r;
+}
+
+const ClassInfo* ClassRegistry::Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const ClassInfo* ClassRegistry::FindType(std::type_index t) const {
+    auto it = byType_.find(t);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+bool CallMethod(Component& c, std::string_view method, const ArgValue& arg) {
+    const MethodDesc* m = c.Class().FindMethod(method);
+    if (!m) return false;
+    m->call(&c, arg);
+    return true;
+}
+
+bool CallBinding(const Binding& b) {
+    GameObject* go = b.target.Get();
+    size_t dot = b.call.find('.');
+    if (!go || dot == std::string::npos) return false;
+    Component* c = go->GetComponentByClass(std::string_view(b.call).substr(0, dot));
+    if (!c) {
+        go->GetWorld().Log("binding " + b.call + ": no such component on " + go->Name());
+        return false;
+    }
+    return CallMethod(*c, std::string_view(b.call).substr(dot + 1), b.arg);
+}
+
+}  // namespace hd

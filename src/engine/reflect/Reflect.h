@@ -1,0 +1,240 @@
+#pragma once
+// Field and method descriptions of component classes. A class lists the fields a template may
+// set (editor and public fields) and the methods bindings and delayed calls may name; the same
+// list serves loading from JSON, copying at spawn and the data tests.
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Math.h"
+#include "engine/scene/Ref.h"
+
+namespace hd {
+
+class Component;
+class GameObject;
+class LoadContext;
+
+// Maps references of a source tree to their copies while spawning.
+class CopyContext {
+public:
+    virtual ~CopyContext() = default;
+    virtual Handle Remap(const Handle& h) const = 0;
+};
+
+// How one C++ type is read from JSON and copied. Lists and references are generic.
+struct TypeOps {
+    const char* name = "";
+    void (*fromJson)(void* v, const nlohmann::json& j, LoadContext& ctx, const TypeOps& self) = nullptr;
+    void (*copy)(void* dst, const void* src, const CopyContext& ctx, const TypeOps& self) = nullptr;
+    // lists
+    const TypeOps* elem = nullptr;
+    size_t (*size)(const void*) = nullptr;
+    void (*resize)(void*, size_t) = nullptr;
+    void* (*at)(void*, size_t) = nullptr;
+    const void* (*cat)(const void*, size_t) = nullptr;
+    // component references: picks the component of the right class on an object
+    Component* (*pick)(GameObject*) = nullptr;
+    bool isRef = false;
+};
+
+// Built-in ops, defined in Reflect.cpp.
+extern const TypeOps kBoolOps, kIntOps, kFloatOps, kStringOps, kVec2Ops, kVec3Ops, kRgbaOps, kObjectRefOps;
+void ComponentRefFromJson(void* v, const nlohmann::json& j, LoadContext& ctx, const TypeOps& self);
+void RefCopy(void* dst, const void* src, const CopyContext& ctx, const TypeOps& self);
+void ListFromJson(void* v, const nlohmann::json& j, LoadContext& ctx, const TypeOps& self);
+void ListCopy(void* dst, const void* src, const CopyContext& ctx, const TypeOps& self);
+
+// Specialise for own struct types: static const TypeOps& Get();
+template <class T, class Enable = void>
+struct TypeOpsFor;
+
+template <> struct TypeOpsFor<bool> { static const TypeOps& Get() { return kBoolOps; } };
+template <> struct TypeOpsFor<int> { static const TypeOps& Get() { return kIntOps; } };
+template <> struct TypeOpsFor<float> { static const TypeOps& Get() { return kFloatOps; } };
+template <> struct TypeOpsFor<std::string> { static const TypeOps& Get() { return kStringOps; } };
+template <> struct TypeOpsFor<Vec2> { static const TypeOps& Get() { return kVec2Ops; } };
+template <> struct TypeOpsFor<Vec3> { static const TypeOps& Get() { return kVec3Ops; } };
+template <> struct TypeOpsFor<Rgba> { static const TypeOps& Get() { return kRgbaOps; } };
+template <> struct TypeOpsFor<Ref<GameObject>> { static const TypeOps& Get() { return kObjectRefOps; } };
+
+template <class T>
+struct TypeOpsFor<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static Component* Pick(GameObject* go);
+    static const TypeOps& Get() {
+        static const TypeOps ops = [] {
+            TypeOps o;
+            o.name = "component reference";
+            o.fromJson = &ComponentRefFromJson;
+            o.copy = &RefCopy;
+            o.pick = &Pick;
+            o.isRef = true;
+            return o;
+        }();
+        return ops;
+    }
+};
+
+template <class E>
+struct TypeOpsFor<std::vector<E>> {
+    static const TypeOps& Get() {
+        static const TypeOps ops = [] {
+            TypeOps o;
+            o.name = "list";
+            o.fromJson = &ListFromJson;
+            o.copy = &ListCopy;
+            o.elem = &TypeOpsFor<E>::Get();
+            o.size = [](const void* v) { return static_cast<const std::vector<E>*>(v)->size(); };
+            o.resize = [](void* v, size_t n) { static_cast<std::vector<E>*>(v)->resize(n); };
+            o.at = [](void* v, size_t i) -> void* { return &(*static_cast<std::vector<E>*>(v))[i]; };
+            o.cat = [](const void* v, size_t i) -> const void* {
+                return &(*static_cast<const std::vector<E>*>(v))[i];
+            };
+            return o;
+        }();
+        return ops;
+    }
+};
+
+// A call target kept in data: {"target": "#Menu", "call": "BtnMethods.LoadLevel", "arg": 1}.
+struct ArgValue {
+    enum class Kind { None, Number, String, Bool, Object } kind = Kind::None;
+    double number = 0;
+    std::string text;
+    bool flag = false;
+    Ref<GameObject> object;
+};
+
+struct Binding {
+    Ref<GameObject> target;
+    std::string call;  // "Class.Method"
+    ArgValue arg;
+};
+template <> struct TypeOpsFor<Binding> { static const TypeOps& Get(); };
+
+enum class ArgKind { None, Int, Float, String, Bool, Object };
+
+struct FieldDesc {
+    std::string name;
+    const TypeOps* ops = nullptr;
+    std::function<void*(Component*)> address;
+};
+
+struct MethodDesc {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component*, const ArgValue&)> call;
+};
+
+struct ClassInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldDesc> fields;
+    std::vector<MethodDesc> methods;
+
+    const FieldDesc* FindField(std::string_view n) const;
+    const MethodDesc* FindMethod(std::string_view n) const;
+};
+
+template <class C>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    template <class F>
+    ClassBuilder& Field(const char* name, F C::*member) {
+        FieldDesc d;
+        d.name = name;
+        d.ops = &TypeOpsFor<F>::Get();
+        d.address = [member](Component* c) -> void* { return &(static_cast<C*>(c)->*member); };
+        info_.fields.push_back(std::move(d));
+        return *this;
+    }
+
+    ClassBuilder& Method(const char* name, void (C::*m)()) {
+        return Add(name, ArgKind::None, [m](Component* c, const ArgValue&) { (static_cast<C*>(c)->*m)(); });
+    }
+    ClassBuilder& Method(const char* name, void (C::*m)(int)) {
+        return Add(name, ArgKind::Int, [m](Component* c, const ArgValue& a) {
+            (static_cast<C*>(c)->*m)(static_cast<int>(a.number));
+        });
+    }
+    ClassBuilder& Method(const char* name, void (C::*m)(float)) {
+        return Add(name, ArgKind::Float, [m](Component* c, const ArgValue& a) {
+            (static_cast<C*>(c)->*m)(static_cast<float>(a.number));
+        });
+    }
+    ClassBuilder& Method(const char* name, void (C::*m)(bool)) {
+        return Add(name, ArgKind::Bool, [m](Component* c, const ArgValue& a) {
+            (static_cast<C*>(c)->*m)(a.kind == ArgValue::Kind::Bool ? a.flag : a.number != 0);
+        });
+    }
+    ClassBuilder& Method(const char* name, void (C::*m)(const std::string&)) {
+        return Add(name, ArgKind::String,
+                   [m](Component* c, const ArgValue& a) { (static_cast<C*>(c)->*m)(a.text); });
+    }
+    ClassBuilder& Method(const char* name, void (C::*m)(std::string)) {
+        return Add(name, ArgKind::String,
+                   [m](Component* c, const ArgValue& a) { (static_cast<C*>(c)->*m)(a.text); });
+    }
+    ClassBuilder& Method(const char* name, void (C::*m)(GameObject*)) {
+        return Add(name, ArgKind::Object,
+                   [m](Component* c, const ArgValue& a) { (static_cast<C*>(c)->*m)(a.object.Get()); });
+    }
+
+private:
+    ClassBuilder& Add(const char* name, ArgKind k, std::function<void(Component*, const ArgValue&)> f) {
+        info_.methods.push_back(MethodDesc{name, k, std::move(f)});
+        return *this;
+    }
+    ClassInfo& info_;
+};
+
+// Every component class, registered once by RegisterComponents().
+class ClassRegistry {
+public:
+    static ClassRegistry& Get();
+
+    // T must provide: static void Describe(ClassBuilder<T>&).
+    template <class T>
+    ClassInfo& Add(const char* name) {
+        auto it = byName_.find(name);
+        if (it != byName_.end()) return *it->second;
+        auto info = std::make_unique<ClassInfo>();
+        info->name = name;
+        info->type = typeid(T);
+        info->create = [] { return std::unique_ptr<Component>(new T()); };
+        ClassBuilder<T> b(*info);
+        T::Describe(b);
+        ClassInfo* raw = info.get();
+        byName_[name] = raw;
+        byType_[typeid(T)] = raw;
+        all_.push_back(std::move(info));
+        return *raw;
+    }
+    const ClassInfo* Find(std::string_view name) const;
+    const ClassInfo* FindType(std::type_index t) const;
+    const std::vector<std::unique_ptr<ClassInfo>>& All() const { return all_; }
+
+private:
+    std::unordered_map<std::string, ClassInfo*> byName_;
+    std::unordered_map<std::type_index, ClassInfo*> byType_;
+    std::vector<std::unique_ptr<ClassInfo>> all_;
+};
+
+// Calls a bound method by "Class.Method" on the target object. Returns false (and logs through
+// the world) when the class or the method is missing.
+bool CallBinding(const Binding& b);
+// Calls a reflected method by name on one component; false when it has no such method.
+bool CallMethod(Component& c, std::string_view method, const ArgValue& arg = {});
+
+}  // namespace hd
+
+#include "engine/reflect/ReflectImpl.h"

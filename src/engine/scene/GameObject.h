@@ -1,0 +1,106 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
+
+namespace hd {
+
+class Component;
+struct ClassInfo;
+
+class GameObject : public Object {
+public:
+    GameObject();
+    ~GameObject() override;
+
+    Transform transform;
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name);
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag);
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    int Layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    // Prototype inside the template library: never ticked, never found by lookups.
+    bool IsTemplate() const { return isTemplate_; }
+    // Marked for destruction; gone at the next destroy flush.
+    bool IsMarked() const { return marked_; }
+    bool SurvivesSceneLoad() const { return surviving_; }
+    bool InScene() const { return inWorld_; }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+        return out;
+    }
+    // Depth-first, this object first.
+    template <class T>
+    T* GetComponentInChildren() const {
+        if (auto* p = GetComponent<T>()) return p;
+        for (GameObject* ch : transform.Children())
+            if (auto* p = ch->GetComponentInChildren<T>()) return p;
+        return nullptr;
+    }
+    Component* GetComponentByClass(std::string_view className) const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    template <class T>
+    T* AddComponent() {
+        return static_cast<T*>(AddComponentOfClass(ClassOf<T>()));
+    }
+    Component* AddComponentOfClass(const ClassInfo& info);
+
+    // Child by relative path "a/b/c" (any activity).
+    GameObject* FindChild(std::string_view path) const;
+    // Path from the root, "Canvas/Panel/HPLabel".
+    std::string Path() const;
+
+    uint64_t CreationIndex() const { return creationIndex_; }
+
+    template <class T>
+    static const ClassInfo& ClassOf();
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class TemplateLibrary;
+    friend class ObjectCopier;
+    friend class ObjectBuilder;
+    void OnParentChanged();
+    void RefreshActive(bool notify);
+
+    std::string name_ = "GameObject";
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool isTemplate_ = false;
+    bool marked_ = false;
+    bool surviving_ = false;
+    bool inWorld_ = false;  // registered in the running scene (not a template, not yet destroyed)
+    uint64_t creationIndex_ = 0;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace hd
+
+#include "engine/reflect/ClassOf.h"

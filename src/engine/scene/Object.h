@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+
+namespace hd {
+
+class World;
+
+// Identity of an object or component inside one world. A slot is reused only with a new
+// generation, so a stale handle never resolves to a newcomer.
+struct Handle {
+    uint32_t world = 0;
+    uint32_t index = 0;
+    uint32_t gen = 0;
+    bool operator==(const Handle&) const = default;
+    bool IsNull() const { return world == 0; }
+};
+
+// Base of GameObject and Component: everything a Ref can point at.
+class Object {
+public:
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() = default;
+
+    const Handle& GetHandle() const { return handle_; }
+    World& GetWorld() const { return *world_; }
+    bool HasWorld() const { return world_ != nullptr; }
+
+private:
+    friend class World;
+    friend class HandleTable;
+    Handle handle_;
+    World* world_ = nullptr;
+};
+
+// Resolves a handle to its live object, or null when the object is gone or its world is.
+Object* ResolveHandle(const Handle& h);
+
+}  // namespace hd

@@ -1,0 +1,130 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "core/Orientation.h"
+#include "engine/scene/GameObject.h"
+
+namespace hd {
+
+namespace {
+// Point of a child's local space expressed in its parent's space.
+Vec3 LocalToParent(const Transform& t, Vec3 p) {
+    Vec3 s{p.x * t.localScale.x, p.y * t.localScale.y, p.z * t.localScale.z};
+    float r = t.localRotation * kDeg2Rad;
+    float c = std::cos(r), sn = std::sin(r);
+    return {t.localPosition.x + s.x * c - s.y * sn, t.localPosition.y + s.x * sn + s.y * c,
+            t.localPosition.z + s.z};
+}
+Vec3 ParentToLocal(const Transform& t, Vec3 p) {
+    Vec3 d = p - t.localPosition;
+    float r = -t.localRotation * kDeg2Rad;
+    float c = std::cos(r), sn = std::sin(r);
+    Vec3 q{d.x * c - d.y * sn, d.x * sn + d.y * c, d.z};
+    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {div(q.x, t.localScale.x), div(q.y, t.localScale.y), div(q.z, t.localScale.z)};
+}
+}  // namespace
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent_ ? &t->parent_->transform : nullptr)
+        p = LocalToParent(*t, p);
+    return p;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    // Walk root -> this.
+    const Transform* chain[64];
+    int n = 0;
+    for (const Transform* t = this; t && n < 64; t = t->parent_ ? &t->parent_->transform : nullptr)
+        chain[n++] = t;
+    Vec3 p = world;
+    for (int i = n - 1; i >= 0; --i) p = ParentToLocal(*chain[i], p);
+    return p;
+}
+
+Vec3 Transform::Position() const {
+    return parent_ ? parent_->transform.TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vec3 world) {
+    localPosition = parent_ ? parent_->transform.InverseTransformPoint(world) : world;
+}
+
+float Transform::Rotation() const {
+    float r = localRotation;
+    for (GameObject* p = parent_; p; p = p->transform.parent_) r += p->transform.localRotation;
+    return r;
+}
+
+void Transform::SetRotation(float worldDegrees) {
+    localRotation = worldDegrees - (parent_ ? parent_->transform.Rotation() : 0.0f);
+}
+
+Vec3 Transform::LossyScale() const {
+    Vec3 s = localScale;
+    for (GameObject* p = parent_; p; p = p->transform.parent_) {
+        s.x *= p->transform.localScale.x;
+        s.y *= p->transform.localScale.y;
+        s.z *= p->transform.localScale.z;
+    }
+    return s;
+}
+
+Vec3 Transform::Up() const { return UpFromRotation(Rotation()); }
+Vec3 Transform::Right() const { return RightFromRotation(Rotation()); }
+
+void Transform::SetUp(Vec3 v) {
+    if (v.x * v.x + v.y * v.y < 1e-20f) return;
+    SetRotation(RotationForUp(v));
+}
+
+void Transform::TranslateLocal(Vec3 d) {
+    float r = Rotation() * kDeg2Rad;
+    float c = std::cos(r), s = std::sin(r);
+    Translate({d.x * c - d.y * s, d.x * s + d.y * c, d.z});
+}
+
+void Transform::RotateAround(Vec3 pivot, float degrees) {
+    SetPosition(OrbitPoint(Position(), pivot, degrees));
+    localRotation += degrees;
+}
+
+Vec3 Transform::TransformDirection(Vec3 local) const {
+    float r = Rotation() * kDeg2Rad;
+    float c = std::cos(r), s = std::sin(r);
+    return {local.x * c - local.y * s, local.x * s + local.y * c, local.z};
+}
+
+Vec3 Transform::InverseTransformDirection(Vec3 world) const {
+    float r = -Rotation() * kDeg2Rad;
+    float c = std::cos(r), s = std::sin(r);
+    return {world.x * c - world.y * s, world.x * s + world.y * c, world.z};
+}
+
+void Transform::SetParent(GameObject* parent, bool keepWorld) {
+    if (parent == parent_) return;
+    // Refuse cycles.
+    for (GameObject* p = parent; p; p = p->transform.parent_)
+        if (p == owner_) return;
+    Vec3 wp = Position();
+    float wr = Rotation();
+    Vec3 ws = LossyScale();
+    if (parent_) {
+        auto& ch = parent_->transform.children_;
+        ch.erase(std::remove(ch.begin(), ch.end(), owner_), ch.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->transform.children_.push_back(owner_);
+    if (keepWorld) {
+        SetPosition(wp);
+        SetRotation(wr);
+        Vec3 ps = parent_ ? parent_->transform.LossyScale() : Vec3{1, 1, 1};
+        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    }
+    owner_->OnParentChanged();
+}
+
+}  // namespace hd

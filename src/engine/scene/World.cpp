@@ -1,0 +1,742 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/data/DataError.h"
+#include "engine/data/JsonMerge.h"
+#include "engine/data/ObjectBuilder.h"
+#include "engine/data/TemplateLibrary.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/EventSystem.h"
+
+namespace hd {
+
+using json = nlohmann::json;
+
+// ---------------------------------------------------------------------------------------------
+// World registry: handles name their world by id, so a reference into a world that is gone
+// (or into another world) never resolves to anything.
+
+namespace {
+std::unordered_map<uint32_t, World*>& Registry() {
+    static std::unordered_map<uint32_t, World*> r;
+    return r;
+}
+uint32_t g_nextWorldId = 1;
+uint32_t g_cacheId = 0;
+World* g_cacheWorld = nullptr;
+}  // namespace
+
+Object* ResolveHandle(const Handle& h) {
+    if (h.world == 0) return nullptr;
+    World* w;
+    if (h.world == g_cacheId) {
+        w = g_cacheWorld;
+    } else {
+        auto it = Registry().find(h.world);
+        if (it == Registry().end()) return nullptr;
+        w = it->second;
+        g_cacheId = h.world;
+        g_cacheWorld = w;
+    }
+    return w->Resolve(h);
+}
+
+World* World::FromId(uint32_t id) {
+    auto it = Registry().find(id);
+    return it == Registry().end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+World::World(const WorldOptions& options) : id_(g_nextWorldId++), contentDir_(options.contentDir) {
+    Registry()[id_] = this;
+    slots_.push_back(Slot{});  // index 0 stays unused
+    rng_.Seed(options.seed);
+    cosmeticRng_.Seed(options.seed ^ 0x5DEECE66Dull);
+    if (options.store) {
+        store_ = options.store;
+    } else {
+        ownedStore_ = std::make_unique<SettingsStore>();
+        store_ = ownedStore_.get();
+    }
+    project_ = contentDir_.empty() ? Project::Default() : Project::Load(contentDir_);
+    time_.fixedDelta = project_.fixedStep;
+    templates_ = std::make_unique<TemplateLibrary>(*this);
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    events_ = std::make_unique<EventSystem>(*this);
+    audio_ = std::make_unique<AudioSystem>(*this);
+    if (!contentDir_.empty() && options.loadAllTemplates) templates_->LoadAll(contentDir_);
+}
+
+World::~World() {
+    // Destroy steps run for what is left; nothing may spawn any more.
+    tearingDown_ = true;
+    for (auto& o : objects_)
+        if (!o->marked_) MarkTree(*o);
+    Flush();
+    objects_.clear();
+    components_.clear();
+    templates_.reset();
+    audio_.reset();
+    events_.reset();
+    physics_.reset();
+    Registry().erase(id_);
+    if (g_cacheId == id_) {
+        g_cacheId = 0;
+        g_cacheWorld = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handles
+
+void World::RegisterObject(Object& o) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.push_back(Slot{});
+    }
+    slots_[index].ptr = &o;
+    o.world_ = this;
+    o.handle_ = Handle{id_, index, slots_[index].gen};
+}
+
+void World::ReleaseHandle(Object& o) {
+    const Handle& h = o.handle_;
+    if (h.world != id_ || h.index >= slots_.size()) return;
+    Slot& s = slots_[h.index];
+    if (s.ptr != &o || s.gen != h.gen) return;
+    s.ptr = nullptr;
+    ++s.gen;
+    freeSlots_.push_back(h.index);
+}
+
+void World::ReleaseObjectHandles(GameObject& obj) {
+    for (auto& c : obj.components_) ReleaseHandle(*c);
+    ReleaseHandle(obj);
+}
+
+Object* World::Resolve(const Handle& h) const {
+    if (h.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.index];
+    return s.gen == h.gen ? s.ptr : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+std::unique_ptr<GameObject> World::NewObject(bool isTemplate) {
+    auto go = std::make_unique<GameObject>();
+    RegisterObject(*go);
+    go->isTemplate_ = isTemplate;
+    return go;
+}
+
+Component* World::NewComponent(GameObject& obj, const ClassInfo& info) {
+    auto c = info.create();
+    Component* raw = c.get();
+    raw->owner_ = &obj;
+    raw->class_ = &info;
+    RegisterObject(*raw);
+    obj.components_.push_back(std::move(c));
+    return raw;
+}
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    std::vector<std::unique_ptr<GameObject>> v;
+    v.push_back(NewObject(false));
+    GameObject* go = v.back().get();
+    go->name_ = std::move(name);
+    if (parent) {
+        go->transform.parent_ = parent;
+        parent->transform.children_.push_back(go);
+    }
+    AttachTree(std::move(v));
+    return go;
+}
+
+Component* World::AddComponent(GameObject& obj, const ClassInfo& info) {
+    Component* c = NewComponent(obj, info);
+    if (obj.isTemplate_ || !obj.inWorld_) return c;
+    components_.push_back(c);
+    if (obj.activeInHierarchy_ && !obj.marked_) {
+        c->created_ = true;
+        c->OnCreate();
+        if (c->enabled_ && obj.activeInHierarchy_ && !c->enableSent_) {
+            c->enableSent_ = true;
+            c->OnEnable();
+        }
+        QueueStart(*c);
+    }
+    return c;
+}
+
+GameObject* World::AttachTree(std::vector<std::unique_ptr<GameObject>> objects) {
+    if (objects.empty()) return nullptr;
+    GameObject* root = objects.front().get();
+    std::vector<GameObject*> added;
+    added.reserve(objects.size());
+    for (auto& o : objects) {
+        GameObject* go = o.get();
+        go->isTemplate_ = false;
+        go->inWorld_ = true;
+        go->creationIndex_ = ++creationCounter_;
+        added.push_back(go);
+        objects_.push_back(std::move(o));
+        for (auto& c : go->components_) components_.push_back(c.get());
+        IndexObject(*go);
+    }
+    for (GameObject* go : added) {
+        bool parentActive = go->transform.parent_ ? go->transform.parent_->activeInHierarchy_ : true;
+        go->activeInHierarchy_ = go->activeSelf_ && parentActive;
+    }
+    // A parent under an existing (live) object inherits its activity.
+    for (GameObject* go : added) {
+        if (!go->activeInHierarchy_ || go->marked_) continue;
+        for (auto& c : go->components_) {
+            if (!go->activeInHierarchy_ || go->marked_) break;
+            if (!c->created_) {
+                c->created_ = true;
+                c->OnCreate();
+            }
+            if (c->enabled_ && go->activeInHierarchy_ && !go->marked_ && !c->enableSent_) {
+                c->enableSent_ = true;
+                c->OnEnable();
+            }
+            QueueStart(*c);
+        }
+    }
+    return root;
+}
+
+void World::QueueStart(Component& c) {
+    if (c.started_ || c.startQueued_) return;
+    c.startQueued_ = true;
+    startQueue_.push_back(&c);
+}
+
+void World::OnActiveChanged(GameObject& obj, bool nowActive) {
+    // Called for each object whose activity in the hierarchy changed, parent first.
+    if (obj.marked_) return;
+    if (nowActive) {
+        for (auto& c : obj.components_) {
+            if (!obj.activeInHierarchy_) break;
+            if (!c->created_) {
+                c->created_ = true;
+                c->OnCreate();
+            }
+            if (c->enabled_ && obj.activeInHierarchy_ && !c->enableSent_) {
+                c->enableSent_ = true;
+                c->OnEnable();
+            }
+            QueueStart(*c);
+        }
+    } else {
+        for (auto& c : obj.components_)
+            if (c->enableSent_) {
+                c->enableSent_ = false;
+                c->OnDisable();
+            }
+    }
+}
+
+void World::OnComponentEnabledChanged(Component& c) {
+    GameObject& obj = c.Owner();
+    if (obj.marked_ || !obj.activeInHierarchy_) return;
+    if (c.enabled_) {
+        if (!c.created_) {
+            c.created_ = true;
+            c.OnCreate();
+        }
+        if (!c.enableSent_) {
+            c.enableSent_ = true;
+            c.OnEnable();
+        }
+        QueueStart(c);
+    } else if (c.enableSent_) {
+        c.enableSent_ = false;
+        c.OnDisable();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spawning: a deep copy of the described fields, references inside the copied tree remapped.
+
+class ObjectCopier : public CopyContext {
+public:
+    explicit ObjectCopier(World& w) : world_(w) {}
+
+    std::vector<std::unique_ptr<GameObject>> Copy(GameObject& source) {
+        std::vector<std::unique_ptr<GameObject>> out;
+        CopyStructure(source, nullptr, out);
+        for (auto& [src, dst] : componentPairs_) {
+            for (const FieldDesc& f : src->Class().fields)
+                f.ops->copy(f.address(dst), f.address(src), *this, *f.ops);
+            dst->enabled_ = src->enabled_;
+        }
+        return out;
+    }
+
+    Handle Remap(const Handle& h) const override {
+        if (h.IsNull()) return h;
+        auto it = map_.find(HandleKey(h));
+        return it == map_.end() ? h : it->second;
+    }
+
+private:
+    static uint64_t HandleKey(const Handle& h) { return (uint64_t(h.index) << 32) | h.gen; }
+
+    void CopyStructure(GameObject& src, GameObject* parent, std::vector<std::unique_ptr<GameObject>>& out) {
+        auto owned = world_.NewObject(false);
+        GameObject* dst = owned.get();
+        out.push_back(std::move(owned));
+        dst->name_ = src.name_;
+        dst->tag_ = src.tag_;
+        dst->layer_ = src.layer_;
+        dst->activeSelf_ = src.activeSelf_;
+        dst->transform.localPosition = src.transform.localPosition;
+        dst->transform.localRotation = src.transform.localRotation;
+        dst->transform.localScale = src.transform.localScale;
+        if (parent) {
+            dst->transform.parent_ = parent;
+            parent->transform.children_.push_back(dst);
+        }
+        map_[HandleKey(src.GetHandle())] = dst->GetHandle();
+        for (auto& c : src.components_) {
+            Component* nc = world_.NewComponent(*dst, c->Class());
+            map_[HandleKey(c->GetHandle())] = nc->GetHandle();
+            componentPairs_.emplace_back(c.get(), nc);
+        }
+        // Children of a marked object are copied too; only the live tree matters here.
+        std::vector<GameObject*> children = src.transform.children_;
+        for (GameObject* ch : children) CopyStructure(*ch, dst, out);
+    }
+
+    World& world_;
+    std::unordered_map<uint64_t, Handle> map_;
+    std::vector<std::pair<Component*, Component*>> componentPairs_;
+};
+
+GameObject* World::Spawn(GameObject* source, Vec3 position, float rotationZ, GameObject* parent) {
+    if (!source || tearingDown_) return nullptr;
+    ObjectCopier copier(*this);
+    auto objs = copier.Copy(*source);
+    GameObject* root = objs.front().get();
+    root->name_ = source->name_ + "(Clone)";
+    root->transform.localPosition = position;
+    root->transform.localRotation = rotationZ;
+    if (parent && !parent->isTemplate_) {
+        root->transform.parent_ = parent;
+        parent->transform.children_.push_back(root);
+        root->transform.SetPosition(position);
+        root->transform.SetRotation(rotationZ);
+    }
+    return AttachTree(std::move(objs));
+}
+
+GameObject* World::Spawn(const std::string& templateName, Vec3 position, float rotationZ, GameObject* parent) {
+    return Spawn(templates_->Get(templateName), position, rotationZ, parent);
+}
+
+void World::DontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    GameObject* root = obj;
+    while (root->transform.parent_) root = root->transform.parent_;
+    root->surviving_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destruction
+
+void World::Destroy(GameObject* obj, float delay) {
+    if (!obj || obj->isTemplate_ || !obj->inWorld_) return;
+    if (delay > 0) {
+        Delayed d;
+        d.due = time_.time + delay;
+        d.seq = ++delayedSeq_;
+        d.target = obj->GetHandle();
+        d.isDestroy = true;
+        delayed_.push_back(std::move(d));
+        return;
+    }
+    if (obj->marked_) return;
+    MarkTree(*obj);
+    marked_.push_back(obj);
+}
+
+void World::MarkTree(GameObject& obj) {
+    obj.marked_ = true;
+    for (GameObject* ch : obj.transform.children_) MarkTree(*ch);
+}
+
+void World::Flush() {
+    while (!marked_.empty()) {
+        std::vector<GameObject*> roots;
+        roots.swap(marked_);
+        std::vector<GameObject*> doomed;
+        for (GameObject* r : roots) {
+            // A root may have been destroyed with an earlier root of this batch.
+            if (std::find(doomed.begin(), doomed.end(), r) != doomed.end()) continue;
+            std::vector<GameObject*> stack{r};
+            size_t start = doomed.size();
+            // Pre-order: parent first.
+            while (!stack.empty()) {
+                GameObject* g = stack.back();
+                stack.pop_back();
+                doomed.push_back(g);
+                auto& ch = g->transform.children_;
+                for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
+            }
+            for (size_t i = start; i < doomed.size(); ++i) {
+                GameObject* g = doomed[i];
+                for (auto& c : g->components_) {
+                    if (c->enableSent_) {
+                        c->enableSent_ = false;
+                        c->OnDisable();
+                    }
+                    if (c->created_ && !c->destroyed_) {
+                        c->destroyed_ = true;
+                        c->OnDestroy();
+                    }
+                }
+            }
+        }
+        for (GameObject* g : doomed) {
+            physics_->ForgetObject(*g);
+            events_->ForgetObject(*g);
+            UnindexObject(*g);
+            g->inWorld_ = false;
+        }
+        for (GameObject* g : doomed) {
+            GameObject* p = g->transform.parent_;
+            if (p && !p->marked_) {
+                auto& ch = p->transform.children_;
+                ch.erase(std::remove(ch.begin(), ch.end(), g), ch.end());
+            }
+        }
+        auto isDoomed = [](Component* c) { return c->owner_->marked_ && !c->owner_->inWorld_; };
+        components_.erase(std::remove_if(components_.begin(), components_.end(), isDoomed), components_.end());
+        startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), isDoomed), startQueue_.end());
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                      [](const std::unique_ptr<GameObject>& o) { return o->marked_ && !o->inWorld_; }),
+                       objects_.end());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookups
+
+void World::IndexObject(GameObject& obj) {
+    auto insert = [&](std::vector<GameObject*>& v) {
+        auto it = std::upper_bound(v.begin(), v.end(), &obj, [](GameObject* a, GameObject* b) {
+            return a->creationIndex_ < b->creationIndex_;
+        });
+        v.insert(it, &obj);
+    };
+    insert(byName_[obj.name_]);
+    insert(byTag_[obj.tag_]);
+}
+
+void World::UnindexObject(GameObject& obj) {
+    auto erase = [&](std::unordered_map<std::string, std::vector<GameObject*>>& m, const std::string& key) {
+        auto it = m.find(key);
+        if (it == m.end()) return;
+        auto& v = it->second;
+        v.erase(std::remove(v.begin(), v.end(), &obj), v.end());
+        if (v.empty()) m.erase(it);
+    };
+    erase(byName_, obj.name_);
+    erase(byTag_, obj.tag_);
+}
+
+void World::OnNameOrTagChanged(GameObject& obj, const std::string& oldName, const std::string& oldTag) {
+    std::string newName = obj.name_, newTag = obj.tag_;
+    obj.name_ = oldName;
+    obj.tag_ = oldTag;
+    UnindexObject(obj);
+    obj.name_ = newName;
+    obj.tag_ = newTag;
+    IndexObject(obj);
+}
+
+GameObject* World::FirstActive(const std::vector<GameObject*>* list) const {
+    if (!list) return nullptr;
+    for (GameObject* g : *list)
+        if (g->activeInHierarchy_ && !g->marked_) return g;
+    return nullptr;
+}
+
+GameObject* World::Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return FirstActive(it == byName_.end() ? nullptr : &it->second);
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    auto it = byTag_.find(std::string(tag));
+    return FirstActive(it == byTag_.end() ? nullptr : &it->second);
+}
+
+std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return out;
+    for (GameObject* g : it->second)
+        if (g->activeInHierarchy_ && !g->marked_) out.push_back(g);
+    return out;
+}
+
+GameObject* World::FindPath(std::string_view path) const {
+    size_t p = path.find('/');
+    std::string first(path.substr(0, p));
+    auto it = byName_.find(first);
+    if (it == byName_.end()) return nullptr;
+    for (GameObject* g : it->second) {
+        if (g->transform.parent_ || g->marked_) continue;
+        GameObject* found = p == std::string_view::npos ? g : g->FindChild(path.substr(p + 1));
+        if (found && found->activeInHierarchy_ && !found->marked_) return found;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed calls
+
+void World::Invoke(Component& c, std::string_view method, float seconds) {
+    Delayed d;
+    d.due = time_.time + std::max(0.0f, seconds);
+    d.seq = ++delayedSeq_;
+    d.target = c.GetHandle();
+    d.method = std::string(method);
+    delayed_.push_back(std::move(d));
+}
+
+void World::InvokeFn(Component& c, float seconds, std::function<void()> fn) {
+    Delayed d;
+    d.due = time_.time + std::max(0.0f, seconds);
+    d.seq = ++delayedSeq_;
+    d.target = c.GetHandle();
+    d.fn = std::move(fn);
+    delayed_.push_back(std::move(d));
+}
+
+void World::RunDelayed() {
+    if (delayed_.empty()) return;
+    std::vector<Delayed> due;
+    std::vector<Delayed> keep;
+    keep.reserve(delayed_.size());
+    for (auto& d : delayed_) {
+        Object* o = Resolve(d.target);
+        if (!o) continue;  // dropped with its object
+        if (d.due <= time_.time + 1e-9)
+            due.push_back(std::move(d));
+        else
+            keep.push_back(std::move(d));
+    }
+    delayed_.swap(keep);
+    std::sort(due.begin(), due.end(),
+              [](const Delayed& a, const Delayed& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    for (auto& d : due) {
+        Object* o = Resolve(d.target);
+        if (!o) continue;
+        if (d.isDestroy) {
+            Destroy(static_cast<GameObject*>(o));
+            continue;
+        }
+        auto* c = static_cast<Component*>(o);
+        if (c->owner_->marked_) continue;
+        if (d.fn) {
+            d.fn();
+        } else if (!CallMethod(*c, d.method)) {
+            Log("Invoke: " + c->Class().name + " has no method " + d.method);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void World::RunStarts() {
+    if (startQueue_.empty()) return;
+    std::vector<Component*> batch;
+    batch.swap(startQueue_);
+    for (Component* c : batch) {
+        c->startQueued_ = false;
+        if (c->started_ || c->destroyed_ || !c->owner_->inWorld_) continue;
+        if (!c->IsActiveAndEnabled()) continue;  // re-queued when it becomes active
+        c->started_ = true;
+        c->OnStart();
+    }
+}
+
+void World::PhysicsTick() {
+    time_.inPhysics = true;
+    float saved = time_.delta;
+    time_.delta = time_.fixedDelta;
+    RunStarts();
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->IsActiveAndEnabled()) c->OnPhysics();
+    }
+    physics_->Step();
+    Flush();
+    ++time_.physicsTicks;
+    time_.delta = saved;
+    time_.inPhysics = false;
+}
+
+void World::FramePhase() {
+    RunStarts();
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
+    }
+    RunDelayed();
+    Flush();
+}
+
+void World::Step(const InputFrame& input, double realDelta) {
+    double real = std::clamp(realDelta, 0.0, 0.1);
+    input_ = input;
+    // 1. Input
+    events_->Process(input_);
+    Flush();
+    // 2. Physics
+    double step = time_.fixedDelta;
+    accumulator_ += real * time_.scale;
+    int ticks = 0;
+    while (accumulator_ + 1e-9 >= step && ticks < 5) {
+        PhysicsTick();
+        accumulator_ -= step;
+        ++ticks;
+    }
+    if (ticks == 5 && accumulator_ > step) accumulator_ = step;  // overloaded: drop the backlog
+    if (accumulator_ < 0) accumulator_ = 0;
+    // 3. Frame
+    time_.unscaledDelta = static_cast<float>(real);
+    time_.delta = static_cast<float>(real * time_.scale);
+    time_.time += time_.delta;
+    time_.unscaledTime += real;
+    ++time_.frameCount;
+    FramePhase();
+    audio_->Update(time_.unscaledDelta);
+    // After the frame: a requested scene change.
+    if (pendingScene_ >= 0) {
+        int idx = pendingScene_;
+        pendingScene_ = -1;
+        LoadSceneNow(idx);
+    }
+}
+
+void World::StepPhysics(int n) {
+    for (int i = 0; i < n; ++i) PhysicsTick();
+}
+
+void World::StepFrames(int n, double dt) {
+    for (int i = 0; i < n; ++i) Step(input_, dt);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+namespace {
+class SceneContext : public LoadContext {
+public:
+    SceneContext(World& w, std::vector<std::unique_ptr<GameObject>>& objs) : world_(w), objs_(objs) {}
+    GameObject* ResolveTemplate(const std::string& name) override { return world_.Templates().Get(name); }
+    GameObject* ResolveLocal(const std::string& path) override {
+        size_t p = path.find('/');
+        std::string first = path.substr(0, p);
+        for (auto& o : objs_) {
+            if (o->transform.Parent() || o->Name() != first) continue;
+            GameObject* found = p == std::string::npos ? o.get() : o->FindChild(path.substr(p + 1));
+            if (found) return found;
+        }
+        // Objects that survived the previous scene.
+        for (auto& o : world_.Objects()) {
+            if (o->transform.Parent() || o->Name() != first || o->IsMarked()) continue;
+            GameObject* found = p == std::string::npos ? o.get() : o->FindChild(path.substr(p + 1));
+            if (found) return found;
+        }
+        return nullptr;
+    }
+
+private:
+    World& world_;
+    std::vector<std::unique_ptr<GameObject>>& objs_;
+};
+}  // namespace
+
+void World::TearDownScene() {
+    tearingDown_ = true;
+    for (auto& o : objects_)
+        if (!o->transform.parent_ && !o->surviving_ && !o->marked_) {
+            MarkTree(*o);
+            marked_.push_back(o.get());
+        }
+    Flush();
+    tearingDown_ = false;
+}
+
+void World::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+
+void World::LoadSceneNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(project_.scenes.size())) {
+        Log("LoadScene: no scene with build index " + std::to_string(buildIndex));
+        return;
+    }
+    TearDownScene();
+    sceneIndex_ = buildIndex;
+    LoadSceneFile(project_.scenes[static_cast<size_t>(buildIndex)]);
+}
+
+void World::LoadSceneFile(const std::string& file) {
+    namespace fs = std::filesystem;
+    fs::path full = fs::path(file).is_absolute() ? fs::path(file) : fs::path(contentDir_) / file;
+    json j = ReadJsonFile(full.string(), file);
+    std::vector<std::unique_ptr<GameObject>> objs;
+    SceneContext ctx(*this, objs);
+    ctx.file = file;
+    if (!j.is_object()) ctx.Fail("expected {\"objects\": [...]}");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "objects" && it.key() != "name") {
+            LoadContext::Scope s(ctx, it.key());
+            ctx.Fail("unknown key \"" + it.key() + "\"");
+        }
+    if (!j.contains("objects") || !j["objects"].is_array()) ctx.Fail("expected \"objects\": [...]");
+    ObjectBuilder builder(*this, ctx, false);
+    std::vector<size_t> rootStarts;
+    {
+        LoadContext::Scope s(ctx, "objects");
+        const json& arr = j["objects"];
+        for (size_t i = 0; i < arr.size(); ++i) {
+            LoadContext::Scope si(ctx, i);
+            json desc = arr[i];
+            if (desc.is_object() && desc.contains("extends")) {
+                LoadContext::Scope se(ctx, "extends");
+                if (!desc["extends"].is_string()) ctx.Fail("expected a template name");
+                std::string base = desc["extends"].get<std::string>();
+                if (!templates_->Has(base)) ctx.Fail("no template named \"" + base + "\"");
+                json over = desc;
+                over.erase("extends");
+                desc = MergeTemplateJson(templates_->Merged(base, file), over);
+            }
+            rootStarts.push_back(objs.size());
+            builder.BuildStructure(desc, nullptr, objs, "GameObject");
+        }
+    }
+    builder.ApplyFields();
+    AttachTree(std::move(objs));
+}
+
+}  // namespace hd

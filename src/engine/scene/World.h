@@ -1,0 +1,190 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Random.h"
+#include "engine/data/Project.h"
+#include "engine/input/InputFrame.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Log.h"
+
+namespace hd {
+
+class SettingsStore;
+class TemplateLibrary;
+class PhysicsWorld;
+class EventSystem;
+class AudioSystem;
+class LoadContext;
+
+struct TimeState {
+    float delta = 0;          // frame delta (scaled); inside a physics tick: the fixed step
+    float unscaledDelta = 0;  // real delta, capped at 0.1 s
+    float scale = 1;          // read and write
+    float fixedDelta = 1.0f / 60.0f;
+    double time = 0;          // game time: sum of scaled frame deltas
+    double unscaledTime = 0;
+    long long frameCount = 0;
+    long long physicsTicks = 0;
+    bool inPhysics = false;
+};
+
+struct WorldOptions {
+    std::string contentDir;          // empty: no content (tests build objects in code)
+    uint64_t seed = 1;
+    SettingsStore* store = nullptr;  // not owned; null: the world owns an in-memory store
+    bool loadAllTemplates = true;
+};
+
+// Everything of one running game: scene, templates, time, random generators, input, physics,
+// audio, log, settings store and delayed calls. See docs/engine.md for the frame order.
+class World {
+public:
+    explicit World(const WorldOptions& options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    uint32_t Id() const { return id_; }
+    static World* FromId(uint32_t id);
+
+    // Subsystems
+    TimeState& Time() { return time_; }
+    Random& Rng() { return rng_; }
+    Random& CosmeticRng() { return cosmeticRng_; }
+    SettingsStore& Store() { return *store_; }
+    Logger& Log() { return log_; }
+    void Log(std::string_view line) { log_.Write(line); }
+    TemplateLibrary& Templates() { return *templates_; }
+    const Project& GetProject() const { return project_; }
+    Project& MutableProject() { return project_; }
+    PhysicsWorld& Physics() { return *physics_; }
+    EventSystem& Events() { return *events_; }
+    AudioSystem& Audio() { return *audio_; }
+    const InputFrame& Input() const { return input_; }
+    const std::string& ContentDir() const { return contentDir_; }
+
+    // Objects
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Deep copy of a template or a live object at a world position and rotation, optionally
+    // under a parent. Null when the source is null or the old scene is being torn down.
+    GameObject* Spawn(GameObject* source, Vec3 position, float rotationZ = 0, GameObject* parent = nullptr);
+    GameObject* Spawn(const std::string& templateName, Vec3 position, float rotationZ = 0,
+                      GameObject* parent = nullptr);
+    void Destroy(GameObject* obj, float delay = 0);
+    void DontDestroyOnLoad(GameObject* obj);
+    Component* AddComponent(GameObject& obj, const ClassInfo& info);
+
+    // Lookups see active objects of the scene only, first in creation order.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    GameObject* FindPath(std::string_view path) const;
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    size_t LiveObjectCount() const { return objects_.size(); }
+
+    // Delayed calls on game time, dropped with their component.
+    void Invoke(Component& c, std::string_view method, float seconds);
+    void InvokeFn(Component& c, float seconds, std::function<void()> fn);
+
+    // Scenes by build index; a request is carried out after the current frame.
+    void LoadScene(int buildIndex);
+    // Immediate load (start-up and tests). Throws DataError for a broken scene file.
+    void LoadSceneNow(int buildIndex);
+    void LoadSceneFile(const std::string& file);  // relative to the content dir, or absolute
+    int ActiveSceneIndex() const { return sceneIndex_; }
+    bool IsTearingDown() const { return tearingDown_; }
+    bool HasPendingSceneLoad() const { return pendingScene_ >= 0; }
+
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    // One frame: input, physics ticks, frame tick, delayed calls, flushes; then a pending scene
+    // load. realDelta in seconds (capped at 0.1 s).
+    void Step(const InputFrame& input, double realDelta);
+    // Test helpers.
+    void StepPhysics(int n);  // n physics ticks with the current input, no frame tick
+    void StepFrames(int n, double dt = 1.0 / 60.0);
+
+    // Internal, used by loaders and handles.
+    std::unique_ptr<GameObject> NewObject(bool isTemplate);
+    Component* NewComponent(GameObject& obj, const ClassInfo& info);
+    // Takes over a built tree (pre-order) into the scene and runs its creation steps.
+    GameObject* AttachTree(std::vector<std::unique_ptr<GameObject>> objects);
+    Object* Resolve(const Handle& h) const;
+    void ReleaseObjectHandles(GameObject& obj);
+    void RegisterObject(Object& o);
+    void OnActiveChanged(GameObject& obj, bool nowActive);
+    void OnNameOrTagChanged(GameObject& obj, const std::string& oldName, const std::string& oldTag);
+    void OnComponentEnabledChanged(Component& c);
+
+private:
+    struct Slot {
+        Object* ptr = nullptr;
+        uint32_t gen = 1;
+    };
+    struct Delayed {
+        double due;
+        uint64_t seq;
+        Handle target;  // component or object
+        std::string method;
+        std::function<void()> fn;
+        bool isDestroy = false;
+    };
+
+    void ReleaseHandle(Object& o);
+    void Activate(GameObject& obj);  // creation/enable steps for a newly active subtree
+    void Deactivate(GameObject& obj);
+    void CreateSteps(GameObject& root);
+    void QueueStart(Component& c);
+    void RunStarts();
+    void PhysicsTick();
+    void FramePhase();
+    void RunDelayed();
+    void Flush();
+    void MarkTree(GameObject& obj);
+    void TearDownScene();
+    void IndexObject(GameObject& obj);
+    void UnindexObject(GameObject& obj);
+    GameObject* FirstActive(const std::vector<GameObject*>* list) const;
+
+    uint32_t id_;
+    std::string contentDir_;
+    Project project_;
+    TimeState time_;
+    Random rng_;
+    Random cosmeticRng_;
+    Logger log_;
+    std::unique_ptr<SettingsStore> ownedStore_;
+    SettingsStore* store_ = nullptr;
+    std::unique_ptr<TemplateLibrary> templates_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<EventSystem> events_;
+    std::unique_ptr<AudioSystem> audio_;
+    InputFrame input_;
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects, creation order
+    std::vector<Component*> components_;                // scene components, creation order
+    std::vector<Component*> startQueue_;
+    std::vector<GameObject*> marked_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    std::vector<Delayed> delayed_;
+    uint64_t delayedSeq_ = 0;
+    uint64_t creationCounter_ = 0;
+    double accumulator_ = 0;
+    int sceneIndex_ = -1;
+    int pendingScene_ = -1;
+    bool tearingDown_ = false;
+    bool quitRequested_ = false;
+    bool componentsDirty_ = false;
+};
+
+}  // namespace hd

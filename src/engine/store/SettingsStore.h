@@ -1,0 +1,65 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+
+namespace hd {
+
+// Persistent key-value settings: int, float and string values under text keys.
+// Reads of an absent key, or of a key holding another kind, give the default. Writes go to
+// memory; Save() writes every change since the last save in one transaction.
+class SettingsStore {
+public:
+    using Value = std::variant<int, float, std::string>;
+    using LogFn = std::function<void(std::string_view)>;
+
+    // In-memory store (tests): Save() only clears the change list.
+    SettingsStore();
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    enum class OpenResult { Ok, Recovered, Locked, Failed };
+    // Opens <dir>/settings.db (creating dir and file). A file that will not open or fails
+    // PRAGMA quick_check is renamed to settings.db.corrupt-<UTC time>, a warning is logged and
+    // a fresh store is used (Recovered). Another process holding the save dir gives Locked.
+    OpenResult Open(const std::string& dir, const LogFn& log);
+    bool IsPersistent() const { return db_ != nullptr; }
+    const std::string& Path() const { return path_; }
+
+    int GetInt(std::string_view key, int def = 0) const;
+    float GetFloat(std::string_view key, float def = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view def = "") const;
+    bool HasKey(std::string_view key) const;
+    void SetInt(std::string_view key, int v);
+    void SetFloat(std::string_view key, float v);
+    void SetString(std::string_view key, std::string_view v);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    // Writes all changes in one transaction; false (and logged) when the disk refused.
+    bool Save();
+    bool HasUnsavedChanges() const { return !dirty_.empty() || clearAll_; }
+    const std::map<std::string, Value, std::less<>>& All() const { return values_; }
+
+private:
+    void Set(std::string_view key, Value v);
+    bool LoadAll();
+    void Close();
+
+    std::map<std::string, Value, std::less<>> values_;
+    std::set<std::string, std::less<>> dirty_;  // keys written or deleted since the last save
+    bool clearAll_ = false;
+    sqlite3* db_ = nullptr;
+    int lockFd_ = -1;
+    std::string path_;
+    LogFn log_;
+};
+
+}  // namespace hd
