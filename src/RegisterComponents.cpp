@@ -14,3 +14,12 @@ void RegisterComponents() {
 }
 
 }  // namespace game
+
+namespace game {
+
+void ResetStatics() {
+    VarsManager::instance = nullptr;
+    VarsManager::shell = true;
+}
+
+}  // namespace game

@@ -69,6 +69,7 @@ World::World(const WorldOptions& options) : id_(g_nextWorldId++), contentDir_(op
     }
     project_ = contentDir_.empty() ? Project::Default() : Project::Load(contentDir_);
     time_.fixedDelta = project_.fixedStep;
+    screenSize_ = {static_cast<float>(project_.windowWidth), static_cast<float>(project_.windowHeight)};
     templates_ = std::make_unique<TemplateLibrary>(*this);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     events_ = std::make_unique<EventSystem>(*this);

@@ -67,6 +67,9 @@ public:
     EventSystem& Events() { return *events_; }
     AudioSystem& Audio() { return *audio_; }
     const InputFrame& Input() const { return input_; }
+    // Drawable size of the window in pixels (the headless size when there is no window).
+    Vec2 ScreenSize() const { return screenSize_; }
+    void SetScreenSize(Vec2 s) { screenSize_ = s; }
     const std::string& ContentDir() const { return contentDir_; }
 
     // Objects
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<AudioSystem> audio_;
     InputFrame input_;
+    Vec2 screenSize_{540, 960};
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;

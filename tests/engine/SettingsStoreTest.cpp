@@ -1,0 +1,633 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/store/SettingsStore.h"
+
+namespace fs = std::filesystem;
+using hd::SettingsStore;
+using OpenResult = SettingsStore::OpenResult;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/hd-settings-XXXXXX";
+        const char* p = ::mkdtemp(tmpl);
+        if (p) path_ = p;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string RandomBytes(size_t n, uint32_t seed) {
+    std::string s(n, '\0');
+    for (char& c : s) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return s;
+}
+
+// A plain connection for looking at (or damaging) the file behind the store's back.
+class RawDb {
+public:
+    explicit RawDb(const std::string& path, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
+    }
+    ~RawDb() { sqlite3_close(db_); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+    bool Ok() const { return db_ != nullptr; }
+    bool Exec(const std::string& sql) {
+        return db_ && sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    // First column of the first row, or nullopt on error or no row.
+    std::optional<std::string> Text(const std::string& sql) {
+        std::optional<std::string> out;
+        sqlite3_stmt* s = nullptr;
+        if (db_ && sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            out = t ? std::string(t) : std::string();
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::string FoldSpace(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::vector<fs::path> CorruptFiles(const std::string& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("settings.db.corrupt-", 0) == 0 && !name.ends_with("-wal") && !name.ends_with("-shm"))
+            out.push_back(e.path());
+    }
+    return out;
+}
+
+class SettingsStoreDisk : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(tmp.Path().empty()) << "mkdtemp failed"; }
+
+    std::string Dir() const { return tmp.Path(); }
+    std::string DbPath() const { return Dir() + "/settings.db"; }
+    SettingsStore::LogFn Log() {
+        return [this](std::string_view line) { lines.emplace_back(line); };
+    }
+    bool Logged(const std::string& part) const {
+        for (const auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    TempDir tmp;
+    std::vector<std::string> lines;
+};
+
+}  // namespace
+
+TEST(SettingsStore, ReadsGiveTheDefaultForAbsentKeysAndOtherKinds) {
+    SettingsStore s;
+    s.SetInt("i", 7);
+    s.SetFloat("f", 0.5f);
+    s.SetString("s", "text");
+    struct Case {
+        const char* key;
+        int asInt;
+        float asFloat;
+        const char* asString;
+    };
+    // Defaults below are -1, -2.5f and "def".
+    const Case cases[] = {
+        {"i", 7, -2.5f, "def"},
+        {"f", -1, 0.5f, "def"},
+        {"s", -1, -2.5f, "text"},
+        {"absent", -1, -2.5f, "def"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(s.GetInt(c.key, -1), c.asInt);
+        EXPECT_EQ(s.GetFloat(c.key, -2.5f), c.asFloat);
+        EXPECT_EQ(s.GetString(c.key, "def"), c.asString);
+        EXPECT_EQ(s.HasKey(c.key), std::string(c.key) != "absent");
+    }
+    EXPECT_EQ(s.GetInt("absent"), 0);
+    EXPECT_EQ(s.GetString("absent"), "");
+}
+
+TEST(SettingsStore, WritingAnotherKindReplacesTheValueAndDeleteKeyRemovesIt) {
+    SettingsStore s;
+    s.SetInt("k", 3);
+    s.SetString("k", "now text");
+    EXPECT_EQ(s.GetInt("k", -1), -1);
+    EXPECT_EQ(s.GetString("k"), "now text");
+    s.DeleteKey("k");
+    EXPECT_FALSE(s.HasKey("k"));
+    EXPECT_EQ(s.GetString("k", "gone"), "gone");
+}
+
+TEST(SettingsStore, InMemorySaveOnlyClearsTheChangeList) {
+    SettingsStore s;
+    EXPECT_FALSE(s.IsPersistent());
+    EXPECT_FALSE(s.HasUnsavedChanges());
+    s.SetInt("a", 1);
+    EXPECT_TRUE(s.HasUnsavedChanges());
+    EXPECT_TRUE(s.Save());
+    EXPECT_FALSE(s.HasUnsavedChanges());
+    EXPECT_EQ(s.GetInt("a"), 1);
+    s.DeleteAll();
+    EXPECT_TRUE(s.HasUnsavedChanges());
+    EXPECT_TRUE(s.All().empty());
+    EXPECT_TRUE(s.Save());
+    EXPECT_FALSE(s.HasUnsavedChanges());
+}
+
+TEST_F(SettingsStoreDisk, SaveAndReopenKeepsEachKindExactly) {
+    const std::string nul("a\0b", 3);
+    const std::vector<std::pair<std::string, SettingsStore::Value>> values = {
+        {"IntMin", INT_MIN},
+        {"IntMax", INT_MAX},
+        {"Zero", 0},
+        {"Volume", 0.93f},
+        {"Tiny", std::numeric_limits<float>::denorm_min()},
+        {"Huge", std::numeric_limits<float>::max()},
+        {"Inf", std::numeric_limits<float>::infinity()},
+        {"NegZero", -0.0f},
+        {"Empty", std::string()},
+        {"Unicode", std::string("P\xC3\xA9gase \xE2\x98\x85")},
+        {"Nul", nul},
+        {"Quote'); DROP TABLE prefs;--", std::string("x'); DELETE FROM prefs;--")},
+        {std::string("key\0nul", 7), 12},
+        {"", std::string("empty key")},
+    };
+    {
+        SettingsStore s;
+        ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+        EXPECT_TRUE(s.IsPersistent());
+        EXPECT_EQ(s.Path(), DbPath());
+        for (const auto& [k, v] : values) {
+            if (const int* i = std::get_if<int>(&v)) s.SetInt(k, *i);
+            if (const float* f = std::get_if<float>(&v)) s.SetFloat(k, *f);
+            if (const std::string* str = std::get_if<std::string>(&v)) s.SetString(k, *str);
+        }
+        ASSERT_TRUE(s.Save());
+        EXPECT_FALSE(s.HasUnsavedChanges());
+    }
+    SettingsStore s;
+    ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+    ASSERT_EQ(s.All().size(), values.size());
+    for (const auto& [k, v] : values) {
+        SCOPED_TRACE(k);
+        const auto it = s.All().find(k);
+        ASSERT_NE(it, s.All().end());
+        ASSERT_EQ(it->second.index(), v.index());
+        if (const float* f = std::get_if<float>(&v)) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(std::get<float>(it->second)), std::bit_cast<uint32_t>(*f));
+        } else {
+            EXPECT_EQ(it->second, v);
+        }
+    }
+    EXPECT_EQ(s.GetFloat("Volume"), 0.93f);
+    EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+TEST_F(SettingsStoreDisk, ChangesNotSavedAreNotOnDisk) {
+    {
+        SettingsStore s;
+        ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+        s.SetInt("Kept", 1);
+        s.SetInt("Changed", 1);
+        s.SetInt("Deleted", 1);
+        ASSERT_TRUE(s.Save());
+        s.SetInt("Changed", 2);
+        s.DeleteKey("Deleted");
+        s.SetString("New", "n");
+        s.DeleteAll();
+        // destroyed without Save
+    }
+    SettingsStore s;
+    ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+    EXPECT_EQ(s.GetInt("Kept"), 1);
+    EXPECT_EQ(s.GetInt("Changed"), 1);
+    EXPECT_EQ(s.GetInt("Deleted"), 1);
+    EXPECT_FALSE(s.HasKey("New"));
+    EXPECT_FALSE(s.HasUnsavedChanges());
+}
+
+TEST_F(SettingsStoreDisk, DeletionsReachTheDisk) {
+    struct Case {
+        const char* name;
+        void (*change)(SettingsStore&);
+        std::map<std::string, SettingsStore::Value, std::less<>> after;
+    };
+    const Case cases[] = {
+        {"DeleteKey", [](SettingsStore& s) { s.DeleteKey("a"); }, {{"b", 2}}},
+        {"DeleteAll", [](SettingsStore& s) { s.DeleteAll(); }, {}},
+        {"DeleteAll then set",
+         [](SettingsStore& s) {
+             s.SetInt("c", 5);
+             s.DeleteAll();
+             s.SetInt("d", 4);
+         },
+         {{"d", 4}}},
+        {"Set then DeleteKey",
+         [](SettingsStore& s) { s.SetInt("e", 1), s.DeleteKey("e"); },
+         {{"a", 1}, {"b", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            SettingsStore s;
+            ASSERT_EQ(s.Open(dir.Path(), Log()), OpenResult::Ok);
+            s.SetInt("a", 1);
+            s.SetInt("b", 2);
+            ASSERT_TRUE(s.Save());
+            c.change(s);
+            EXPECT_EQ(s.All(), c.after);
+            ASSERT_TRUE(s.Save());
+        }
+        SettingsStore s;
+        ASSERT_EQ(s.Open(dir.Path(), Log()), OpenResult::Ok);
+        EXPECT_EQ(s.All(), c.after);
+    }
+}
+
+TEST_F(SettingsStoreDisk, SchemaJournalModeAndStoredTypesAreAsDocumented) {
+    {
+        SettingsStore s;
+        ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+        s.SetInt("i", 1);
+        s.SetFloat("f", 1.0f);   // integral, yet must stay REAL
+        s.SetString("s", "12");  // numeric-looking, yet must stay TEXT
+        ASSERT_TRUE(s.Save());
+    }
+    RawDb db(DbPath(), SQLITE_OPEN_READONLY);
+    ASSERT_TRUE(db.Ok());
+    EXPECT_EQ(FoldSpace(db.Text("SELECT sql FROM sqlite_master WHERE name = 'prefs'").value_or("")),
+              FoldSpace(R"(CREATE TABLE prefs(key TEXT PRIMARY KEY,
+                     kind TEXT NOT NULL CHECK(kind IN ('int','float','string')),
+                     value NOT NULL))"));
+    EXPECT_EQ(db.Text("SELECT count(*) FROM sqlite_master").value_or(""), "2");  // table + its key index
+    EXPECT_EQ(db.Text("PRAGMA journal_mode").value_or(""), "wal");
+    EXPECT_EQ(db.Text("SELECT group_concat(key || ':' || kind || ':' || typeof(value), ' ') "
+                      "FROM (SELECT * FROM prefs ORDER BY key)")
+                  .value_or(""),
+              "f:float:real i:int:integer s:string:text");
+}
+
+TEST_F(SettingsStoreDisk, NanIsRefusedSoLaterSavesStillWork) {
+    {
+        SettingsStore s;
+        ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+        s.SetFloat("Gain", 0.25f);
+        s.SetFloat("Gain", std::nanf(""));
+        s.SetInt("Other", 9);
+        EXPECT_EQ(s.GetFloat("Gain"), 0.25f);
+        ASSERT_TRUE(s.Save());
+    }
+    EXPECT_TRUE(Logged("NaN"));
+    SettingsStore s;
+    ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+    EXPECT_EQ(s.GetFloat("Gain"), 0.25f);
+    EXPECT_EQ(s.GetInt("Other"), 9);
+}
+
+TEST_F(SettingsStoreDisk, BadRowsAreSkippedOneLogLineEach) {
+    {
+        SettingsStore s;
+        ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+        s.SetInt("Good", 1);
+        ASSERT_TRUE(s.Save());
+    }
+    {
+        RawDb db(DbPath());
+        ASSERT_TRUE(db.Exec("PRAGMA ignore_check_constraints = ON"));
+        ASSERT_TRUE(
+            db.Exec("INSERT INTO prefs VALUES ('Colour', 'colour', 'red'),"  // unknown kind
+                    " ('IntAsText', 'int', 'seven'),"
+                    " ('FloatAsInt', 'float', 3),"
+                    " ('StringAsBlob', 'string', x'00ff'),"
+                    " ('IntTooBig', 'int', 4294967296),"
+                    " (NULL, 'int', 1),"
+                    " ('GoodText', 'string', 'ok')"));
+    }
+    lines.clear();
+    {
+        SettingsStore s;
+        ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+        const std::map<std::string, SettingsStore::Value, std::less<>> good = {
+            {"Good", 1}, {"GoodText", std::string("ok")}};
+        EXPECT_EQ(s.All(), good);
+        EXPECT_EQ(lines.size(), 6u);
+        for (const char* key : {"Colour", "IntAsText", "FloatAsInt", "StringAsBlob", "IntTooBig"})
+            EXPECT_TRUE(Logged(key)) << key;
+        EXPECT_TRUE(CorruptFiles(Dir()).empty());
+        // The game can still save, and deleting a skipped key clears its row.
+        s.DeleteKey("Colour");
+        s.SetInt("Good", 2);
+        ASSERT_TRUE(s.Save());
+    }
+    RawDb db(DbPath(), SQLITE_OPEN_READONLY);
+    EXPECT_EQ(db.Text("SELECT count(*) FROM prefs WHERE key = 'Colour'").value_or(""), "0");
+    EXPECT_EQ(db.Text("SELECT value FROM prefs WHERE key = 'Good'").value_or(""), "2");
+}
+
+namespace {
+
+std::string BuildDatabase(const std::string& sql) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/x.db";
+    {
+        RawDb db(path);
+        if (!db.Exec("PRAGMA journal_mode = DELETE") || !db.Exec(sql)) return {};
+    }
+    return ReadBytes(path);
+}
+
+// A real settings file whose prefs b-tree page is overwritten with noise.
+std::string DamagedPrefsPage() {
+    std::string bytes = BuildDatabase(
+        "PRAGMA page_size = 4096;"
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
+        "INSERT INTO prefs VALUES ('a', 'int', 1), ('b', 'string', 'x');");
+    if (bytes.size() >= 3 * 4096) {
+        const std::string noise = RandomBytes(4096, 99);
+        bytes.replace(4096, 4096, noise);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(SettingsStoreDisk, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"random bytes", RandomBytes(10000, 1)},
+        {"zero length", std::string()},
+        {"sqlite header then noise", std::string("SQLite format 3\0", 16) + RandomBytes(8192, 2)},
+        {"damaged prefs page", DamagedPrefsPage()},
+        {"prefs table of another shape",
+         BuildDatabase("CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES (1, 2);")},
+    };
+    const std::regex corruptName(R"(settings\.db\.corrupt-\d{8}T\d{6}Z)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.bytes.size() > 4096 || std::string(c.name) == "zero length");
+        TempDir dir;
+        const fs::path db = fs::path(dir.Path()) / "settings.db";
+        WriteBytes(db, c.bytes);
+        WriteBytes(dir.Path() + "/settings.db-wal", "stale wal");
+        lines.clear();
+        {
+            SettingsStore s;
+            ASSERT_EQ(s.Open(dir.Path(), Log()), OpenResult::Recovered);
+            EXPECT_TRUE(s.IsPersistent());
+            EXPECT_TRUE(s.All().empty());
+            const auto kept = CorruptFiles(dir.Path());
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_TRUE(std::regex_match(kept[0].filename().string(), corruptName)) << kept[0];
+            EXPECT_EQ(ReadBytes(kept[0]), c.bytes);
+            EXPECT_EQ(ReadBytes(kept[0].string() + "-wal"), "stale wal");
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(kept[0].string()), std::string::npos) << lines[0];
+            s.SetInt("After", 3);
+            ASSERT_TRUE(s.Save());
+        }
+        SettingsStore s;
+        ASSERT_EQ(s.Open(dir.Path(), Log()), OpenResult::Ok);
+        EXPECT_EQ(s.GetInt("After"), 3);
+        EXPECT_EQ(CorruptFiles(dir.Path()).size(), 1u);
+    }
+}
+
+TEST_F(SettingsStoreDisk, KeptFileNeverReplacesAnEarlierOne) {
+    // Take every name the stamp could produce in the next minute so the suffix must be used.
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t < now + 60; ++t) {
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+        WriteBytes(Dir() + "/settings.db.corrupt-" + stamp, "older");
+    }
+    WriteBytes(DbPath(), RandomBytes(5000, 3));
+    SettingsStore s;
+    ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Recovered);
+    int older = 0, newer = 0;
+    for (const auto& p : CorruptFiles(Dir())) {
+        const std::string bytes = ReadBytes(p);
+        if (bytes == "older") {
+            ++older;
+        } else {
+            ++newer;
+            EXPECT_TRUE(p.string().ends_with("Z-1")) << p;
+            EXPECT_EQ(bytes, RandomBytes(5000, 3));
+        }
+    }
+    EXPECT_EQ(older, 60);
+    EXPECT_EQ(newer, 1);
+}
+
+TEST_F(SettingsStoreDisk, SecondStoreOnTheSameDirIsLockedAndWritesNothing) {
+    auto first = std::make_unique<SettingsStore>();
+    ASSERT_EQ(first->Open(Dir(), Log()), OpenResult::Ok);
+    first->SetInt("Owner", 1);
+    ASSERT_TRUE(first->Save());
+    {
+        SettingsStore second;
+        ASSERT_EQ(second.Open(Dir(), Log()), OpenResult::Locked);
+        EXPECT_TRUE(Logged("save dir " + Dir() + " is in use by another helixdrift process"));
+        EXPECT_FALSE(second.IsPersistent());
+        second.SetInt("Intruder", 1);
+        second.SetInt("Owner", 2);
+        second.Save();
+    }
+    // Another process meets the same lock.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        SettingsStore other;
+        _exit(other.Open(Dir(), {}) == OpenResult::Locked ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    first.reset();
+    SettingsStore again;
+    ASSERT_EQ(again.Open(Dir(), Log()), OpenResult::Ok);
+    EXPECT_EQ(again.GetInt("Owner"), 1);
+    EXPECT_FALSE(again.HasKey("Intruder"));
+}
+
+TEST_F(SettingsStoreDisk, UnusableDirFailsAndStaysInMemory) {
+    WriteBytes(Dir() + "/file", "x");
+    for (const std::string& dir : {Dir() + "/file", Dir() + "/file/sub", std::string()}) {
+        SCOPED_TRACE(dir);
+        lines.clear();
+        SettingsStore s;
+        EXPECT_EQ(s.Open(dir, Log()), OpenResult::Failed);
+        EXPECT_EQ(lines.size(), 1u);
+        EXPECT_FALSE(s.IsPersistent());
+        s.SetInt("k", 1);
+        EXPECT_EQ(s.GetInt("k"), 1);
+        EXPECT_TRUE(s.Save());
+    }
+    EXPECT_EQ(ReadBytes(Dir() + "/file"), "x");
+}
+
+TEST_F(SettingsStoreDisk, FailedSaveRollsBackAndKeepsChangesForRetry) {
+    SettingsStore s;
+    ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+    s.SetInt("a", 1);
+    ASSERT_TRUE(s.Save());
+    s.DeleteAll();
+    s.SetInt("b", 2);
+    {
+        RawDb blocker(DbPath());
+        ASSERT_TRUE(blocker.Exec("BEGIN IMMEDIATE"));  // holds the write lock
+        lines.clear();
+        EXPECT_FALSE(s.Save());
+        EXPECT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(s.HasUnsavedChanges());
+        EXPECT_EQ(blocker.Text("SELECT group_concat(key) FROM prefs").value_or(""), "a");
+        ASSERT_TRUE(blocker.Exec("ROLLBACK"));
+    }
+    EXPECT_TRUE(s.Save());
+    EXPECT_FALSE(s.HasUnsavedChanges());
+    RawDb db(DbPath(), SQLITE_OPEN_READONLY);
+    EXPECT_EQ(db.Text("SELECT group_concat(key || '=' || value) FROM prefs").value_or(""), "b=2");
+}
+
+namespace {
+
+[[noreturn]] void SaveForever(const std::string& dir) {
+    SettingsStore s;
+    if (s.Open(dir, {}) != OpenResult::Ok) _exit(2);
+    int failuresInARow = 0;
+    for (int i = 1;; ++i) {
+        s.SetInt("Counter", i);
+        s.SetString("Text", std::to_string(i));
+        // A failed save keeps its changes for the next one; only a stuck disk ends the writer.
+        failuresInARow = s.Save() ? 0 : failuresInARow + 1;
+        if (failuresInARow > 1000) _exit(3);
+    }
+}
+
+// Latest committed Counter as another reader sees it, or -1 before the first save.
+int CommittedCounter(const std::string& dbPath) {
+    RawDb db(dbPath, SQLITE_OPEN_READONLY);
+    const auto v = db.Text("SELECT value FROM prefs WHERE key = 'Counter'");
+    return v ? std::stoi(*v) : -1;
+}
+
+}  // namespace
+
+TEST_F(SettingsStoreDisk, KillDuringSaveNeverCorruptsOrSplitsATransaction) {
+    struct Round {
+        int minSaves;
+        useconds_t extraDelayUs;
+    };
+    const Round rounds[] = {{3, 0}, {10, 150}, {25, 700}, {50, 2000}, {100, 5000}};
+    int lastCounter = 0;
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.minSaves);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) SaveForever(Dir());
+
+        int seen = -1;
+        int status = 0;
+        bool reaped = false;
+        while (seen < lastCounter + r.minSaves) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                reaped = true;
+                break;
+            }
+            seen = CommittedCounter(DbPath());
+            ::usleep(500);
+        }
+        if (!reaped) {
+            ::usleep(r.extraDelayUs);
+            ::kill(pid, SIGKILL);
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "writer stopped by itself, exit code " << WEXITSTATUS(status);
+
+        lines.clear();
+        {
+            SettingsStore s;
+            ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+            const int counter = s.GetInt("Counter", -1);
+            EXPECT_GE(counter, seen);  // what a reader saw committed survives the kill
+            EXPECT_EQ(s.GetString("Text"), std::to_string(counter));
+            EXPECT_EQ(s.All().size(), 2u);
+            lastCounter = counter;
+        }
+        EXPECT_TRUE(lines.empty()) << lines.front();
+        EXPECT_TRUE(CorruptFiles(Dir()).empty());
+    }
+}
