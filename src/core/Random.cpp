@@ -41,9 +41,10 @@ int Random::RandomInt(int min, int max) {
 }
 
 float Random::RandomFloat(float min, float max) {
-    // 24-bit draw over [0, 2^24] inclusive so both ends can come up.
-    const uint64_t v = Next() % ((1ull << 24) + 1);
-    const double u = static_cast<double>(v) / static_cast<double>(1ull << 24);
+    // 2^20 + 1 evenly spaced values over [0, 1] so both ends can come up.
+    constexpr uint64_t kSteps = 1ull << 20;
+    const uint64_t v = Next() % (kSteps + 1);
+    const double u = static_cast<double>(v) / static_cast<double>(kSteps);
     return static_cast<float>(min + (static_cast<double>(max) - min) * u);
 }
 

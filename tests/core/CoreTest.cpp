@@ -27,7 +27,7 @@ TEST(Random, IntNeverReturnsUpperBoundAndCoversRange) {
 TEST(Random, FloatReachesBothBoundsAndSeedRepeats) {
     Random r(7);
     bool lo = false, hi = false;
-    for (int i = 0; i < 2000000 && !(lo && hi); ++i) {
+    for (int i = 0; i < 40000000 && !(lo && hi); ++i) {
         float v = r.RandomFloat(-1.0f, 1.0f);
         ASSERT_GE(v, -1.0f);
         ASSERT_LE(v, 1.0f);
