@@ -1,6 +1,7 @@
 #include "RegisterComponents.h"
 
 #include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
 #include "state/VarsManager.h"
 
 namespace game {
@@ -8,6 +9,7 @@ namespace game {
 void RegisterComponents() {
     auto& r = hd::ClassRegistry::Get();
     // Engine components
+    r.Add<hd::Camera>("Camera");
 
     // Game state
     r.Add<VarsManager>("VarsManager");

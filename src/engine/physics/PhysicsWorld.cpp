@@ -4,4 +4,5 @@ namespace hd {
 PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::Step() {}
 void PhysicsWorld::ForgetObject(GameObject&) {}
+bool PhysicsWorld::TapAt(Vec2) { return false; }
 }  // namespace hd

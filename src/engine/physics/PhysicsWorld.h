@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Math.h"
+
 namespace hd {
 
 class World;
@@ -13,6 +15,9 @@ public:
     ~PhysicsWorld();
     void Step();
     void ForgetObject(GameObject& obj);
+    // A tap at a world point: OnTap on the components of the collider under it. Returns whether
+    // one was hit.
+    bool TapAt(Vec2 worldPoint);
 
 private:
     World& world_;
