@@ -81,7 +81,10 @@ World::~World() {
     // Destroy steps run for what is left; nothing may spawn any more.
     tearingDown_ = true;
     for (auto& o : objects_)
-        if (!o->marked_) MarkTree(*o);
+        if (!o->transform.parent_ && !o->marked_) {
+            MarkTree(*o);
+            marked_.push_back(o.get());
+        }
     Flush();
     objects_.clear();
     components_.clear();
