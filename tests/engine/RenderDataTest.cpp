@@ -29,8 +29,10 @@ void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
 }
 
 TEST_F(RenderData, EmissionRateIsRateTimesMultiplier) {
-    struct Case { float rate, multiplier; int perSecond; } cases[] = {
-        {10, 2, 20}, {10, 0.5f, 5}, {0, 5, 0}, {-3, 1, 0}, {7, 0, 0}};
+    struct Case {
+        float rate, multiplier;
+        int perSecond;
+    } cases[] = {{10, 2, 20}, {10, 0.5f, 5}, {0, 5, 0}, {-3, 1, 0}, {7, 0, 0}};
     for (auto c : cases) {
         ParticleEmitter* e = Emitter(R"({"startLifetime": 5, "rate": )" + std::to_string(c.rate) +
                                      R"(, "emissionRateMultiplier": )" + std::to_string(c.multiplier) + "}");
@@ -42,7 +44,9 @@ TEST_F(RenderData, EmissionRateIsRateTimesMultiplier) {
 }
 
 TEST_F(RenderData, ZeroStartLifetimeOrSizeHidesUntilSetAgainAtRunTime) {
-    struct Case { float life, size; } cases[] = {{0, 0.3f}, {1, 0}};
+    struct Case {
+        float life, size;
+    } cases[] = {{0, 0.3f}, {1, 0}};
     for (auto c : cases) {
         ParticleEmitter* e = Emitter(R"({"rate": 30, "startLifetime": )" + std::to_string(c.life) +
                                      R"(, "startSize": )" + std::to_string(c.size) + "}");
@@ -67,11 +71,16 @@ TEST_F(RenderData, ZeroStartLifetimeOrSizeHidesUntilSetAgainAtRunTime) {
 }
 
 TEST_F(RenderData, BurstsFireAtTheirTimesOncePerCycle) {
-    struct Case { bool loop; int at1_1; bool playingAfter; } cases[] = {{true, 17, true}, {false, 12, false}};
+    struct Case {
+        bool loop;
+        int at1_1;
+        bool playingAfter;
+    } cases[] = {{true, 17, true}, {false, 12, false}};
     for (auto c : cases) {
-        ParticleEmitter* e = Emitter(std::string(R"({"rate": 0, "startLifetime": 10, "duration": 1, "loop": )") +
-                                     (c.loop ? "true" : "false") +
-                                     R"(, "bursts": [{"time": 0.5, "count": 7}, {"time": 0, "count": 5}]})");
+        ParticleEmitter* e =
+            Emitter(std::string(R"({"rate": 0, "startLifetime": 10, "duration": 1, "loop": )") +
+                    (c.loop ? "true" : "false") +
+                    R"(, "bursts": [{"time": 0.5, "count": 7}, {"time": 0, "count": 5}]})");
         StepFrames(1);
         EXPECT_EQ(e->ParticleCount(), 5);
         StepFrames(23);  // 0.4 s
@@ -86,11 +95,15 @@ TEST_F(RenderData, BurstsFireAtTheirTimesOncePerCycle) {
 }
 
 TEST_F(RenderData, WorldParticlesStayBehindLocalOnesFollowTheEmitter) {
-    struct Case { bool world; Vec3 expected; } cases[] = {{true, {0, 1}}, {false, {4, 0}}};
+    struct Case {
+        bool world;
+        Vec3 expected;
+    } cases[] = {{true, {0, 1}}, {false, {4, 0}}};
     for (auto c : cases) {
         // A cone of angle 0 and radius 0 emits straight along the emitter's up axis.
         ParticleEmitter* e = Emitter(std::string(R"({"rate": 0, "startLifetime": 5, "startSpeed": 1,
-            "shape": "cone", "angle": 0, "radius": 0, "simulateInWorld": )") + (c.world ? "true" : "false") + "}");
+            "shape": "cone", "angle": 0, "radius": 0, "simulateInWorld": )") +
+                                     (c.world ? "true" : "false") + "}");
         StepFrames(1);
         e->Emit(1);
         StepFrames(30);
@@ -106,7 +119,8 @@ TEST_F(RenderData, WorldParticlesStayBehindLocalOnesFollowTheEmitter) {
 TEST_F(RenderData, ParticlesDrawFromTheCosmeticStreamOnly) {
     Random gameplay = world->Rng();
     Random cosmetic = world->CosmeticRng();
-    ParticleEmitter* e = Emitter(R"({"rate": 120, "speedVariation": 0.5, "lifetimeVariation": 0.5, "shape": "circle"})");
+    ParticleEmitter* e =
+        Emitter(R"({"rate": 120, "speedVariation": 0.5, "lifetimeVariation": 0.5, "shape": "circle"})");
     StepFrames(30);
     ASSERT_GT(e->ParticleCount(), 0);
     EXPECT_NE(world->CosmeticRng().Next(), cosmetic.Next());
@@ -176,11 +190,13 @@ TEST_F(RenderData, TrailPointsExpireAfterTimeAndAShorterTimeDropsOlderOnes) {
 }
 
 TEST_F(RenderData, LineWorldPointsFollowRotationAndScale) {
-    struct Case { float rot; Vec3 scale; Vec3 local, world; } cases[] = {
-        {0, {1, 1, 1}, {1, 0}, {11, 0}},
-        {90, {1, 1, 1}, {1, 0}, {10, 1}},
-        {90, {2, 3, 1}, {1, 0}, {10, 2}},
-        {90, {2, 3, 1}, {0, 1}, {7, 0}},
+    struct Case {
+        float rot;
+        Vec3 scale;
+        Vec3 local, world;
+    } cases[] = {
+        {0, {1, 1, 1}, {1, 0}, {11, 0}},      {90, {1, 1, 1}, {1, 0}, {10, 1}},
+        {90, {2, 3, 1}, {1, 0}, {10, 2}},     {90, {2, 3, 1}, {0, 1}, {7, 0}},
         {180, {0.5f, 1, 1}, {2, 2}, {9, -2}},
     };
     GameObject* go = SpawnJson(R"({"line": {"points": [[0, 0], [1, 0]], "width": 0.3}})", {10, 0, 0});

@@ -40,7 +40,9 @@ void BurstCopy(void* dst, const void* src, const CopyContext&, const TypeOps&) {
     *static_cast<ParticleBurst*>(dst) = *static_cast<const ParticleBurst*>(src);
 }
 
-Vec3 Rotate(Vec3 v, float c, float s) { return {v.x * c - v.y * s, v.x * s + v.y * c, v.z}; }
+Vec3 Rotate(Vec3 v, float c, float s) {
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
 
 }  // namespace
 
@@ -91,9 +93,13 @@ void ParticleEmitter::Play() {
     rateDebt_ = 0;
 }
 
-void ParticleEmitter::Stop() { playing_ = false; }
+void ParticleEmitter::Stop() {
+    playing_ = false;
+}
 
-void ParticleEmitter::Clear() { particles_.clear(); }
+void ParticleEmitter::Clear() {
+    particles_.clear();
+}
 
 void ParticleEmitter::Emit(int count) {
     if (count <= 0 || !HasWorld()) return;
@@ -102,7 +108,9 @@ void ParticleEmitter::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne(at, 0);
 }
 
-void ParticleEmitter::OnCreate() { Reserve(); }
+void ParticleEmitter::OnCreate() {
+    Reserve();
+}
 
 void ParticleEmitter::OnEnable() {
     hasLastPosition_ = false;
@@ -137,7 +145,8 @@ ParticleEmitter::ShapeKind ParticleEmitter::Shape() {
     if (shape == "cone") return ShapeKind::Cone;
     if (!warnedShape_) {
         warnedShape_ = true;
-        Log("ParticleEmitter: unknown shape \"" + shape + "\" on " + Owner().Path() + ", emitting from a point");
+        Log("ParticleEmitter: unknown shape \"" + shape + "\" on " + Owner().Path() +
+            ", emitting from a point");
     }
     return ShapeKind::Point;
 }

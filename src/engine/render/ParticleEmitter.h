@@ -14,7 +14,10 @@ struct ParticleBurst {
     float time = 0;
     int count = 0;
 };
-template <> struct TypeOpsFor<ParticleBurst> { static const TypeOps& Get(); };
+template <>
+struct TypeOpsFor<ParticleBurst> {
+    static const TypeOps& Get();
+};
 
 // A live particle in simulation space: world space, or the emitter's space (its position and
 // rotation, not its scale) when the emitter simulates locally.
@@ -64,8 +67,8 @@ public:
     bool simulateInWorld = false;  // false: particles move with the emitter
     Vec2 gravity{0, 0};            // world units per second squared, in world space
     int maxParticles = 200;
-    float sizeOverLife = 1.0f;   // size factor at the end of life
-    std::string particleShape;   // vector shape drawn per particle; empty: a round dot
+    float sizeOverLife = 1.0f;  // size factor at the end of life
+    std::string particleShape;  // vector shape drawn per particle; empty: a round dot
     int order = 0;
     bool additive = false;
 

@@ -15,6 +15,8 @@ Vec2 SpriteRenderer::WorldSize() const {
     return {size.x * s.x, size.y * s.y};
 }
 
-Vec3 SpriteRenderer::ShapeToWorld(Vec2 p) const { return Tf().TransformPoint({p.x * size.x, p.y * size.y, 0}); }
+Vec3 SpriteRenderer::ShapeToWorld(Vec2 p) const {
+    return Tf().TransformPoint({p.x * size.x, p.y * size.y, 0});
+}
 
 }  // namespace hd

@@ -36,7 +36,8 @@ void TrailRenderer::OnFrame() {
     if (points_.empty() || (here - points_.back().position).SqrLength() >= minDist * minDist)
         points_.push_back({here, clock_});
     double oldest = clock_ - time;
-    auto keep = std::find_if(points_.begin(), points_.end(), [&](const Point& p) { return p.stamp >= oldest; });
+    auto keep =
+        std::find_if(points_.begin(), points_.end(), [&](const Point& p) { return p.stamp >= oldest; });
     points_.erase(points_.begin(), keep);
 }
 
