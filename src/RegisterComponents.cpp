@@ -2,6 +2,10 @@
 
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "state/VarsManager.h"
 
 namespace game {
@@ -10,6 +14,10 @@ void RegisterComponents() {
     auto& r = hd::ClassRegistry::Get();
     // Engine components
     r.Add<hd::Camera>("Camera");
+    r.Add<hd::SpriteRenderer>("SpriteRenderer");
+    r.Add<hd::ParticleEmitter>("ParticleEmitter");
+    r.Add<hd::LineRenderer>("LineRenderer");
+    r.Add<hd::TrailRenderer>("TrailRenderer");
 
     // Game state
     r.Add<VarsManager>("VarsManager");
