@@ -222,6 +222,12 @@ protected:
         return Run(args);
     }
     std::string Stderr() const { return last_ ? last_->Stderr() : ""; }
+    // A copy of the game's content dir that a test may change.
+    std::unique_ptr<TempDir> CopyContent() const {
+        auto dir = std::make_unique<TempDir>();
+        fs::copy(std::string(HD_SOURCE_DIR) + "/data", dir->Path(), fs::copy_options::recursive);
+        return dir;
+    }
     std::map<std::string, Value> Prefs() const { return Db(save_ / "settings.db").Prefs(); }
 
     TempDir save_;
@@ -299,8 +305,8 @@ TEST_F(AppTest, BrokenTemplateExits3NamingFileAndFieldAndKeepsTheStore) {
     }
     const auto saved = Prefs();
 
-    TempDir content;
-    fs::copy(std::string(HD_SOURCE_DIR) + "/data", content.Path(), fs::copy_options::recursive);
+    const auto copy = CopyContent();
+    const TempDir& content = *copy;
     fs::create_directories(content / "templates/bad");
     WriteText(content / "templates/bad/Broken.json", R"({"components": [{"class": "VarsManager", "hitPointz": 1}]})");
 
@@ -313,6 +319,24 @@ TEST_F(AppTest, BrokenTemplateExits3NamingFileAndFieldAndKeepsTheStore) {
     // The same copy without the broken file runs.
     fs::remove(content / "templates/bad/Broken.json");
     EXPECT_EQ(RunGame({"--content", content.Path()}), 0) << Stderr();
+}
+
+// The generator exercise writes keys in the start step, after the creation step saved: only
+// the save at the end of the run keeps them.
+TEST_F(AppTest, EndOfRunSavesWhatTheRunWrote) {
+    const auto content = CopyContent();
+    const std::string menu = *content / "scenes/menu.json";
+    std::string text = ReadText(menu);
+    const std::string off = R"("runKeyGenerator": false, "toLevel": 0)";
+    const size_t at = text.find(off);
+    ASSERT_NE(at, std::string::npos) << "menu scene layout changed";
+    text.replace(at, off.size(), R"("runKeyGenerator": true, "toLevel": 20)");
+    WriteText(menu, text);
+
+    ASSERT_EQ(RunGame({"--content", content->Path()}), 0) << Stderr();
+    const auto prefs = Prefs();
+    EXPECT_EQ(prefs.at("TypeZone"), Value(5)) << "the keys of level 20";
+    EXPECT_EQ(FieldsBefore(Text(prefs, "KeyLevel"), 12), "10-6-8-6-7-8-3-1-0-1-11-1-");
 }
 
 TEST_F(AppTest, CommandLineStatus) {

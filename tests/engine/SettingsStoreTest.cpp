@@ -231,6 +231,8 @@ TEST_F(SettingsStoreDisk, SaveAndReopenKeepsEachKindExactly) {
         ASSERT_TRUE(s.Save());
         EXPECT_FALSE(s.HasUnsavedChanges());
     }
+    // A clean close checkpoints: settings.db alone holds everything, no WAL is left behind.
+    EXPECT_FALSE(std::filesystem::exists(DbPath() + "-wal"));
     SettingsStore s;
     ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
     ASSERT_EQ(s.All().size(), values.size());

@@ -285,7 +285,11 @@ SettingsStore::OpenResult SettingsStore::Open(const std::string& dir, const LogF
     auto attempt = [this](std::string& why) {
         const Attempt a = OpenDatabase(path_, log_, &db_, why);
         if (a != Attempt::Ok) return a;
-        if (LoadAll()) return Attempt::Ok;
+        if (LoadAll()) {
+            // A sound file checkpoints on close, so settings.db alone holds the data after a clean exit.
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+            return Attempt::Ok;
+        }
         const int rc = sqlite3_extended_errcode(db_);
         why = std::string("prefs table unreadable: ") + sqlite3_errmsg(db_);
         sqlite3_close_v2(db_);
