@@ -59,10 +59,7 @@ int RunApp(int argc, char** argv) {
         early.emplace_back(line);
         std::cerr << line << "\n";
     });
-    if (result == hd::SettingsStore::OpenResult::Locked) {
-        std::cerr << "helixdrift: the save dir " << saveDir << " is in use by another helixdrift process\n";
-        return 1;
-    }
+    if (result == hd::SettingsStore::OpenResult::Locked) return 1;  // the store said why
     if (result == hd::SettingsStore::OpenResult::Failed) {
         std::cerr << "helixdrift: cannot open the saved state in " << saveDir << "\n";
         return 1;
