@@ -6,6 +6,12 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
 #include "state/VarsManager.h"
 
 namespace game {
@@ -18,6 +24,12 @@ void RegisterComponents() {
     r.Add<hd::ParticleEmitter>("ParticleEmitter");
     r.Add<hd::LineRenderer>("LineRenderer");
     r.Add<hd::TrailRenderer>("TrailRenderer");
+    r.Add<hd::Canvas>("Canvas");
+    r.Add<hd::RectTransform>("RectTransform");
+    r.Add<hd::Image>("Image");
+    r.Add<hd::TextLabel>("Text");  // "TextLabel" is the game's saved-key label
+    r.Add<hd::Slider>("Slider");
+    r.Add<hd::Button>("Button");
 
     // Game state
     r.Add<VarsManager>("VarsManager");

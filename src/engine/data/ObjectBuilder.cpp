@@ -18,7 +18,7 @@ constexpr Shorthand kShorthands[] = {
     {"sprite", "SpriteRenderer"}, {"collider", "Collider"},   {"particles", "ParticleEmitter"},
     {"line", "LineRenderer"},     {"trail", "TrailRenderer"}, {"camera", "Camera"},
     {"canvas", "Canvas"},         {"rect", "RectTransform"},  {"image", "Image"},
-    {"text", "TextLabel"},        {"button", "Button"},       {"slider", "Slider"},
+    {"text", "Text"},        {"button", "Button"},       {"slider", "Slider"},
     {"animator", "Animator"},     {"animation", "Animation"}, {"audio", "AudioSource"},
 };
 

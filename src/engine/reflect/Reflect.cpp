@@ -127,10 +127,8 @@ void BindingFrom(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
     const MethodDesc* m = ci->FindMethod(b.call.substr(dot + 1));
     if (!m) ctx.Fail("class " + ci->name + " has no callable method \"" + b.call.substr(dot + 1) + "\"");
     b.arg = ArgValue{};
-    if (!j.contains("arg")) {
-        if (m->arg != ArgKind::None) ctx.Fail("method " + b.call + " needs an \"arg\"");
-        return;
-    }
+    // Without "arg" the caller supplies the value (a slider passes its own).
+    if (!j.contains("arg")) return;
     const json& a = j["arg"];
     switch (m->arg) {
         case ArgKind::None:

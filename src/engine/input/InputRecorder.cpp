@@ -1,0 +1,75 @@
+#include "engine/input/InputRecorder.h"
+
+#include <charconv>
+
+namespace hd {
+
+namespace {
+
+template <class T>
+void AppendNumber(std::string& s, T v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    s.append(buf, r.ptr);
+}
+
+void AppendFlag(std::string& s, bool b) {
+    s.push_back(b ? '1' : '0');
+}
+
+}  // namespace
+
+std::string FormatInputLine(const InputFrame& f, double delta) {
+    std::string s;
+    s.reserve(64);
+    AppendNumber(s, delta);
+    s.push_back(' ');
+    AppendFlag(s, f.held);
+    s.push_back(' ');
+    AppendFlag(s, f.pressed);
+    s.push_back(' ');
+    AppendFlag(s, f.released);
+    for (float v : {f.position.x, f.position.y, f.delta.x, f.delta.y}) {
+        s.push_back(' ');
+        AppendNumber(s, v);
+    }
+    s.push_back(' ');
+    AppendNumber(s, f.touchCount);
+    s.push_back(' ');
+    AppendFlag(s, f.pauseRequest);
+    return s;
+}
+
+InputRecorder::InputRecorder(InputSource& inner, const std::string& path)
+    : inner_(inner), path_(path), out_(path, std::ios::binary | std::ios::trunc) {
+    if (!out_) {
+        error_ = "cannot create the recording " + path;
+        return;
+    }
+    out_ << kInputFileMagic << ' ' << kInputFileVersion << '\n';
+    if (!out_) error_ = "cannot write the recording " + path;
+}
+
+InputRecorder::~InputRecorder() {
+    Flush();
+}
+
+InputFrame InputRecorder::Next(double realDelta) {
+    InputFrame f = inner_.Next(realDelta);
+    if (Ok()) {
+        out_ << FormatInputLine(f, realDelta) << '\n';
+        ++frames_;
+        // A crash should lose at most a second of input.
+        if (frames_ % 60 == 0) out_.flush();
+        if (!out_) error_ = "cannot write the recording " + path_;
+    }
+    return f;
+}
+
+void InputRecorder::Flush() {
+    if (!Ok()) return;
+    out_.flush();
+    if (!out_) error_ = "cannot write the recording " + path_;
+}
+
+}  // namespace hd

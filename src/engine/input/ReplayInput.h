@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/InputFrame.h"
+
+namespace hd {
+
+// Plays back a file written by InputRecorder: the same frames, each with its recorded frame
+// delta. The whole file is read and checked up front, so a bad file is refused before the run
+// starts instead of diverging halfway.
+class ReplayInput : public InputSource {
+public:
+    struct Frame {
+        InputFrame input;
+        double delta = 0;
+    };
+
+    // Null with a message naming the file and line when the file is unreadable or malformed.
+    static std::unique_ptr<ReplayInput> Open(const std::string& path, std::string& error);
+    // Same, from the file's text; 'name' is used in messages.
+    static std::unique_ptr<ReplayInput> Parse(std::string_view text, const std::string& name,
+                                              std::string& error);
+
+    // The next recorded frame; realDelta is ignored. Past the end: the pointer is up and idle.
+    InputFrame Next(double realDelta) override;
+    // Recorded delta of the frame Next() returned last (past the end: that of the last frame).
+    double Delta() const { return delta_; }
+    bool Finished() const { return next_ >= frames_.size(); }
+    size_t FrameCount() const { return frames_.size(); }
+    const std::vector<Frame>& Frames() const { return frames_; }
+
+private:
+    std::vector<Frame> frames_;
+    size_t next_ = 0;
+    double delta_ = 1.0 / 60.0;
+    InputFrame last_;
+};
+
+}  // namespace hd

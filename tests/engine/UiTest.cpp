@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/ReplayInput.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+
+using namespace hd;
+
+namespace {
+
+// Writes down every pointer event it gets and every bound call made on it.
+class UiProbe : public Component {
+public:
+    int handles = 0;  // PointerEventBits
+
+    std::vector<std::string> events;
+    int lastInt = 0;
+    float lastFloat = 0;
+    std::string lastText;
+    GameObject* lastObject = nullptr;
+    std::vector<float> floats;
+
+    unsigned PointerEvents() const override { return static_cast<unsigned>(handles); }
+    void OnPointerDown(const PointerEvent&) override { events.push_back("down"); }
+    void OnClick(const PointerEvent&) override { events.push_back("click"); }
+    void OnDragBegin(const PointerEvent&) override { events.push_back("begin"); }
+    void OnDrag(const PointerEvent& e) override {
+        events.push_back("drag " + std::to_string(static_cast<int>(e.delta.x)) + "," +
+                         std::to_string(static_cast<int>(e.delta.y)));
+    }
+    void OnDragEnd(const PointerEvent&) override { events.push_back("end"); }
+
+    void TakeInt(int v) { lastInt = v; }
+    void TakeFloat(float v) {
+        lastFloat = v;
+        floats.push_back(v);
+    }
+    void TakeText(const std::string& s) { lastText = s; }
+    void TakeObject(GameObject* o) { lastObject = o; }
+
+    static void Describe(ClassBuilder<UiProbe>& b) {
+        b.Field("handles", &UiProbe::handles);
+        b.Method("TakeInt", &UiProbe::TakeInt)
+            .Method("TakeFloat", &UiProbe::TakeFloat)
+            .Method("TakeText", &UiProbe::TakeText)
+            .Method("TakeObject", &UiProbe::TakeObject);
+    }
+};
+
+class Ui : public TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        ClassRegistry::Get().Add<UiProbe>("UiProbe");
+        world->SetScreenSize({540, 960});  // canvas scale 0.5, no bars
+    }
+    void SpawnUi(const std::string& json) { ui = SpawnJson(json); }
+    // Objects below the spawned canvas by relative path.
+    GameObject* At(const char* path) { return ui->FindChild(path); }
+    UiProbe* Probe(const char* path) { return At(path)->GetComponent<UiProbe>(); }
+    // Window pixel at the centre of an element.
+    Vec2 CentreOf(const char* path) { return At(path)->GetComponent<RectTransform>()->ScreenRect().Center(); }
+
+    GameObject* ui = nullptr;
+    void Tap(Vec2 p) {
+        input.Press(p);
+        input.Release();
+        StepFrames(2);
+    }
+};
+
+// handles: 2 = drag, 4 = click. The panel covers the left half of the window (x 0..270 px).
+constexpr const char* kPanel = R"({"name": "Canvas", "canvas": {}, "children": [
+    {"name": "Panel", "rect": {"anchor": [0.25, 0.5], "size": [540, 1920]},
+     "components": [{"class": "UiProbe", "handles": 6}]}]})";
+
+TEST_F(Ui, DragBeginsAtFourPixelsDeltasAddUpAndEndComesOutsideTheElement) {
+    SpawnUi(kPanel);
+    input.Press({100, 100});
+    for (Vec2 p : {Vec2{103, 100}, Vec2{106, 100}, Vec2{106, 100}, Vec2{300, 90}}) input.Hold(p, 1);
+    input.Release();
+    StepFrames(2);
+    EXPECT_TRUE(Probe("Panel")->events.empty()) << "3 px is not a drag yet";
+    StepFrames(4);
+    std::vector<std::string> want = {"begin", "drag 6,0", "drag 194,-10", "end"};
+    EXPECT_EQ(Probe("Panel")->events, want);  // no click after a drag, none for a still frame
+    EXPECT_FALSE(world->Events().IsPressed());
+}
+
+TEST_F(Ui, SmallMovementIsAClickNotADrag) {
+    SpawnUi(kPanel);
+    input.Drag({100, 100}, {1, 1}, 2);  // 2.8 px
+    StepFrames(4);
+    EXPECT_EQ(Probe("Panel")->events, std::vector<std::string>{"click"});
+}
+
+TEST_F(Ui, DragTargetDestroyedMidDragGetsNothingMoreAndNothingElseTakesOver) {
+    SpawnUi(R"({"name": "Canvas", "canvas": {}, "children": [
+        {"name": "Under", "rect": {"size": [1080, 1920]}, "components": [{"class": "UiProbe", "handles": 2}]},
+        {"name": "Over", "rect": {"size": [1080, 1920]}, "components": [{"class": "UiProbe", "handles": 2}]}]})");
+    input.Press({100, 100});
+    input.Hold({110, 100}, 1);
+    StepFrames(2);
+    EXPECT_EQ(Probe("Over")->events, (std::vector<std::string>{"begin", "drag 10,0"}));
+    world->Destroy(At("Over"));
+    input.Hold({130, 100}, 2);
+    input.Release();
+    StepFrames(4);
+    EXPECT_EQ(At("Over"), nullptr);
+    EXPECT_TRUE(Probe("Under")->events.empty());
+    EXPECT_FALSE(world->Events().IsPressed());
+}
+
+TEST_F(Ui, TopmostHitElementThatHandlesThePressGetsIt) {
+    // Later in pre-order is on top. Shield is on top of B but is no raycast target; Cover is on
+    // top of everything but handles nothing; Hidden handles presses but is inactive.
+    SpawnUi(R"({"name": "Canvas", "canvas": {}, "children": [
+        {"name": "A", "rect": {"anchoredPosition": [-100, 0], "size": [400, 400]},
+         "components": [{"class": "UiProbe", "handles": 1}]},
+        {"name": "B", "rect": {"anchoredPosition": [100, 0], "size": [400, 400]},
+         "components": [{"class": "UiProbe", "handles": 1}],
+         "children": [{"name": "Shield", "rect": {"size": [1000, 1000]}, "image": {"raycastTarget": false},
+                       "components": [{"class": "UiProbe", "handles": 1}]}]},
+        {"name": "Cover", "rect": {"size": [1080, 1920]}, "image": {}},
+        {"name": "Hidden", "active": false, "rect": {"size": [1080, 1920]},
+         "components": [{"class": "UiProbe", "handles": 1}]}]})");
+    Tap({300, 480});  // A spans x 170..370 px, B 270..470 px
+    Tap({200, 480});  // A only
+    EXPECT_EQ(Probe("A")->events, std::vector<std::string>{"down"});
+    EXPECT_EQ(Probe("B")->events, std::vector<std::string>{"down"});
+    EXPECT_TRUE(Probe("B/Shield")->events.empty());
+    EXPECT_TRUE(Probe("Hidden")->events.empty());
+}
+
+TEST_F(Ui, ElementRectsFollowParentsAnchorsPivotsAndScale) {
+    SpawnUi(R"({"name": "Canvas", "canvas": {}, "children": [
+        {"name": "P", "scale": [2, 2], "rect": {"size": [400, 200]}, "children": [
+            {"name": "C", "rect": {"anchor": [1, 1], "pivot": [1, 1], "anchoredPosition": [-10, 0], "size": [100, 50]}}]}]})");
+    auto* c = At("P/C")->GetComponent<RectTransform>();
+    // P spans 140..940 x 760..1160; C hangs from P's top-right corner, 10 units (20 scaled) in.
+    EXPECT_EQ(c->ReferenceRect(), (Rect{{720, 1060}, {200, 100}}));
+    EXPECT_EQ(c->ScreenRect(), (Rect{{360, 380}, {100, 50}}));
+    EXPECT_TRUE(c->ContainsScreenPoint({400, 400}));
+    EXPECT_FALSE(c->ContainsScreenPoint({400, 440}));
+}
+
+TEST(CanvasFit, ScalesToFitAndCentres) {
+    struct Case {
+        Vec2 screen;
+        float scale;
+        Vec2 offset;
+    } cases[] = {
+        {{540, 960}, 0.5f, {0, 0}},             // the default portrait window
+        {{1920, 1080}, 0.5625f, {656.25f, 0}},  // wide: bars left and right
+        {{540, 1200}, 0.5f, {0, 120}},          // taller than 9:16: bars top and bottom
+        {{0, 0}, 0, {0, 0}},                    // minimised
+    };
+    for (const Case& c : cases) {
+        Canvas::Fit f = Canvas::FitTo(c.screen);
+        EXPECT_FLOAT_EQ(f.scale, c.scale) << c.screen.x << "x" << c.screen.y;
+        EXPECT_FLOAT_EQ(f.offset.x, c.offset.x) << c.screen.x << "x" << c.screen.y;
+        EXPECT_FLOAT_EQ(f.offset.y, c.offset.y) << c.screen.x << "x" << c.screen.y;
+    }
+}
+
+TEST_F(Ui, WideWindowLetterboxesElementsAndHits) {
+    world->SetScreenSize({1920, 1080});
+    SpawnUi(R"({"name": "Canvas", "canvas": {}, "children": [
+        {"name": "Corner", "rect": {"anchor": [0, 0], "pivot": [0, 0], "size": [100, 100]},
+         "components": [{"class": "UiProbe", "handles": 1}]}]})");
+    auto* rt = At("Corner")->GetComponent<RectTransform>();
+    EXPECT_EQ(rt->ScreenRect(), (Rect{{656.25f, 1080 - 56.25f}, {56.25f, 56.25f}}));
+    Tap({650, 1070});  // in the bar, left of the reference area
+    EXPECT_TRUE(Probe("Corner")->events.empty());
+    Tap({660, 1070});
+    EXPECT_EQ(Probe("Corner")->events, std::vector<std::string>{"down"});
+}
+
+TEST(ImageFill, HorizontalVerticalAndRadial) {
+    const Rect r{{10, 20}, {200, 100}};
+    struct Case {
+        const char* method;
+        int origin;
+        float amount;
+        bool yDown;
+        Rect rect;
+        float start, sweep;
+    } cases[] = {
+        {"horizontal", 0, 0.0f, false, {{10, 20}, {0, 100}}, 0, 360},
+        {"horizontal", 0, 0.25f, false, {{10, 20}, {50, 100}}, 0, 360},
+        {"horizontal", 0, 1.0f, false, r, 0, 360},
+        {"horizontal", 1, 0.25f, false, {{160, 20}, {50, 100}}, 0, 360},
+        {"horizontal", 0, 1.5f, false, r, 0, 360},  // clamped
+        {"vertical", 0, 0.25f, false, {{10, 20}, {200, 25}}, 0, 360},
+        {"vertical", 0, 0.25f, true, {{10, 95}, {200, 25}}, 0, 360},  // bottom is the max edge in pixels
+        {"vertical", 1, 0.25f, true, {{10, 20}, {200, 25}}, 0, 360},
+        {"radial", 0, 0.0f, false, r, 180, 0},
+        {"radial", 0, 0.25f, false, r, 180, 90},
+        {"radial", 2, 1.0f, false, r, 0, 360},
+        {"radial", 1, -0.5f, false, r, 90, 0},
+        {"none", 0, 0.25f, false, r, 0, 360},
+    };
+    for (const Case& c : cases) {
+        Image img;
+        img.fillMethod = c.method;
+        img.fillOrigin = c.origin;
+        img.fillAmount = c.amount;
+        Image::Fill f = img.FilledRegion(r, c.yDown);
+        std::string what =
+            std::string(c.method) + " " + std::to_string(c.origin) + " " + std::to_string(c.amount);
+        EXPECT_EQ(f.rect, c.rect) << what;
+        EXPECT_FLOAT_EQ(f.startDegrees, c.start) << what;
+        EXPECT_FLOAT_EQ(f.sweepDegrees, c.sweep) << what;
+    }
+}
+
+TEST_F(Ui, ButtonBindingsCallReflectedMethodsWithTheirArguments) {
+    SpawnUi(R"({"name": "Canvas", "canvas": {}, "children": [
+        {"name": "Target", "components": [{"class": "UiProbe"}]},
+        {"name": "Int", "rect": {"anchoredPosition": [0, 600]},
+         "button": {"onClick": [{"target": "#Target", "call": "UiProbe.TakeInt", "arg": 7}]}},
+        {"name": "Float", "rect": {"anchoredPosition": [0, 300]},
+         "button": {"onClick": [{"target": "#Target", "call": "UiProbe.TakeFloat", "arg": 2.5}]}},
+        {"name": "Text", "rect": {"anchoredPosition": [0, 0]},
+         "button": {"onClick": [{"target": "#Target", "call": "UiProbe.TakeText", "arg": "Привет"}]}},
+        {"name": "Object", "rect": {"anchoredPosition": [0, -300]},
+         "button": {"onClick": [{"target": "#Target", "call": "UiProbe.TakeObject", "arg": "#Text"}]}},
+        {"name": "Off", "rect": {"anchoredPosition": [0, -600]},
+         "button": {"interactable": false, "onClick": [{"target": "#Target", "call": "UiProbe.TakeInt", "arg": 99}]}}]})");
+    UiProbe* t = Probe("Target");
+    for (const char* b : {"Int", "Float", "Text", "Object", "Off"}) Tap(CentreOf(b));
+    EXPECT_EQ(t->lastInt, 7);
+    EXPECT_FLOAT_EQ(t->lastFloat, 2.5f);
+    EXPECT_EQ(t->lastText, "Привет");
+    EXPECT_EQ(t->lastObject, At("Text"));
+
+    // Released just off the button (x 245..295 px), too close to the press for a drag: no click.
+    input.Press({294, 180});
+    input.Hold({297, 180}, 1);
+    input.Release();
+    t->lastInt = 0;
+    StepFrames(3);
+    EXPECT_EQ(t->lastInt, 0);
+}
+
+TEST_F(Ui, SliderDragWritesWholeNumbers) {
+    // 1000 reference units wide: window x 20..520, 50 px per step.
+    SpawnUi(R"({"name": "Canvas", "canvas": {}, "children": [
+        {"name": "Target", "components": [{"class": "UiProbe"}]},
+        {"name": "S", "rect": {"size": [1000, 100]},
+         "slider": {"minValue": 0, "maxValue": 10, "value": 3, "wholeNumbers": true,
+                    "onValueChanged": [{"target": "#Target", "call": "UiProbe.TakeFloat", "arg": 0}]}}]})");
+    auto* s = At("S")->GetComponent<Slider>();
+    input.Press({270, 480});  // press alone sets 5
+    for (float x : {280.f, 290.f, 296.f, 330.f, 900.f}) input.Hold({x, 480}, 1);
+    input.Release();
+    StepFrames(8);
+    EXPECT_EQ(s->value, 10);
+    EXPECT_EQ(Probe("Target")->floats, (std::vector<float>{5, 6, 10}));
+
+    struct Case {
+        float in, out;
+    } cases[] = {{2.5f, 2}, {3.5f, 4}, {-5, 0}, {42, 10}, {std::numeric_limits<float>::quiet_NaN(), 10}};
+    for (const Case& c : cases) {
+        s->SetValue(c.in);
+        EXPECT_EQ(s->value, c.out) << c.in;
+    }
+}
+
+TEST_F(Ui, TextLabelKeepsCyrillic) {
+    GameObject* go =
+        SpawnJson(R"({"name": "L", "rect": {}, "text": {"text": "Фракция", "alignment": "right"}})");
+    auto* l = go->GetComponent<TextLabel>();
+    EXPECT_EQ(l->text, "Фракция");
+    EXPECT_EQ(l->CharacterCount(), 7u);
+    EXPECT_EQ(l->AlignmentX(), 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recording and replays
+
+class TempFile {
+public:
+    TempFile() {
+        char tmpl[] = "/tmp/hd-replay-XXXXXX";
+        int fd = ::mkstemp(tmpl);
+        if (fd >= 0) ::close(fd);
+        path_ = tmpl;
+    }
+    ~TempFile() { std::remove(path_.c_str()); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+TEST(Replay, RecordingPlaysBackTheSameFramesAndDeltas) {
+    ScriptedInput script;
+    script.Drag({100.1f, 1.0f / 3}, {-0.7f, 12345.678f}, 3);
+    InputFrame odd;
+    odd.pauseRequest = true;
+    odd.touchCount = 2;
+    odd.position = {-1e-7f, 3e7f};
+    script.Push(odd);
+    const double deltas[] = {1.0 / 60, 0.1, 0.0333333333333, 1.0 / 60, 0, 0.25, 1.0 / 3};
+    std::vector<InputFrame> seen;
+    TempFile file;
+    {
+        InputRecorder rec(script, file.Path());
+        ASSERT_TRUE(rec.Ok()) << rec.Error();
+        for (double d : deltas) seen.push_back(rec.Next(d));
+        EXPECT_EQ(rec.FramesWritten(), 7);
+    }
+    std::string error;
+    auto replay = ReplayInput::Open(file.Path(), error);
+    ASSERT_TRUE(replay) << error;
+    ASSERT_EQ(replay->FrameCount(), seen.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        InputFrame f = replay->Next(99);
+        const InputFrame& w = seen[i];
+        EXPECT_EQ(replay->Delta(), deltas[i]) << i;
+        EXPECT_EQ(f.held, w.held) << i;
+        EXPECT_EQ(f.pressed, w.pressed) << i;
+        EXPECT_EQ(f.released, w.released) << i;
+        EXPECT_EQ(f.position, w.position) << i;
+        EXPECT_EQ(f.delta, w.delta) << i;
+        EXPECT_EQ(f.touchCount, w.touchCount) << i;
+        EXPECT_EQ(f.pauseRequest, w.pauseRequest) << i;
+    }
+    EXPECT_TRUE(replay->Finished());
+    InputFrame after = replay->Next(0);
+    EXPECT_FALSE(after.held || after.pressed || after.released);
+}
+
+TEST(Replay, MalformedFilesAreRefusedWithTheLine) {
+    const std::string ok = "0.016 1 1 0 10 20 0 0 1 0\n";
+    struct Case {
+        std::string text;
+        const char* where;
+    } cases[] = {
+        {"", "r.txt:1:"},
+        {"\x01\x02garbage", "r.txt:1:"},
+        {"hdinput 2\n" + ok, "r.txt:1:"},
+        {"hdinput 1\n" + ok + "0.016 1 1 0 10 20 0 0 1\n", "r.txt:3:"},  // a field short
+        {"hdinput 1\n0.016 1 1 0 10 nan 0 0 1 0\n", "r.txt:2:"},         // not finite
+        {"hdinput 1\n0.016 2 1 0 10 20 0 0 1 0\n", "r.txt:2:"},          // flag not 0/1
+        {"hdinput 1\n-1 1 1 0 10 20 0 0 1 0\n", "r.txt:2:"},             // negative delta
+        {"hdinput 1\n0.016 1 1 0 10 20 0 0 -3 0\n", "r.txt:2:"},         // negative touches
+        {"hdinput 1\n0.016 1 1 0 1e99 20 0 0 1 0\n", "r.txt:2:"},        // out of float range
+        {"hdinput 1\n" + ok + "0.016 1 1 0 10 20 0 0 1 0 extra\n", "r.txt:3:"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(ReplayInput::Parse(c.text, "r.txt", error), nullptr) << c.text;
+        EXPECT_EQ(error.rfind(c.where, 0), 0u) << error;
+    }
+    std::string error;
+    EXPECT_EQ(ReplayInput::Open("/nonexistent/dir/replay.txt", error), nullptr);
+    EXPECT_NE(error.find("/nonexistent/dir/replay.txt"), std::string::npos);
+    // Windows line endings and a header alone are fine.
+    EXPECT_NE(ReplayInput::Parse("hdinput 1\r\n0.016 1 1 0 10 20 0 0 1 0\r\n", "r.txt", error), nullptr)
+        << error;
+    EXPECT_NE(ReplayInput::Parse("hdinput 1\n", "r.txt", error), nullptr) << error;
+}
+
+}  // namespace
