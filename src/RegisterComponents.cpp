@@ -1,5 +1,7 @@
 #include "RegisterComponents.h"
 
+#include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "state/VarsManager.h"
@@ -10,6 +12,8 @@ void RegisterComponents() {
     auto& r = hd::ClassRegistry::Get();
     // Engine components
     r.Add<hd::Camera>("Camera");
+    r.Add<hd::Animator>("Animator");
+    r.Add<hd::Animation>("Animation");
 
     // Game state
     r.Add<VarsManager>("VarsManager");
