@@ -1,5 +1,7 @@
 #include "RegisterComponents.h"
 
+#include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -30,6 +32,8 @@ void RegisterComponents() {
     r.Add<hd::TextLabel>("Text");  // "TextLabel" is the game's saved-key label
     r.Add<hd::Slider>("Slider");
     r.Add<hd::Button>("Button");
+    r.Add<hd::Animator>("Animator");
+    r.Add<hd::Animation>("Animation");
 
     // Game state
     r.Add<VarsManager>("VarsManager");
