@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -34,6 +35,7 @@ void RegisterComponents() {
     r.Add<hd::Button>("Button");
     r.Add<hd::Animator>("Animator");
     r.Add<hd::Animation>("Animation");
+    r.Add<hd::AudioSource>("AudioSource");
 
     // Game state
     r.Add<VarsManager>("VarsManager");

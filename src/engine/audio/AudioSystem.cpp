@@ -1,6 +1,184 @@
 #include "engine/audio/AudioSystem.h"
 
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/NullBackend.h"
+#include "engine/scene/World.h"
+
 namespace hd {
-AudioSystem::~AudioSystem() = default;
-void AudioSystem::Update(float) {}
+
+AudioSystem::AudioSystem(World& world) : world_(world), backend_(std::make_unique<NullBackend>()) {
+    backend_->Open();
+    const auto& section = world_.GetProject().mixer;
+    if (section && !section->empty()) mixer_.Configure(*section);
+}
+
+AudioSystem::~AudioSystem() {
+    // Sources outliving the system (not expected: the world flushes them first) must not call
+    // back into it.
+    for (AudioSource* s : sources_) s->system_ = nullptr;
+}
+
+const AudioClip* AudioSystem::AddClip(std::string name, std::vector<float> samples, int sampleRate) {
+    if (sampleRate <= 0) {
+        world_.Log("Audio: clip \"" + name + "\" has no valid sample rate; not added");
+        return nullptr;
+    }
+    auto clip = std::make_shared<const AudioClip>(name, std::move(samples), sampleRate);
+    const AudioClip* raw = clip.get();
+    clips_[std::move(name)] = std::move(clip);
+    return raw;
+}
+
+const AudioClip* AudioSystem::FindClip(std::string_view name) const {
+    auto it = clips_.find(std::string(name));
+    return it == clips_.end() ? nullptr : it->second.get();
+}
+
+void AudioSystem::LogOnce(const std::string& line) {
+    if (logged_.insert(line).second) world_.Log(line);
+}
+
+int AudioSystem::GroupOf(const AudioSource& s) {
+    int g = mixer_.GroupIndex(s.output);
+    if (g >= 0) return g;
+    LogOnce("Audio: no mixer group \"" + s.output + "\"; playing on Master");
+    return 0;
+}
+
+float AudioSystem::EffectiveGain(const AudioSource& s) const {
+    int g = std::max(0, mixer_.GroupIndex(s.output));
+    return std::clamp(s.volume, 0.0f, 1.0f) * mixer_.ChainGain(g);
+}
+
+bool AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend || !backend->Open()) {
+        LogOnce("Audio: no sound device; running silent");
+        return false;
+    }
+    for (AudioSource* s : sources_) {
+        DropVoice(s->main_);
+        for (Sound& o : s->oneShots_) DropVoice(o);
+    }
+    backend_ = std::move(backend);
+    return true;
+}
+
+void AudioSystem::Hold(AudioSource& s) {
+    if (s.system_ == this) return;
+    s.system_ = this;
+    sources_.push_back(&s);
+}
+
+void AudioSystem::Release(AudioSource& s) {
+    DropVoice(s.main_);
+    for (Sound& o : s.oneShots_) DropVoice(o);
+    s.system_ = nullptr;
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), &s), sources_.end());
+}
+
+void AudioSystem::StartSound(Sound& sound, const std::string& clipName) {
+    DropVoice(sound);
+    auto it = clips_.find(clipName);
+    sound.data = it == clips_.end() ? nullptr : it->second;
+    if (!sound.data) LogOnce("Audio: missing clip \"" + clipName + "\"");
+    sound.name = clipName;
+    sound.time = 0;
+    sound.playing = true;
+    sound.fresh = true;
+    sound.restart = true;
+}
+
+void AudioSystem::DropVoice(Sound& sound) {
+    if (sound.voice != AudioBackend::kNoVoice) {
+        if (sound.voiceRunning) backend_->Stop(sound.voice);
+        backend_->DestroyVoice(sound.voice);
+    }
+    sound.voice = AudioBackend::kNoVoice;
+    sound.voiceGroup = -1;
+    sound.voiceRunning = false;
+    sound.restart = true;
+}
+
+bool AudioSystem::Advance(Sound& sound, float delta, float pitch, bool loop) {
+    if (sound.fresh) {
+        sound.fresh = false;
+        return true;
+    }
+    if (!sound.data && loop) return true;  // a missing clip loops as silence
+    float length = sound.data ? sound.data->Length() : 0.0f;
+    sound.time += delta * pitch;
+    if (sound.time < length) return true;
+    if (loop && length > 0) {
+        sound.time = std::fmod(sound.time, length);
+        return true;
+    }
+    sound.time = 0;
+    sound.playing = false;
+    DropVoice(sound);
+    return false;
+}
+
+void AudioSystem::Push(Sound& sound, const AudioSource& s, int group, float gain) {
+    if (!sound.playing || s.paused_ || !sound.data) {
+        if (sound.voiceRunning) backend_->Stop(sound.voice);
+        sound.voiceRunning = false;
+        return;
+    }
+    if (sound.voice != AudioBackend::kNoVoice && sound.voiceGroup != group) DropVoice(sound);
+    if (sound.voice == AudioBackend::kNoVoice) {
+        sound.voice = backend_->CreateVoice(group);
+        if (sound.voice == AudioBackend::kNoVoice) return;  // out of voices: runs on silently
+        sound.voiceGroup = group;
+        backend_->QueueClip(sound.voice, *sound.data);
+        sound.restart = true;
+    }
+    backend_->SetGain(sound.voice, gain * sound.volumeScale);
+    backend_->SetPitch(sound.voice, s.pitch);
+    backend_->SetLoop(sound.voice, &sound == &s.main_ && s.loop);
+    if (sound.restart || !sound.voiceRunning) {
+        backend_->Play(sound.voice, sound.time);
+        sound.voiceRunning = true;
+        sound.restart = false;
+    }
+}
+
+void AudioSystem::Update(float unscaledDelta) {
+    float dt = std::isfinite(unscaledDelta) && unscaledDelta > 0 ? unscaledDelta : 0.0f;
+    mixer_.Advance(dt);
+    for (int g = 0; g < mixer_.GroupCount(); ++g) {
+        backend_->SetGroupGain(g, mixer_.ChainGain(g));
+        backend_->SetGroupLowPass(g, mixer_.ChainLowPass(g));
+    }
+
+    std::vector<AudioSource*> idle;
+    for (AudioSource* s : sources_) {
+        // Data and behaviours write these fields directly; the device gets sane values only.
+        s->volume = std::isfinite(s->volume) ? std::clamp(s->volume, 0.0f, 1.0f) : 0.0f;
+        s->pitch = std::isfinite(s->pitch) ? std::clamp(s->pitch, 0.0f, 3.0f) : 1.0f;
+        int group = GroupOf(*s);
+        float gain = s->volume * mixer_.ChainGain(group);
+        Sound& main = s->main_;
+        if (main.playing && main.name != s->clip) {
+            main.playing = false;
+            DropVoice(main);
+        }
+        if (!s->paused_) {
+            if (main.playing) Advance(main, dt, s->pitch, s->loop);
+            for (Sound& o : s->oneShots_) Advance(o, dt, s->pitch, false);
+            s->oneShots_.erase(std::remove_if(s->oneShots_.begin(), s->oneShots_.end(),
+                                              [](const Sound& o) { return !o.playing; }),
+                               s->oneShots_.end());
+        }
+        Push(main, *s, group, gain);
+        for (Sound& o : s->oneShots_) Push(o, *s, group, gain);
+        if (!main.playing && s->oneShots_.empty()) idle.push_back(s);
+    }
+    for (AudioSource* s : idle) Release(*s);
+    backend_->Update();
+}
+
 }  // namespace hd

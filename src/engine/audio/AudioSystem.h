@@ -1,18 +1,69 @@
 #pragma once
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 
 namespace hd {
 
 class World;
+class AudioClip;
 
-// Mixer and sources of one world. The world calls Update() once per frame with the real delta.
+// Clip library, mixer and playing sources of one world. The world calls Update() once per frame
+// with the real delta; it advances playback and mixer transitions and pushes everything to the
+// backend. Runs on the null backend until UseBackend() installs a device.
 class AudioSystem {
 public:
-    explicit AudioSystem(World& world) : world_(world) {}
+    // Reads the mixer from the project; throws DataError for a malformed "mixer" section.
+    explicit AudioSystem(World& world);
     ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
     void Update(float unscaledDelta);
 
+    AudioMixer& Mixer() { return mixer_; }
+    const AudioMixer& Mixer() const { return mixer_; }
+
+    // Registers (or replaces) a clip. Null, with one log line, for a sample rate that is not
+    // positive. Sounds already playing keep the clip they started with.
+    const AudioClip* AddClip(std::string name, std::vector<float> samples, int sampleRate);
+    const AudioClip* FindClip(std::string_view name) const;
+
+    // volume x the gain of its group chain: what a source plays at.
+    float EffectiveGain(const AudioSource& source) const;
+
+    // Installs a device. When it does not open, logs once and keeps running silent on the
+    // null backend; returns whether the device is in use.
+    bool UseBackend(std::unique_ptr<AudioBackend> backend);
+    AudioBackend& Backend() { return *backend_; }
+
 private:
+    friend class AudioSource;
+    using Sound = AudioSource::Sound;
+
+    void Hold(AudioSource& s);
+    void Release(AudioSource& s);  // drops its voices and lets go of it
+    void StartSound(Sound& sound, const std::string& clipName);
+    void DropVoice(Sound& sound);
+    int GroupOf(const AudioSource& s);
+    // Advances one sound; false once it has ended.
+    bool Advance(Sound& sound, float delta, float pitch, bool loop);
+    void Push(Sound& sound, const AudioSource& s, int group, float gain);
+    void LogOnce(const std::string& line);
+
     World& world_;
+    AudioMixer mixer_;
+    std::unique_ptr<AudioBackend> backend_;
+    std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
+    std::vector<AudioSource*> sources_;  // the ones with something to play, in order of first play
+    std::set<std::string> logged_;
 };
 
 }  // namespace hd

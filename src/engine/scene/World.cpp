@@ -67,6 +67,23 @@ World::World(const WorldOptions& options) : id_(g_nextWorldId++), contentDir_(op
         ownedStore_ = std::make_unique<SettingsStore>();
         store_ = ownedStore_.get();
     }
+    try {
+        Construct(options);
+    } catch (...) {
+        // A world that failed to build must not stay reachable from handles; its prototypes go
+        // while the handle table still exists.
+        templates_.reset();
+        audio_.reset();
+        events_.reset();
+        physics_.reset();
+        Registry().erase(id_);
+        g_cacheId = 0;
+        g_cacheWorld = nullptr;
+        throw;
+    }
+}
+
+void World::Construct(const WorldOptions& options) {
     project_ = contentDir_.empty() ? Project::Default() : Project::Load(contentDir_);
     time_.fixedDelta = project_.fixedStep;
     screenSize_ = {static_cast<float>(project_.windowWidth), static_cast<float>(project_.windowHeight)};

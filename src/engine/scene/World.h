@@ -140,6 +140,7 @@ private:
         bool isDestroy = false;
     };
 
+    void Construct(const WorldOptions& options);
     void ReleaseHandle(Object& o);
     void Activate(GameObject& obj);  // creation/enable steps for a newly active subtree
     void Deactivate(GameObject& obj);
