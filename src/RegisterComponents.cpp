@@ -1,5 +1,6 @@
 #include "RegisterComponents.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "state/VarsManager.h"
@@ -10,6 +11,7 @@ void RegisterComponents() {
     auto& r = hd::ClassRegistry::Get();
     // Engine components
     r.Add<hd::Camera>("Camera");
+    r.Add<hd::Collider>("Collider");
 
     // Game state
     r.Add<VarsManager>("VarsManager");
