@@ -3,6 +3,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -36,6 +37,7 @@ void RegisterComponents() {
     r.Add<hd::Animator>("Animator");
     r.Add<hd::Animation>("Animation");
     r.Add<hd::AudioSource>("AudioSource");
+    r.Add<hd::Collider>("Collider");
 
     // Game state
     r.Add<VarsManager>("VarsManager");

@@ -138,6 +138,9 @@ struct ClassInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldDesc> fields;
     std::vector<MethodDesc> methods;
+    // Whole-component check after the fields of a loaded component are read; reports through
+    // LoadContext::Fail, so a bad combination of fields is a load error like a bad field.
+    std::function<void(const Component&, LoadContext&)> check;
 
     const FieldDesc* FindField(std::string_view n) const;
     const MethodDesc* FindMethod(std::string_view n) const;
@@ -187,6 +190,11 @@ public:
     ClassBuilder& Method(const char* name, void (C::*m)(GameObject*)) {
         return Add(name, ArgKind::Object,
                    [m](Component* c, const ArgValue& a) { (static_cast<C*>(c)->*m)(a.object.Get()); });
+    }
+
+    ClassBuilder& Check(void (*fn)(const C&, LoadContext&)) {
+        info_.check = [fn](const Component& c, LoadContext& ctx) { fn(static_cast<const C&>(c), ctx); };
+        return *this;
     }
 
 private:
