@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "TestWorld.h"
+#include "core/Random.h"
 #include "engine/data/DataError.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -169,6 +172,105 @@ TEST_F(Physics, HandlersMayDestroyAndSpawnDuringDispatch) {
     EXPECT_EQ(TakeLog(), (Log{"enter e1<spark(Clone)", "enter spark(Clone)<e1", "enter e2<spark(Clone)",
                               "enter spark(Clone)<e2", "stay e1<spark(Clone)", "stay spark(Clone)<e1",
                               "stay e2<spark(Clone)", "stay spark(Clone)<e2"}));
+}
+
+static_assert(HandlesTriggers<PhysicsProbe>() && !HandlesTriggers<Collider>());
+
+// Every step the pairs must be exactly those a check of every pair finds. Unrotated shapes keep
+// that check simple.
+TEST_F(Physics, GridFindsExactlyThePairsOfACheckOfEveryPair) {
+    struct Body {
+        GameObject* go;
+        std::string name;
+        int layer;
+        float r;  // 0: a box
+        Vec2 size;
+    };
+    auto overlap = [](const Body& a, Vec2 pa, const Body& b, Vec2 pb) {
+        float dx = std::fabs(pa.x - pb.x), dy = std::fabs(pa.y - pb.y);
+        if (a.r > 0 && b.r > 0) return dx * dx + dy * dy <= (a.r + b.r) * (a.r + b.r);
+        if (a.r == 0 && b.r == 0) return dx <= (a.size.x + b.size.x) / 2 && dy <= (a.size.y + b.size.y) / 2;
+        const Body& box = a.r == 0 ? a : b;
+        float r = a.r == 0 ? b.r : a.r;
+        float ex = std::max(dx - box.size.x / 2, 0.0f), ey = std::max(dy - box.size.y / 2, 0.0f);
+        return ex * ex + ey * ey <= r * r;
+    };
+    // giants: shapes that skip the grid or ask it cell by cell; otherwise small askers of much the
+    // same size, which look into one cell only. Later rounds add far outliers that spread the
+    // grids thin.
+    auto scene = [&](bool giants, float half, uint64_t seed) {
+        MakeWorld("");
+        PhysicsProbe::log.clear();
+        Project& p = world->MutableProject();
+        p.layers = {"Default", "A", "B", "C", "D"};
+        p.collides.assign(5, std::vector<bool>(5, false));
+        p.collides[1][2] = p.collides[2][1] = p.collides[4][4] = true;
+        std::vector<Body> bodies;
+        Random rng(seed);
+        auto add = [&](int layer, float r, Vec2 size) {
+            std::string name = std::string(1, "xabcd"[layer]) + std::to_string(bodies.size());
+            std::string collider =
+                r > 0 ? R"({"circle": )" + std::to_string(r) + "}"
+                      : R"({"box": [)" + std::to_string(size.x) + ", " + std::to_string(size.y) + "]}";
+            GameObject* go = Make(name, p.layers[static_cast<size_t>(layer)], collider, {});
+            Collider* c = go->GetComponent<Collider>();
+            bodies.push_back(Body{go, name, layer, c->circle, c->box});
+        };
+        auto some = [&](int layer, int n, float minSize, float maxSize) {
+            for (int i = 0; i < n; ++i) {
+                if (rng.RandomInt(0, 100) < 15)
+                    add(layer, 0,
+                        {rng.RandomFloat(minSize, maxSize) * 2, rng.RandomFloat(minSize, maxSize) * 2});
+                else
+                    add(layer, rng.RandomFloat(minSize, maxSize), {});
+            }
+        };
+        if (giants) {
+            some(1, 160, 0.05f, 0.6f);
+            add(1, 0, {25, 0.4f});
+            add(1, 0, {60, 16});
+            some(2, 120, 0.05f, 0.6f);
+            add(2, 20, {});
+            some(4, 80, 0.05f, 0.5f);
+            add(4, 0, {40, 10});
+        } else {
+            some(1, 400, 0.12f, 0.15f);
+            some(2, 100, 0.2f, 0.6f);
+            some(4, 150, 0.14f, 0.15f);
+        }
+        std::set<std::pair<std::string, std::string>> found;
+        for (int round = 0; round < 6; ++round) {
+            std::vector<Vec2> pos;
+            for (Body& b : bodies) {
+                Vec2 v{rng.RandomFloat(-half, half), rng.RandomFloat(-half, half)};
+                if (round >= 3 && rng.RandomInt(0, 40) == 0) v.x += 1e5f;
+                b.go->transform.localPosition = {v.x, v.y, 0};
+                pos.push_back(v);
+            }
+            std::set<std::pair<std::string, std::string>> expected;
+            for (size_t i = 0; i < bodies.size(); ++i)
+                for (size_t j = i + 1; j < bodies.size(); ++j)
+                    if (p.LayersCollide(bodies[i].layer, bodies[j].layer) &&
+                        overlap(bodies[i], pos[i], bodies[j], pos[j]))
+                        expected.insert(std::minmax(bodies[i].name, bodies[j].name));
+            StepPhysics(1);
+            for (const std::string& line : TakeLog()) {
+                size_t sp = line.find(' '), lt = line.find('<');
+                std::string self = line.substr(sp + 1, lt - sp - 1), other = line.substr(lt + 1);
+                std::pair<std::string, std::string> pair = std::minmax(self, other);
+                if (line.starts_with("enter"))
+                    found.insert(pair);
+                else if (line.starts_with("exit"))
+                    found.erase(pair);
+            }
+            EXPECT_EQ(found, expected) << "giants " << giants << ", round " << round;
+            EXPECT_EQ(world->Physics().PairCount(), expected.size())
+                << "giants " << giants << ", round " << round;
+            EXPECT_GT(expected.size(), 100u);
+        }
+    };
+    scene(true, 15, 77);
+    scene(false, 8, 78);
 }
 
 struct ShapeCase {

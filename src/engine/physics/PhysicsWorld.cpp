@@ -14,11 +14,12 @@ namespace hd {
 
 namespace {
 
-constexpr int kMaxLayers = 32;          // layer masks are 32 bits
-constexpr int kComponentBits = 12;      // order key: creation index, then place on the object
-constexpr int kMaxCellsPerEntry = 64;   // larger shapes skip the grid and are tested against all
-constexpr size_t kBruteForceBelow = 8;  // layers this small are tested pair by pair
-constexpr float kCellPerExtent = 1.0f;  // grid cell size relative to the mean shape size
+constexpr int kMaxLayers = 32;           // layer masks are 32 bits
+constexpr int kComponentBits = 12;       // order key: creation index, then place on the object
+constexpr int kMaxCellsPerEntry = 64;    // larger shapes skip the grid and are tested against all
+constexpr size_t kBruteForceBelow = 8;   // layers this small are tested pair by pair
+constexpr float kCellPerExtent = 0.75f;  // grid cell size relative to the mean (grown) shape size
+constexpr size_t kRadixFrom = 64;        // fewer pairs than this are sorted by comparison
 
 enum class ProxyState : uint8_t { Free, Live, Exiting, Dead };
 enum class WorldKind : uint8_t { None, Circle, Polygon };
@@ -40,6 +41,7 @@ struct Proxy {
     Collider* collider = nullptr;  // null once dead; never read unless Live or Exiting
     Handle handle;
     uint64_t order = 0;
+    uint32_t rank = 0;  // place in order among all proxies in use, renumbered when that changes
     ProxyState state = ProxyState::Free;
     WorldKind kind = WorldKind::None;  // world shape as of the last refresh
     float rotation = kNaN;             // degrees the cached q was made for
@@ -55,35 +57,38 @@ struct Entry {
     float minX, minY, maxX, maxY;
     float cx, cy, r;  // r < 0: a polygon, tested through its proxy
     uint32_t proxy;
+    uint32_t rank;
     uint64_t order;
 };
 
+// An overlapping pair; key = rank of the lower collider * proxies in use + rank of the other.
 struct Pair {
-    uint64_t lo, hi;  // order keys, lo < hi
-    uint32_t a, b;    // proxies of lo and hi
+    uint64_t key;
+    uint32_t a, b;  // proxies, a the lower
 };
-inline bool PairLess(const Pair& x, const Pair& y) {
-    return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
-}
 
 struct Event {
     int kind;
-    Handle a, b;
+    Collider* a;  // valid while no object has been destroyed since the events were made
+    Collider* b;
+    Handle ha, hb;
 };
 
-struct GridItem {
-    int32_t ix, iy;
-    uint32_t entry;
-};
-
-// Uniform grid over one layer's entries, stored as hashed buckets (counting sort), so its
-// size follows the number of shapes and not the area they spread over.
+// Uniform grid over one layer's entries, bucketed by counting sort: a dense array of cells over
+// the shapes' bounds, or hashed cells when the shapes are spread thinly over a large area (its
+// size then follows the number of shapes, not the area). Each shape is entered in the cells of
+// its bounds grown by the largest half size of the asking layer: a small asker then needs to look
+// into the one cell under its centre, and meets every candidate there once.
 struct Grid {
     float inv = 1;
+    bool dense = false;
+    int32_t x0 = 0, y0 = 0;
+    uint32_t nx = 0, ny = 0;
     uint32_t mask = 0;
-    uint64_t builtAt = 0;
+    uint32_t empty = 0;  // a bucket with nothing in it, for cells outside a dense grid
     std::vector<uint32_t> start, cursor;
-    std::vector<GridItem> items;
+    std::vector<uint32_t> items;  // entries by bucket
+    std::vector<uint64_t> cells;  // hashed only: the cell of each item, as buckets mix cells
     std::vector<uint32_t> oversize;
     std::vector<int32_t> ranges;  // x0, y0, x1, y1 per entry; x0 > x1 marks an oversize entry
 };
@@ -94,12 +99,21 @@ inline int32_t CellOf(float v) {
     return i - (v < static_cast<float>(i));
 }
 
-inline uint32_t CellHash(int32_t x, int32_t y) {
-    return (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u);
+inline uint64_t CellKey(int32_t x, int32_t y) {
+    return (uint64_t(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
 }
 
+inline uint32_t Bucket(const Grid& g, int32_t x, int32_t y) {
+    if (g.dense) {
+        uint32_t ux = static_cast<uint32_t>(x - g.x0), uy = static_cast<uint32_t>(y - g.y0);
+        return ux < g.nx && uy < g.ny ? uy * g.nx + ux : g.empty;
+    }
+    return ((static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u)) & g.mask;
+}
+
+// Without short cuts: the outcome is a coin toss, a branch per axis would mostly mispredict.
 inline bool BoxesOverlap(const Entry& a, const Entry& b) {
-    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+    return (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
 }
 
 inline bool Finite(const b2AABB& b) {
@@ -134,31 +148,76 @@ bool BuildPolygon(b2PolygonShape& shape, b2Vec2* v, int n) {
     return true;
 }
 
+// Least significant digit first; keys below maxKey.
+void SortPairs(std::vector<Pair>& v, std::vector<Pair>& tmp, uint64_t maxKey) {
+    if (v.size() < kRadixFrom) {
+        std::sort(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+        return;
+    }
+    constexpr int kDigit = 11;
+    constexpr uint32_t kBuckets = 1u << kDigit;
+    uint32_t count[kBuckets];
+    tmp.resize(v.size());
+    for (int shift = 0; shift < 64 && (maxKey >> shift) != 0; shift += kDigit) {
+        std::fill(count, count + kBuckets, 0u);
+        for (const Pair& p : v) ++count[(p.key >> shift) & (kBuckets - 1)];
+        uint32_t sum = 0;
+        for (uint32_t& c : count) {
+            uint32_t n = c;
+            c = sum;
+            sum += n;
+        }
+        for (const Pair& p : v) tmp[count[(p.key >> shift) & (kBuckets - 1)]++] = p;
+        v.swap(tmp);
+    }
+}
+
 }  // namespace
 
 struct PhysicsWorld::State {
     std::vector<Proxy> proxies;
     std::vector<uint32_t> freeSlots;
     std::vector<uint32_t> retired;
+    std::vector<uint32_t> ranked, added, merged;  // proxies in use by order; new since the last ranking
+    bool rankDirty = false;
+    uint64_t rankCount = 1;
     size_t live = 0;
+    uint64_t forgets = 0;  // grows whenever an object's colliders are dropped for destruction
     uint32_t collide[kMaxLayers]{};
     std::vector<Entry> layer[kMaxLayers];
-    Grid grid[kMaxLayers];
-    std::vector<Pair> prev, cur;
+    float halfX[kMaxLayers]{}, halfY[kMaxLayers]{}, sumExtent[kMaxLayers]{};
+    Grid grid;
+    std::vector<Pair> prev, cur, sortTmp;
     std::vector<Event> events;
-    uint64_t stepCount = 0;
     bool dispatching = false;
 
     void BuildCollisionTable(const Project& p);
+    void Rank();
     bool Refresh(Proxy& p);
     void FindPairs();
-    void CrossLayer(std::vector<Entry>& query, std::vector<Entry>& gridded, Grid& g, bool self);
-    void BuildGrid(std::vector<Entry>& entries, Grid& g);
-    void Test(const Entry& a, const Entry& b);
+    void Layers(int q, int g);
+    void BuildGrid(const std::vector<Entry>& entries, float growX, float growY);
+    bool Touch(const Entry& a, const Entry& b) const;
     bool Narrow(const Entry& a, const Entry& b) const;
+    void Add(const Entry& a, const Entry& b);
     void Diff();
     void ReleaseRetired();
 };
+
+void PhysicsWorld::State::Rank() {
+    if (!rankDirty) return;
+    rankDirty = false;
+    auto byOrder = [this](uint32_t x, uint32_t y) { return proxies[x].order < proxies[y].order; };
+    std::sort(added.begin(), added.end(), byOrder);
+    merged.clear();
+    std::merge(ranked.begin(), ranked.end(), added.begin(), added.end(), std::back_inserter(merged), byOrder);
+    ranked.swap(merged);
+    added.clear();
+    for (uint32_t i = 0; i < ranked.size(); ++i) proxies[ranked[i]].rank = i;
+    rankCount = std::max<uint64_t>(ranked.size(), 1);
+    // Renumbering keeps the order, so last step's pairs stay sorted.
+    for (Pair& p : prev) p.key = proxies[p.a].rank * rankCount + proxies[p.b].rank;
+}
 
 // ---------------------------------------------------------------------------------------------
 // World shapes
@@ -265,64 +324,63 @@ void PhysicsWorld::State::BuildCollisionTable(const Project& p) {
     }
 }
 
+// At least one of the two is a polygon.
 bool PhysicsWorld::State::Narrow(const Entry& a, const Entry& b) const {
+    if (a.r >= 0 || b.r >= 0) {
+        const Entry& c = a.r >= 0 ? a : b;
+        const Proxy& poly = proxies[a.r >= 0 ? b.proxy : a.proxy];
+        b2CircleShape circle;
+        circle.m_p.Set(c.cx, c.cy);
+        circle.m_radius = c.r;
+        b2Transform id;
+        id.SetIdentity();
+        b2Manifold m;
+        b2CollidePolygonAndCircle(&m, &poly.poly->shape, poly.xf, &circle, id);
+        return m.pointCount > 0;
+    }
+    const Proxy& pa = proxies[a.proxy];
+    const Proxy& pb = proxies[b.proxy];
+    return b2TestOverlap(&pa.poly->shape, 0, &pb.poly->shape, 0, pa.xf, pb.xf);
+}
+
+inline bool PhysicsWorld::State::Touch(const Entry& a, const Entry& b) const {
     if (a.r >= 0 && b.r >= 0) {
         float dx = a.cx - b.cx, dy = a.cy - b.cy, rr = a.r + b.r;
         return dx * dx + dy * dy <= rr * rr;
     }
-    b2CircleShape ca, cb;
-    const b2Shape* sa;
-    const b2Shape* sb;
-    b2Transform xa, xb;
-    xa.SetIdentity();
-    xb.SetIdentity();
-    if (a.r >= 0) {
-        ca.m_p.Set(a.cx, a.cy);
-        ca.m_radius = a.r;
-        sa = &ca;
-    } else {
-        sa = &proxies[a.proxy].poly->shape;
-        xa = proxies[a.proxy].xf;
-    }
-    if (b.r >= 0) {
-        cb.m_p.Set(b.cx, b.cy);
-        cb.m_radius = b.r;
-        sb = &cb;
-    } else {
-        sb = &proxies[b.proxy].poly->shape;
-        xb = proxies[b.proxy].xf;
-    }
-    return b2TestOverlap(sa, 0, sb, 0, xa, xb);
+    return BoxesOverlap(a, b) && Narrow(a, b);
 }
 
-inline void PhysicsWorld::State::Test(const Entry& a, const Entry& b) {
+inline void PhysicsWorld::State::Add(const Entry& a, const Entry& b) {
     // Colliders of one object never pair with each other.
     if ((a.order >> kComponentBits) == (b.order >> kComponentBits)) return;
-    if (!Narrow(a, b)) return;
-    if (a.order < b.order)
-        cur.push_back(Pair{a.order, b.order, a.proxy, b.proxy});
+    if (a.rank < b.rank)
+        cur.push_back(Pair{a.rank * rankCount + b.rank, a.proxy, b.proxy});
     else
-        cur.push_back(Pair{b.order, a.order, b.proxy, a.proxy});
+        cur.push_back(Pair{b.rank * rankCount + a.rank, b.proxy, a.proxy});
 }
 
-void PhysicsWorld::State::BuildGrid(std::vector<Entry>& entries, Grid& g) {
-    if (g.builtAt == stepCount) return;
-    g.builtAt = stepCount;
+void PhysicsWorld::State::BuildGrid(const std::vector<Entry>& entries, float growX, float growY) {
+    Grid& g = grid;
     double extent = 0;
     for (const Entry& e : entries) extent += std::max(e.maxX - e.minX, e.maxY - e.minY);
-    float cell =
-        std::max(static_cast<float>(extent / static_cast<double>(entries.size())) * kCellPerExtent, 1e-3f);
+    float mean = static_cast<float>(extent / static_cast<double>(entries.size()));
+    float cell = std::max((mean + 2 * std::max(growX, growY)) * kCellPerExtent, 1e-3f);
     g.inv = 1.0f / cell;
     g.ranges.resize(entries.size() * 4);
     g.oversize.clear();
     size_t total = 0;
+    int32_t bx0 = INT32_MAX, by0 = INT32_MAX, bx1 = INT32_MIN, by1 = INT32_MIN;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
+        // A few units in the last place on top, so rounding never loses a touching pair.
+        float slop = 1e-5f + 5e-7f * std::max(std::max(std::fabs(e.minX), std::fabs(e.maxX)),
+                                              std::max(std::fabs(e.minY), std::fabs(e.maxY)));
         int32_t* r = &g.ranges[i * 4];
-        r[0] = CellOf(e.minX * g.inv);
-        r[1] = CellOf(e.minY * g.inv);
-        r[2] = CellOf(e.maxX * g.inv);
-        r[3] = CellOf(e.maxY * g.inv);
+        r[0] = CellOf((e.minX - growX - slop) * g.inv);
+        r[1] = CellOf((e.minY - growY - slop) * g.inv);
+        r[2] = CellOf((e.maxX + growX + slop) * g.inv);
+        r[3] = CellOf((e.maxY + growY + slop) * g.inv);
         int64_t cells = (int64_t(r[2]) - r[0] + 1) * (int64_t(r[3]) - r[1] + 1);
         if (cells > kMaxCellsPerEntry) {
             g.oversize.push_back(static_cast<uint32_t>(i));
@@ -330,70 +388,109 @@ void PhysicsWorld::State::BuildGrid(std::vector<Entry>& entries, Grid& g) {
             r[2] = 0;
         } else {
             total += static_cast<size_t>(cells);
+            bx0 = std::min(bx0, r[0]);
+            by0 = std::min(by0, r[1]);
+            bx1 = std::max(bx1, r[2]);
+            by1 = std::max(by1, r[3]);
         }
     }
-    uint32_t buckets = 16;
-    while (buckets < total * 2) buckets <<= 1;
-    g.mask = buckets - 1;
+    uint32_t buckets;
+    int64_t denseCells = total ? (int64_t(bx1) - bx0 + 1) * (int64_t(by1) - by0 + 1) : 0;
+    g.dense = total && denseCells <= int64_t(2 * total + 64);
+    if (g.dense) {
+        g.x0 = bx0;
+        g.y0 = by0;
+        g.nx = static_cast<uint32_t>(bx1 - bx0 + 1);
+        g.ny = static_cast<uint32_t>(by1 - by0 + 1);
+        buckets = g.nx * g.ny + 1;
+    } else {
+        buckets = 16;
+        while (buckets < total * 2) buckets <<= 1;
+        g.mask = buckets - 1;
+    }
+    g.empty = buckets - 1;  // dense: the extra last bucket; hashed: any bucket does, cells are checked
     g.start.assign(buckets + 1, 0);
     for (size_t i = 0; i < entries.size(); ++i) {
         const int32_t* r = &g.ranges[i * 4];
         for (int32_t y = r[1]; y <= r[3]; ++y)
-            for (int32_t x = r[0]; x <= r[2]; ++x) ++g.start[(CellHash(x, y) & g.mask) + 1];
+            for (int32_t x = r[0]; x <= r[2]; ++x) ++g.start[Bucket(g, x, y) + 1];
     }
     for (uint32_t b = 0; b < buckets; ++b) g.start[b + 1] += g.start[b];
     g.cursor.assign(g.start.begin(), g.start.end() - 1);
     g.items.resize(total);
+    g.cells.resize(g.dense ? 0 : total);
     for (size_t i = 0; i < entries.size(); ++i) {
         const int32_t* r = &g.ranges[i * 4];
         for (int32_t y = r[1]; y <= r[3]; ++y)
-            for (int32_t x = r[0]; x <= r[2]; ++x)
-                g.items[g.cursor[CellHash(x, y) & g.mask]++] = GridItem{x, y, static_cast<uint32_t>(i)};
+            for (int32_t x = r[0]; x <= r[2]; ++x) {
+                uint32_t k = g.cursor[Bucket(g, x, y)]++;
+                g.items[k] = static_cast<uint32_t>(i);
+                if (!g.dense) g.cells[k] = CellKey(x, y);
+            }
     }
 }
 
-// Tests every entry of `query` against the gridded layer. In a layer against itself (self) each
-// pair is taken once, from its lower entry.
-void PhysicsWorld::State::CrossLayer(std::vector<Entry>& query, std::vector<Entry>& gridded, Grid& g,
-                                     bool self) {
+// Every entry of layer q against layer g (q == g: each pair once, from its lower entry).
+void PhysicsWorld::State::Layers(int qLayer, int gLayer) {
+    const bool self = qLayer == gLayer;
+    const std::vector<Entry>& query = layer[qLayer];
+    const std::vector<Entry>& gridded = layer[gLayer];
     const size_t nq = query.size(), ng = gridded.size();
     if (ng <= kBruteForceBelow || (self && nq <= kBruteForceBelow)) {
         for (size_t qi = 0; qi < nq; ++qi)
             for (size_t gi = self ? qi + 1 : 0; gi < ng; ++gi)
-                if (BoxesOverlap(query[qi], gridded[gi])) Test(query[qi], gridded[gi]);
+                if (Touch(query[qi], gridded[gi])) Add(query[qi], gridded[gi]);
         return;
     }
-    BuildGrid(gridded, g);
+    // Grow by the askers' largest half size, but not by a rare giant: that one asks cell by cell.
+    float meanHalf = sumExtent[qLayer] / static_cast<float>(2 * nq);
+    float growX = std::min(halfX[qLayer], 4 * meanHalf) * 1.0001f;
+    float growY = std::min(halfY[qLayer], 4 * meanHalf) * 1.0001f;
+    BuildGrid(gridded, growX, growY);
+    const Grid& g = grid;
     const float inv = g.inv;
     for (size_t qi = 0; qi < nq; ++qi) {
         const Entry& q = query[qi];
-        int32_t x0 = CellOf(q.minX * inv), y0 = CellOf(q.minY * inv);
-        int32_t x1 = CellOf(q.maxX * inv), y1 = CellOf(q.maxY * inv);
-        int64_t cells = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
-        if (cells > kMaxCellsPerEntry) {
-            for (size_t gi = self ? qi + 1 : 0; gi < ng; ++gi)
-                if (BoxesOverlap(q, gridded[gi])) Test(q, gridded[gi]);
-            continue;
-        }
-        for (int32_t y = y0; y <= y1; ++y)
-            for (int32_t x = x0; x <= x1; ++x) {
-                uint32_t h = CellHash(x, y) & g.mask;
-                for (uint32_t k = g.start[h], end = g.start[h + 1]; k < end; ++k) {
-                    const GridItem& it = g.items[k];
-                    if (it.ix != x || it.iy != y) continue;
-                    if (self && it.entry <= qi) continue;
-                    const Entry& o = gridded[it.entry];
-                    if (!BoxesOverlap(q, o)) continue;
-                    // A pair sharing several cells is taken in the cell of its overlap's corner.
-                    if (CellOf(std::max(q.minX, o.minX) * inv) != x ||
-                        CellOf(std::max(q.minY, o.minY) * inv) != y)
-                        continue;
-                    Test(q, o);
-                }
+        if ((q.maxX - q.minX) * 0.5f <= growX && (q.maxY - q.minY) * 0.5f <= growY) {
+            // The one cell under the centre holds every candidate, once.
+            int32_t x = CellOf((q.minX + q.maxX) * 0.5f * inv), y = CellOf((q.minY + q.maxY) * 0.5f * inv);
+            uint32_t h = Bucket(g, x, y);
+            uint64_t key = CellKey(x, y);
+            for (uint32_t k = g.start[h], end = g.start[h + 1]; k < end; ++k) {
+                uint32_t gi = g.items[k];
+                if ((!g.dense && g.cells[k] != key) || (self && gi <= qi)) continue;
+                const Entry& o = gridded[gi];
+                if (Touch(q, o)) Add(q, o);
             }
+        } else {
+            int32_t x0 = CellOf(q.minX * inv), y0 = CellOf(q.minY * inv);
+            int32_t x1 = CellOf(q.maxX * inv), y1 = CellOf(q.maxY * inv);
+            int64_t cells = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
+            if (cells > kMaxCellsPerEntry) {
+                for (size_t gi = self ? qi + 1 : 0; gi < ng; ++gi)
+                    if (Touch(q, gridded[gi])) Add(q, gridded[gi]);
+                continue;
+            }
+            for (int32_t y = y0; y <= y1; ++y)
+                for (int32_t x = x0; x <= x1; ++x) {
+                    uint32_t h = Bucket(g, x, y);
+                    uint64_t key = CellKey(x, y);
+                    for (uint32_t k = g.start[h], end = g.start[h + 1]; k < end; ++k) {
+                        uint32_t gi = g.items[k];
+                        if ((!g.dense && g.cells[k] != key) || (self && gi <= qi)) continue;
+                        const Entry& o = gridded[gi];
+                        if (!BoxesOverlap(q, o)) continue;
+                        // A pair sharing several cells is taken in the cell of its overlap's corner.
+                        if (CellOf(std::max(q.minX, o.minX) * inv) != x ||
+                            CellOf(std::max(q.minY, o.minY) * inv) != y)
+                            continue;
+                        if (Touch(q, o)) Add(q, o);
+                    }
+                }
+        }
         for (uint32_t gi : g.oversize) {
             if (self && gi <= qi) continue;
-            if (BoxesOverlap(q, gridded[gi])) Test(q, gridded[gi]);
+            if (Touch(q, gridded[gi])) Add(q, gridded[gi]);
         }
     }
 }
@@ -404,35 +501,33 @@ void PhysicsWorld::State::FindPairs() {
         if (layer[a].empty()) continue;
         for (int b = a; b < kMaxLayers; ++b) {
             if (!(collide[a] & (1u << b)) || layer[b].empty()) continue;
-            if (a == b) {
-                CrossLayer(layer[a], layer[a], grid[a], true);
-            } else {
-                // Grid the smaller layer; the larger one asks it.
-                bool aSmaller = layer[a].size() <= layer[b].size();
-                int g = aSmaller ? a : b, q = aSmaller ? b : a;
-                CrossLayer(layer[q], layer[g], grid[g], false);
-            }
+            // Grid the smaller layer; the larger one asks it.
+            if (layer[a].size() <= layer[b].size())
+                Layers(b, a);
+            else
+                Layers(a, b);
         }
     }
-    std::sort(cur.begin(), cur.end(), PairLess);
+    SortPairs(cur, sortTmp, rankCount * rankCount);
 }
 
 void PhysicsWorld::State::Diff() {
     events.clear();
     size_t i = 0, j = 0;
-    auto ended = [&](const Pair& p) {
+    auto event = [&](int kind, const Pair& p) {
+        Proxy& a = proxies[p.a];
+        Proxy& b = proxies[p.b];
         // No exit for a destroyed collider, on either side.
-        if (proxies[p.a].state == ProxyState::Dead || proxies[p.b].state == ProxyState::Dead) return;
-        events.push_back(Event{kExit, proxies[p.a].handle, proxies[p.b].handle});
+        if (a.state == ProxyState::Dead || b.state == ProxyState::Dead) return;
+        events.push_back(Event{kind, a.collider, b.collider, a.handle, b.handle});
     };
     while (i < prev.size() || j < cur.size()) {
-        if (j == cur.size() || (i < prev.size() && PairLess(prev[i], cur[j]))) {
-            ended(prev[i++]);
-        } else if (i == prev.size() || PairLess(cur[j], prev[i])) {
-            events.push_back(Event{kEnter, proxies[cur[j].a].handle, proxies[cur[j].b].handle});
-            ++j;
+        if (j == cur.size() || (i < prev.size() && prev[i].key < cur[j].key)) {
+            event(kExit, prev[i++]);
+        } else if (i == prev.size() || cur[j].key < prev[i].key) {
+            event(kEnter, cur[j++]);
         } else {
-            events.push_back(Event{kStay, proxies[cur[j].a].handle, proxies[cur[j].b].handle});
+            event(kStay, cur[j]);
             ++i;
             ++j;
         }
@@ -440,6 +535,7 @@ void PhysicsWorld::State::Diff() {
 }
 
 void PhysicsWorld::State::ReleaseRetired() {
+    if (retired.empty()) return;
     for (uint32_t slot : retired) {
         Proxy& p = proxies[slot];
         if (p.state == ProxyState::Exiting) p.collider->proxy_ = -1;
@@ -451,6 +547,10 @@ void PhysicsWorld::State::ReleaseRetired() {
         freeSlots.push_back(slot);
     }
     retired.clear();
+    ranked.erase(std::remove_if(ranked.begin(), ranked.end(),
+                                [this](uint32_t slot) { return proxies[slot].state == ProxyState::Free; }),
+                 ranked.end());
+    rankDirty = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -492,6 +592,8 @@ void PhysicsWorld::Register(Collider& c) {
     p.state = ProxyState::Live;
     p.kind = WorldKind::None;
     c.proxy_ = static_cast<int>(slot);
+    s.added.push_back(slot);
+    s.rankDirty = true;
     ++s.live;
 }
 
@@ -505,6 +607,7 @@ void PhysicsWorld::Unregister(Collider& c, bool silent) {
         p.state = ProxyState::Dead;
         p.collider = nullptr;
         c.proxy_ = -1;
+        ++s.forgets;
     } else {
         // Disabled: the next step sends exits for its pairs.
         p.state = ProxyState::Exiting;
@@ -512,6 +615,7 @@ void PhysicsWorld::Unregister(Collider& c, bool silent) {
 }
 
 void PhysicsWorld::ForgetObject(GameObject& obj) {
+    ++s_->forgets;
     for (const auto& comp : obj.Components())
         if (auto* c = dynamic_cast<Collider*>(comp.get())) Unregister(*c, true);
 }
@@ -535,9 +639,12 @@ Collider* PhysicsWorld::Resolve(const Handle& h) const {
 void PhysicsWorld::Step() {
     State& s = *s_;
     if (s.dispatching) return;  // a handler stepping the world again: the outer step goes on
-    ++s.stepCount;
     s.BuildCollisionTable(world_.GetProject());
-    for (auto& l : s.layer) l.clear();
+    s.Rank();
+    for (int l = 0; l < kMaxLayers; ++l) {
+        s.layer[l].clear();
+        s.halfX[l] = s.halfY[l] = s.sumExtent[l] = 0;
+    }
     for (uint32_t i = 0, n = static_cast<uint32_t>(s.proxies.size()); i < n; ++i) {
         Proxy& p = s.proxies[i];
         if (p.state != ProxyState::Live) {
@@ -546,9 +653,14 @@ void PhysicsWorld::Step() {
         }
         int l = p.collider->Owner().Layer();
         if (l < 0 || l >= kMaxLayers || !s.collide[l] || !s.Refresh(p)) continue;
+        const b2AABB& b = p.aabb;
+        float w = b.upperBound.x - b.lowerBound.x, h = b.upperBound.y - b.lowerBound.y;
+        s.halfX[l] = std::max(s.halfX[l], 0.5f * w);
+        s.halfY[l] = std::max(s.halfY[l], 0.5f * h);
+        s.sumExtent[l] += std::max(w, h);
         bool circle = p.kind == WorldKind::Circle;
-        s.layer[l].push_back(Entry{p.aabb.lowerBound.x, p.aabb.lowerBound.y, p.aabb.upperBound.x,
-                                   p.aabb.upperBound.y, p.cx, p.cy, circle ? p.r : -1.0f, i, p.order});
+        s.layer[l].push_back(Entry{b.lowerBound.x, b.lowerBound.y, b.upperBound.x, b.upperBound.y, p.cx, p.cy,
+                                   circle ? p.r : -1.0f, i, p.rank, p.order});
     }
     s.FindPairs();
     s.Diff();
@@ -560,28 +672,36 @@ void PhysicsWorld::Step() {
 void PhysicsWorld::Dispatch() {
     State& s = *s_;
     s.dispatching = true;
-    // Handlers may spawn, destroy, enable and disable: events hold handles, not pointers, and
-    // every call resolves them again.
+    // Handlers may spawn, destroy, enable and disable. Objects are freed only by a destroy flush,
+    // which tells us first (ForgetObject): while `forgets` stands still the pointers taken when
+    // the events were made are good; after a flush every call resolves the handles again.
+    const uint64_t made = s.forgets;
     for (size_t i = 0; i < s.events.size(); ++i) {
         const Event e = s.events[i];
-        Collider* a = Resolve(e.a);
-        Collider* b = Resolve(e.b);
+        bool fresh = s.forgets == made;
+        Collider* a = fresh ? e.a : Resolve(e.ha);
+        Collider* b = fresh ? e.b : Resolve(e.hb);
         if (!a || !b || a->Owner().IsMarked() || b->Owner().IsMarked()) continue;
-        Deliver(e.kind, e.a, e.b);
-        Deliver(e.kind, e.b, e.a);
+        uint64_t now = s.forgets;
+        Deliver(e.kind, e.ha, e.hb, a, b, now);
+        Deliver(e.kind, e.hb, e.ha, b, a, now);
     }
     s.dispatching = false;
 }
 
-void PhysicsWorld::Deliver(int kind, const Handle& self, const Handle& other) {
+void PhysicsWorld::Deliver(int kind, const Handle& self, const Handle& other, Collider* me, Collider* them,
+                           uint64_t validAt) {
     for (size_t i = 0;; ++i) {
-        Collider* me = Resolve(self);
-        Collider* them = Resolve(other);
-        if (!me || !them) return;
+        if (s_->forgets != validAt) {
+            me = Resolve(self);
+            them = Resolve(other);
+            validAt = s_->forgets;
+            if (!me || !them) return;
+        }
         const auto& comps = me->Owner().Components();
         if (i >= comps.size()) return;
         Component* c = comps[i].get();
-        if (!c->IsActiveAndEnabled()) continue;
+        if (!c->Class().handlesTriggers || !c->IsActiveAndEnabled()) continue;
         switch (kind) {
             case kEnter:
                 c->OnTriggerEnter(*them);

@@ -61,7 +61,8 @@ public:
 
 private:
     void Dispatch();
-    void Deliver(int kind, const Handle& self, const Handle& other);
+    void Deliver(int kind, const Handle& self, const Handle& other, Collider* me, Collider* them,
+                 uint64_t validAt);
     Collider* Resolve(const Handle& h) const;
 
     World& world_;
