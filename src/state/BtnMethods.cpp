@@ -29,7 +29,7 @@ std::string ProjectSetting(const hd::World& world, const char* key) {
 
 // Ownership key of each gun code 1..8; code 0 needs none.
 const char* GunKey(int type) {
-    static const char* kKeys[] = {"MachineGun", "PlasmaGun", "RocketGun", "WaveGun",
+    static const char* kKeys[] = {"MachineGun", "PlasmaGun", "RocketGun",  "WaveGun",
                                   "BubbleGun",  "FireGun",   "TachionGun", "ShotGun"};
     return kKeys[type - 1];
 }
@@ -93,9 +93,13 @@ void BtnMethods::Load() {
     Store().Save();
 }
 
-void BtnMethods::Exit() { GetWorld().Quit(); }
+void BtnMethods::Exit() {
+    GetWorld().Quit();
+}
 
-void BtnMethods::GoTesting(const std::string& code) { Store().SetString("Testing", code); }
+void BtnMethods::GoTesting(const std::string& code) {
+    Store().SetString("Testing", code);
+}
 
 void BtnMethods::SelectGun(int type) {
     if (type == 0) {
@@ -115,7 +119,9 @@ void BtnMethods::ToggleLanguage() {
     Store().SetString("Language", Store().GetString("Language") == "en" ? "ru" : "en");
 }
 
-void BtnMethods::ToggleToolMode() { Store().SetInt("ToolMode", Store().GetInt("ToolMode") == 1 ? 0 : 1); }
+void BtnMethods::ToggleToolMode() {
+    Store().SetInt("ToolMode", Store().GetInt("ToolMode") == 1 ? 0 : 1);
+}
 
 void BtnMethods::ToggleSoundSlowing() {
     Store().SetInt("SoundSlowing", Store().GetInt("SoundSlowing") == 1 ? 0 : 1);
@@ -125,13 +131,20 @@ void BtnMethods::DestroyObject(hd::GameObject* obj) {
     if (obj) Destroy(obj);
 }
 
-void BtnMethods::SetCSRed(float r) { Store().SetFloat("CSR", r); }
-void BtnMethods::SetCSGreen(float g) { Store().SetFloat("CSG", g); }
-void BtnMethods::SetCSBlue(float b) { Store().SetFloat("CSB", b); }
+void BtnMethods::SetCSRed(float r) {
+    Store().SetFloat("CSR", r);
+}
+void BtnMethods::SetCSGreen(float g) {
+    Store().SetFloat("CSG", g);
+}
+void BtnMethods::SetCSBlue(float b) {
+    Store().SetFloat("CSB", b);
+}
 
 void BtnMethods::UnlockAll() {
-    for (const char* key : {"MachineGun", "PlasmaGun", "RocketGun", "WaveGun", "BubbleGun", "FireGun", "TachionGun",
-                            "ShotGun", "LowShipRegenerator", "HighShipTurret", "DroneShipArmor", "BerserkShipBooster"})
+    for (const char* key :
+         {"MachineGun", "PlasmaGun", "RocketGun", "WaveGun", "BubbleGun", "FireGun", "TachionGun", "ShotGun",
+          "LowShipRegenerator", "HighShipTurret", "DroneShipArmor", "BerserkShipBooster"})
         Store().SetInt(key, 1);
     Store().SetInt("TotalMoney", 30000);
     Store().SetInt("Positronium", 100);

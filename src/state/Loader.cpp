@@ -15,12 +15,18 @@ constexpr hd::Vec3 kLoadoutSpot{0, -6, 0};
 // Whether a saved ship code names a ship the player may fly.
 bool ShipOwned(const hd::SettingsStore& s, int code) {
     switch (code) {
-        case 1: return s.GetInt("LowShipRegenerator") > 0;
-        case 2: return true;
-        case 3: return s.GetInt("HighShipTurret") > 0;
-        case 4: return s.GetInt("DroneShipArmor") > 0;
-        case 5: return s.GetInt("BerserkShipBooster") > 0;
-        default: return false;  // not a ship at all
+        case 1:
+            return s.GetInt("LowShipRegenerator") > 0;
+        case 2:
+            return true;
+        case 3:
+            return s.GetInt("HighShipTurret") > 0;
+        case 4:
+            return s.GetInt("DroneShipArmor") > 0;
+        case 5:
+            return s.GetInt("BerserkShipBooster") > 0;
+        default:
+            return false;  // not a ship at all
     }
 }
 

@@ -25,7 +25,7 @@ public:
     static void Describe(hd::ClassBuilder<TestLoader>& b);
 
 private:
-    std::string testing_;     // the saved text as read
+    std::string testing_;      // the saved text as read
     bool wellFormed_ = false;  // "<type>-<integer>"
 };
 

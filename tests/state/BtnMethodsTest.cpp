@@ -81,9 +81,7 @@ protected:
         world->MutableProject().raw = std::make_shared<json>(json{{"settings", settings}});
     }
     // Scenes 0..2 that load without content.
-    void GiveProjectScenes() {
-        world->MutableProject().scenes.assign(3, Fixture("empty-scene.json"));
-    }
+    void GiveProjectScenes() { world->MutableProject().scenes.assign(3, Fixture("empty-scene.json")); }
     // A run state whose lifecycle does not run here; only its flag is read.
     game::GameProcesses* FakeRunState() {
         auto* gp = AddTemplate("test/RunState", R"({"components": [{"class": "GameProcesses"}]})")
@@ -91,7 +89,9 @@ protected:
         game::GameProcesses::instance = gp;
         return gp;
     }
-    game::VarsManager* AddVars() { return world->CreateObject("GameVars")->AddComponent<game::VarsManager>(); }
+    game::VarsManager* AddVars() {
+        return world->CreateObject("GameVars")->AddComponent<game::VarsManager>();
+    }
 
     AdLog ads;
     std::vector<std::string> opened;
@@ -124,8 +124,8 @@ TEST_F(BtnMethodsTest, ShowAddShowsOnEveryFifthCountOnlyWhenReady) {
         size_t shows;
     };
     // The counter starts at 1: the fourth call reaches 5, the ninth 10.
-    const Case cases[] = {{true, 3, 4, 0}, {true, 4, 5, 1}, {true, 8, 9, 1}, {true, 9, 10, 2},
-                          {false, 4, 5, 0}, {false, 9, 10, 0}};
+    const Case cases[] = {{true, 3, 4, 0},  {true, 4, 5, 1},  {true, 8, 9, 1},
+                          {true, 9, 10, 2}, {false, 4, 5, 0}, {false, 9, 10, 0}};
     for (const Case& c : cases) {
         MakeWorld("");
         ads = AdLog{};
@@ -358,8 +358,9 @@ TEST_F(BtnMethodsTest, Go71WritesTheLevelAndItsKeyOnly) {
 
 TEST_F(BtnMethodsTest, UnlockAllGrantsEveryItem) {
     StartedMenu()->UnlockAll();
-    for (const char* key : {"MachineGun", "PlasmaGun", "RocketGun", "WaveGun", "BubbleGun", "FireGun", "TachionGun",
-                            "ShotGun", "LowShipRegenerator", "HighShipTurret", "DroneShipArmor", "BerserkShipBooster"})
+    for (const char* key :
+         {"MachineGun", "PlasmaGun", "RocketGun", "WaveGun", "BubbleGun", "FireGun", "TachionGun", "ShotGun",
+          "LowShipRegenerator", "HighShipTurret", "DroneShipArmor", "BerserkShipBooster"})
         EXPECT_EQ(store->GetInt(key), 1) << key;
     EXPECT_EQ(store->GetInt("TotalMoney"), 30000);
     EXPECT_EQ(store->GetInt("Positronium"), 100);
@@ -404,4 +405,15 @@ TEST_F(BtnMethodsTest, OpenVKIgnoresASettingThatIsNotText) {
     StartedMenu()->OpenVK();
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(Logged("OpenVK: refused page address \"\""));
+}
+
+TEST_F(BtnMethodsTest, TheShippedSettingsNameAWebPage) {
+    UseContent();
+    opened.clear();
+    world->GetPlatform().SetWebPageOpener(std::make_unique<FakeBrowser>(opened));
+    SpawnJson(R"({"components": [{"class": "BtnMethods"}]})")->GetComponent<BtnMethods>()->OpenVK();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
+    const json& settings = (*world->GetProject().raw)["settings"];
+    EXPECT_TRUE(settings["adGameId"].is_string() && !settings["adGameId"].get<std::string>().empty());
 }

@@ -60,7 +60,8 @@ protected:
         for (const auto& o : world->Objects()) {
             const std::string& n = o->Name();
             if (n == "Loader(Clone)" || n == "TestLoader(Clone)") continue;
-            if (n.size() > 7 && n.compare(n.size() - 7, 7, "(Clone)") == 0) out.push_back(n.substr(0, n.size() - 7));
+            if (n.size() > 7 && n.compare(n.size() - 7, 7, "(Clone)") == 0)
+                out.push_back(n.substr(0, n.size() - 7));
         }
         return out;
     }
@@ -80,8 +81,8 @@ protected:
 };
 
 TEST_F(LoadoutTest, FirerateMultiplierFollowsTheShipUpgrade) {
-    const std::pair<int, float> cases[] = {{0, 1.0f},  {4, 1.0f},  {5, 0.93f}, {8, 0.93f},
-                                           {9, 0.87f}, {14, 0.87f}};
+    const std::pair<int, float> cases[] = {{0, 1.0f},  {4, 1.0f},  {5, 0.93f},
+                                           {8, 0.93f}, {9, 0.87f}, {14, 0.87f}};
     for (auto [upgrade, multiplier] : cases) {
         store->SetInt("ShipUpgrade", upgrade);
         SpawnLoader();  // the creation step writes it before any gun starts
@@ -100,7 +101,7 @@ TEST_F(LoadoutTest, AnUnownedOrUnknownShipIsCorrectedToShipTwo) {
         {1, nullptr, 0, 2},
         {1, "LowShipRegenerator", 1, 1},
         {2, nullptr, 0, 2},
-        {3, nullptr, 0, 2},  // "HighShipTurret" absent
+        {3, nullptr, 0, 2},           // "HighShipTurret" absent
         {3, "HighShipTurret", 0, 2},  // bought in the shop as 0: not owned
         {3, "HighShipTurret", 1, 3},
         {4, "DroneShipArmor", 1, 4},
@@ -206,7 +207,8 @@ TEST_F(LoadoutTest, TestLoaderFallsBackToTheDefaultLoadoutOnAMalformedText) {
         store->SetString("Testing", text);
         SpawnTestLoader();
         StepFrames(1);
-        EXPECT_EQ(Spawned(), (std::vector<std::string>{"TestShip", "TestGun", "TestDevice"})) << '"' << text << '"';
+        EXPECT_EQ(Spawned(), (std::vector<std::string>{"TestShip", "TestGun", "TestDevice"}))
+            << '"' << text << '"';
         EXPECT_TRUE(Logged("Testing \"" + std::string(text) + "\" names no template: default test loadout"))
             << '"' << text << '"';
         EXPECT_FALSE(store->HasKey("CodeShip")) << '"' << text << '"';

@@ -2,9 +2,13 @@
 
 namespace hd {
 
-bool DesktopAdService::IsSupported() const { return false; }
+bool DesktopAdService::IsSupported() const {
+    return false;
+}
 void DesktopAdService::Initialize(const std::string&, bool) {}
-bool DesktopAdService::IsReady(const std::string&) const { return false; }
+bool DesktopAdService::IsReady(const std::string&) const {
+    return false;
+}
 void DesktopAdService::Show(const std::string&) {}
 
 }  // namespace hd

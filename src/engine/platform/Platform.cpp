@@ -16,7 +16,9 @@ void Platform::SetAdService(std::unique_ptr<AdService> service) {
     ads_ = service ? std::move(service) : std::make_unique<DesktopAdService>();
 }
 
-void Platform::SetWebPageOpener(std::unique_ptr<WebPageOpener> opener) { opener_ = std::move(opener); }
+void Platform::SetWebPageOpener(std::unique_ptr<WebPageOpener> opener) {
+    opener_ = std::move(opener);
+}
 
 bool Platform::OpenWebPage(std::string_view url) {
     std::string text(url);

@@ -4,6 +4,8 @@
 
 namespace hd {
 
-bool SdlWebPageOpener::Open(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+bool SdlWebPageOpener::Open(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
+}
 
 }  // namespace hd
