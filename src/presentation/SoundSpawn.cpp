@@ -10,6 +10,13 @@ void SoundSpawn::Describe(hd::ClassBuilder<SoundSpawn>& b) {
         .Field("pitchMinMax", &SoundSpawn::pitchMinMax);
 }
 
-void SoundSpawn::OnStart() {}
+void SoundSpawn::OnStart() {
+    float pitch = RandomFloat(pitchMinMax.x, pitchMinMax.y);
+    hd::AudioSource* s = source.Get();
+    if (!s) return;
+    s->pitch = pitch;
+    // Objects spawned far above the play area stay silent.
+    if (Position().y < 40.0f) s->PlayOneShot(sound, 1.0f);
+}
 
 }  // namespace game

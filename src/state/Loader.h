@@ -20,6 +20,11 @@ public:
     void OnStart() override;
 
     static void Describe(hd::ClassBuilder<Loader>& b);
+
+private:
+    // Spawns list[index]; an index outside the list is logged and spawns nothing.
+    void SpawnListed(const std::vector<hd::Ref<hd::GameObject>>& list, const char* what, int index,
+                     hd::Vec3 position);
 };
 
 }  // namespace game

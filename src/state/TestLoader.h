@@ -23,6 +23,10 @@ public:
     void OnStart() override;
 
     static void Describe(hd::ClassBuilder<TestLoader>& b);
+
+private:
+    std::string testing_;      // the saved text as read
+    bool wellFormed_ = false;  // "<type>-<integer>"
 };
 
 }  // namespace game
