@@ -53,10 +53,14 @@ constexpr int kMaxKeyInt = 999;
 // Tier code -> its count field.
 int* CountOf(SceneManager& s, int code) {
     switch (code) {
-        case 1: return &s.countLow;
-        case 2: return &s.countMedium;
-        case 3: return &s.countHigh;
-        default: return &s.countElite;
+        case 1:
+            return &s.countLow;
+        case 2:
+            return &s.countMedium;
+        case 3:
+            return &s.countHigh;
+        default:
+            return &s.countElite;
     }
 }
 
@@ -86,8 +90,8 @@ std::optional<SceneManager::LevelKey> SceneManager::ParseLevelKey(const std::str
     bool ok = positive(0, k.hp) && integer(1, 0, kMaxKeyInt, k.unL) && integer(2, 0, kMaxKeyInt, k.unM) &&
               integer(3, 0, kMaxKeyInt, k.unH) && integer(4, 0, kMaxKeyInt, k.unE) &&
               integer(5, 0, kMaxKeyInt, k.cl) && integer(6, 0, kMaxKeyInt, k.cm) &&
-              integer(7, 0, kMaxKeyInt, k.ch) && integer(8, 0, kMaxKeyInt, k.ce) && integer(9, 1, 5, k.type) &&
-              integer(10, 1, kMaxKeyInt, k.maxEn) && positive(11, k.othM) &&
+              integer(7, 0, kMaxKeyInt, k.ch) && integer(8, 0, kMaxKeyInt, k.ce) &&
+              integer(9, 1, 5, k.type) && integer(10, 1, kMaxKeyInt, k.maxEn) && positive(11, k.othM) &&
               integer(12, 0, kMaxKeyInt, k.fraction) && integer(13, 0, bodies - 1, k.body) &&
               integer(14, 5, 8, k.theme);
     if (!ok) return std::nullopt;
@@ -227,7 +231,8 @@ void SceneManager::OnStart() {
         hd::Camera* cam = hd::Camera::Main(GetWorld());
         hd::Vec3 at = cam ? cam->Position() : hd::Vec3{};
         if (!cam) Log("SceneManager: no main camera, the level marker stays at the origin");
-        pointer = SpawnAt(pointers, typeLevel - 1, "pointers", {at.x, at.y, 0}, cam ? &cam->Owner() : nullptr);
+        pointer =
+            SpawnAt(pointers, typeLevel - 1, "pointers", {at.x, at.y, 0}, cam ? &cam->Owner() : nullptr);
     }
 
     enemies.clear();
@@ -302,7 +307,8 @@ void SceneManager::AddEnemy(int code) {
             const auto& factions = fractionMode == 1 ? catalogue->EventEnemies : catalogue->TotalEnemies;
             if (currentFraction >= 0 && static_cast<size_t>(currentFraction) < factions.size()) {
                 const auto& faction = factions[static_cast<size_t>(currentFraction)];
-                if (static_cast<size_t>(code - 1) < faction.size()) tier = faction[static_cast<size_t>(code - 1)];
+                if (static_cast<size_t>(code - 1) < faction.size())
+                    tier = faction[static_cast<size_t>(code - 1)];
             }
         }
         if (tier)

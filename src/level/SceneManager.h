@@ -96,8 +96,8 @@ private:
     // nothing and draws nothing.
     hd::GameObject* SpawnRandom(const std::vector<hd::Ref<hd::GameObject>>& list, const std::string& what,
                                 float xMin, float xMax, float y);
-    hd::GameObject* SpawnAt(const std::vector<hd::Ref<hd::GameObject>>& list, int index, const std::string& what,
-                            hd::Vec3 position, hd::GameObject* parent = nullptr);
+    hd::GameObject* SpawnAt(const std::vector<hd::Ref<hd::GameObject>>& list, int index,
+                            const std::string& what, hd::Vec3 position, hd::GameObject* parent = nullptr);
     // One log line per list that a draw found empty or too short.
     void ReportMissing(const std::string& what);
 

@@ -10,22 +10,22 @@ using game::EnemyList;
 namespace {
 
 const std::vector<std::string> kLists = {
-    "dsLow",  "dsMed",   "dsHigh",  "dsElite",   "emLow",     "emMed",     "emHigh",     "emElite",
+    "dsLow",   "dsMed",   "dsHigh",   "dsElite",   "emLow",     "emMed",     "emHigh",     "emElite",
     "th20Low", "th20Med", "th20High", "th20Elite", "gALow",     "gAMed",     "gAHigh",     "gAElite",
-    "fomLow", "fomMed",  "fomHigh", "fomElite",  "QVirusLow", "QVirusMed", "QVirusHigh", "QVirusElite"};
+    "fomLow",  "fomMed",  "fomHigh",  "fomElite",  "QVirusLow", "QVirusMed", "QVirusHigh", "QVirusElite"};
 
 // Entries of additiveEnemies each tier list gains, group by group (thresholds 21, 41, 56, 71).
 const std::map<std::string, std::vector<std::vector<int>>> kAdds = {
-    {"th20Low", {{0}, {10}, {}, {}}},     {"th20Med", {{1}, {11}, {20}, {}}},
+    {"th20Low", {{0}, {10}, {}, {}}},       {"th20Med", {{1}, {11}, {20}, {}}},
     {"th20High", {{}, {}, {21}, {31, 32}}}, {"th20Elite", {{}, {}, {22}, {33}}},
-    {"dsLow", {{2, 3}, {12}, {}, {}}},    {"dsMed", {{}, {}, {}, {34}}},
-    {"dsHigh", {{}, {13}, {23}, {}}},     {"dsElite", {{}, {}, {24}, {35}}},
-    {"emLow", {{4}, {14}, {}, {}}},       {"emMed", {{5}, {}, {25}, {}}},
-    {"emHigh", {{}, {15}, {}, {36}}},     {"emElite", {{}, {}, {26}, {37}}},
-    {"gALow", {{6}, {}, {}, {}}},         {"gAMed", {{7}, {16}, {27}, {}}},
-    {"gAHigh", {{}, {17}, {}, {38}}},     {"gAElite", {{}, {}, {28}, {39}}},
-    {"fomLow", {{8, 9}, {}, {}, {}}},     {"fomMed", {{}, {18, 19}, {}, {}}},
-    {"fomHigh", {{}, {}, {29}, {40}}}, {"fomElite", {{}, {}, {30}, {41}}}};
+    {"dsLow", {{2, 3}, {12}, {}, {}}},      {"dsMed", {{}, {}, {}, {34}}},
+    {"dsHigh", {{}, {13}, {23}, {}}},       {"dsElite", {{}, {}, {24}, {35}}},
+    {"emLow", {{4}, {14}, {}, {}}},         {"emMed", {{5}, {}, {25}, {}}},
+    {"emHigh", {{}, {15}, {}, {36}}},       {"emElite", {{}, {}, {26}, {37}}},
+    {"gALow", {{6}, {}, {}, {}}},           {"gAMed", {{7}, {16}, {27}, {}}},
+    {"gAHigh", {{}, {17}, {}, {38}}},       {"gAElite", {{}, {}, {28}, {39}}},
+    {"fomLow", {{8, 9}, {}, {}, {}}},       {"fomMed", {{}, {18, 19}, {}, {}}},
+    {"fomHigh", {{}, {}, {29}, {40}}},      {"fomElite", {{}, {}, {30}, {41}}}};
 
 }  // namespace
 
@@ -44,8 +44,8 @@ protected:
             AddTemplate("add/A" + std::to_string(i), R"({"name": "A)" + std::to_string(i) + R"("})");
             additive += std::string(i ? ", " : "") + "\"@add/A" + std::to_string(i) + "\"";
         }
-        hd::GameObject* go = SpawnJson(R"({"name": "EnemyList", "components": [{"class": "EnemyList", )" + fields +
-                                       "\"additiveEnemies\": [" + additive + "]}]}");
+        hd::GameObject* go = SpawnJson(R"({"name": "EnemyList", "components": [{"class": "EnemyList", )" +
+                                       fields + "\"additiveEnemies\": [" + additive + "]}]}");
         return go->GetComponent<EnemyList>();
     }
     static std::vector<std::string> Names(const EnemyList::TierList& list) {
@@ -77,7 +77,8 @@ TEST_F(EnemyListTest, AdditionsByLevelAreCumulativeAndInOrder) {
             auto it = kAdds.find(kLists[i]);
             for (int g = 0; g < 4 && it != kAdds.end(); ++g)
                 if (level >= thresholds[g])
-                    for (int idx : it->second[static_cast<size_t>(g)]) expected.push_back("A" + std::to_string(idx));
+                    for (int idx : it->second[static_cast<size_t>(g)])
+                        expected.push_back("A" + std::to_string(idx));
             EXPECT_EQ(Names(*tiers[i]), expected) << kLists[i] << " at level " << level;
         }
     }

@@ -20,7 +20,8 @@ namespace {
 const char* kLevel1 = "10-6-8-6-7-8-3-1-0-1-11-1-2-1-6";
 
 // Faction code -> the EnemyList field prefix of its tier lists.
-const std::map<int, std::string> kFactions = {{0, "ds"}, {1, "em"}, {2, "th20"}, {3, "gA"}, {4, "fom"}, {30, "QVirus"}};
+const std::map<int, std::string> kFactions = {{0, "ds"}, {1, "em"},  {2, "th20"},
+                                              {3, "gA"}, {4, "fom"}, {30, "QVirus"}};
 const char* kTiers[] = {"Low", "Med", "High", "Elite"};
 
 std::string Prefix(const std::string& record, size_t fields) {
@@ -40,16 +41,19 @@ protected:
     void NewWorld(uint64_t seed = 1234) {
         MakeWorld("", seed);
         world->Time().fixedDelta = 0.25f;
-        for (int t = 1; t <= 5; ++t) AddTemplate("mark/" + std::to_string(t), Named("Marker" + std::to_string(t)));
+        for (int t = 1; t <= 5; ++t)
+            AddTemplate("mark/" + std::to_string(t), Named("Marker" + std::to_string(t)));
         AddTemplate("audio/Level", Named("Music"));
         AddTemplate("audio/Boss", R"({"name": "BossMusic", "position": [1, 2]})");
-        for (int b = 0; b < 4; ++b) AddTemplate("boss/" + std::to_string(b), Named("Boss" + std::to_string(b)));
+        for (int b = 0; b < 4; ++b)
+            AddTemplate("boss/" + std::to_string(b), Named("Boss" + std::to_string(b)));
         for (const char* n : {"Rock", "Ev0", "Ev1", "Rare", "Uni0", "Uni1", "Voider"})
             AddTemplate(std::string("obj/") + n, Named(n));
         for (const auto& [code, prefix] : kFactions)
             for (int t = 1; t <= 4; ++t)
                 for (int i = 0; i < 2; ++i) {
-                    std::string name = "F" + std::to_string(code) + "T" + std::to_string(t) + "-" + std::to_string(i);
+                    std::string name =
+                        "F" + std::to_string(code) + "T" + std::to_string(t) + "-" + std::to_string(i);
                     AddTemplate("enemy/" + name, Named(name));
                 }
         fields = {{"reloadSpawn", "1"},
@@ -73,7 +77,9 @@ protected:
         store->SetInt("LevelIndex", level);
         store->SetString("KeyLevel", key);
     }
-    game::VarsManager* AddVars() { return world->CreateObject("GameVars")->AddComponent<game::VarsManager>(); }
+    game::VarsManager* AddVars() {
+        return world->CreateObject("GameVars")->AddComponent<game::VarsManager>();
+    }
     game::GameProcesses* AddRun() { return world->CreateObject("Run")->AddComponent<game::GameProcesses>(); }
     // Two templates in every tier list of every faction.
     game::EnemyList* AddCatalogue() {
@@ -99,7 +105,8 @@ protected:
         std::vector<hd::GameObject*> out;
         for (const auto& o : world->Objects()) {
             const std::string& n = o->Name();
-            if (!o->IsMarked() && n.rfind(prefix, 0) == 0 && n.size() > 7 && n.substr(n.size() - 7) == "(Clone)")
+            if (!o->IsMarked() && n.rfind(prefix, 0) == 0 && n.size() > 7 &&
+                n.substr(n.size() - 7) == "(Clone)")
                 out.push_back(o.get());
         }
         return out;
@@ -205,7 +212,8 @@ TEST_F(SceneManagerTest, TypeAdjustments) {
         EXPECT_EQ(Spawned("BossMusic").size(), boss ? 1u : 0u);
         EXPECT_EQ(Spawned("Music").size(), boss ? 0u : 1u);
         StepPhysics(1);
-        EXPECT_EQ(director->FindChild("BossBar") != nullptr, boss) << "the boss bar is kept on boss levels only";
+        EXPECT_EQ(director->FindChild("BossBar") != nullptr, boss)
+            << "the boss bar is kept on boss levels only";
     }
 }
 
@@ -214,7 +222,8 @@ TEST_F(SceneManagerTest, BossLevelReadsTheMiniKeysAndSpawnsTheBody) {
     store->SetString("MiniKey", "3-x-7--2-5");
     store->SetString("UnderMiniKey", "");
     SceneManager* sm = SpawnDirector();
-    EXPECT_EQ(sm->miniCodes, std::vector<std::string>({"3", "7", "2", "5"})) << "unreadable fields are dropped";
+    EXPECT_EQ(sm->miniCodes, std::vector<std::string>({"3", "7", "2", "5"}))
+        << "unreadable fields are dropped";
     EXPECT_TRUE(sm->underMiniCodes.empty());
     const hd::Rgba fog = sm->fog->startColor;
     EXPECT_FLOAT_EQ(fog.a, 50.0f / 255.0f);
@@ -236,8 +245,10 @@ TEST_F(SceneManagerTest, BossLevelReadsTheMiniKeysAndSpawnsTheBody) {
 TEST_F(SceneManagerTest, MarkerSitsOnTheCameraAsItsChild) {
     for (int type : {1, 5}) {
         NewWorld();
-        hd::GameObject* cam = SpawnJson(R"({"name": "Cam", "tag": "MainCamera", "camera": {}})", {3, -2, -10});
-        Saved(type == 5 ? 5 : 6, type == 5 ? "10-6-8-6-7-10-5-3-0-5-11-1-0-0-5" : "11.5-6-8-6-7-13-6-3-0-1-11-1-0-0-5");
+        hd::GameObject* cam =
+            SpawnJson(R"({"name": "Cam", "tag": "MainCamera", "camera": {}})", {3, -2, -10});
+        Saved(type == 5 ? 5 : 6,
+              type == 5 ? "10-6-8-6-7-10-5-3-0-5-11-1-0-0-5" : "11.5-6-8-6-7-13-6-3-0-1-11-1-0-0-5");
         SceneManager* sm = SpawnDirector();
         StepPhysics(1);
         ASSERT_TRUE(sm->pointer);
@@ -458,7 +469,8 @@ TEST_F(SceneManagerTest, MalformedLevelKeyIsRegeneratedWithoutACrash) {
             SCOPED_TRACE(std::string("\"") + key + "\" at level " + std::to_string(level));
             const std::string stored = store->GetString("KeyLevel");
             // The level key of max(1, LevelIndex), stored in place of the broken one.
-            EXPECT_EQ(Prefix(stored, 12), level == 3 ? "10-6-8-6-7-10-4-2-0-1-11-1" : "10-6-8-6-7-8-3-1-0-1-11-1");
+            EXPECT_EQ(Prefix(stored, 12),
+                      level == 3 ? "10-6-8-6-7-10-4-2-0-1-11-1" : "10-6-8-6-7-8-3-1-0-1-11-1");
             EXPECT_EQ(hd::SplitRecord(stored).size(), 15u);
             EXPECT_EQ(LinesWith("regenerated"), 1);
             EXPECT_EQ(sm->countLow, level == 3 ? 10 : 8);
@@ -507,7 +519,8 @@ TEST_F(SceneManagerTest, FuzzedLevelKeysNeverCrash) {
 
 TEST_F(SceneManagerTest, EmptyListsAreSkippedAndReportedOnce) {
     Saved(1, kLevel1);
-    for (const char* list : {"others", "pointers", "audioObjs", "bosses", "rares", "unicue"}) fields[list] = "[]";
+    for (const char* list : {"others", "pointers", "audioObjs", "bosses", "rares", "unicue"})
+        fields[list] = "[]";
     fields.erase("voider");
     AddRun();
     SceneManager* sm = SpawnDirector();  // and no catalogue
@@ -516,7 +529,7 @@ TEST_F(SceneManagerTest, EmptyListsAreSkippedAndReportedOnce) {
     StepPhysics(80);
     EXPECT_TRUE(sm->enemies.empty()) << "skipped codes still leave the queue";
     EXPECT_FALSE(sm->pointer);
-    for (const char* what : {"others", "pointers[0]", "audioObjs[0]", "bosses[1]", "voider", "TotalEnemies[2][0]",
-                             "TotalEnemies[2][1]"})
+    for (const char* what : {"others", "pointers[0]", "audioObjs[0]", "bosses[1]", "voider",
+                             "TotalEnemies[2][0]", "TotalEnemies[2][1]"})
         EXPECT_EQ(LinesWith(std::string("from ") + what + ","), 1) << what;
 }

@@ -96,7 +96,8 @@ TEST_F(PanelsTest, ContainerPlacedElsewhereSlidesHomeAndSpeedZeroNeverMoves) {
 
 TEST_F(PanelsTest, PanelBtnMovesTheNamedController) {
     SpawnController();
-    hd::GameObject* btn = SpawnJson(R"({"components": [{"class": "PanelBtn", "nameMainObj": "PanelController"}]})");
+    hd::GameObject* btn =
+        SpawnJson(R"({"components": [{"class": "PanelBtn", "nameMainObj": "PanelController"}]})");
     StepFrames(1);
     auto* pb = btn->GetComponent<game::PanelBtn>();
     ASSERT_TRUE(pb->_panelMethods);
@@ -162,8 +163,8 @@ TEST_F(PanelsTest, ShowOnPauseFollowsSlowMotionOnly) {
     struct Case {
         float scale;
         bool visible;
-    } cases[] = {{0.1f, true}, {1.0f, false}, {0.1f, true}, {0.0f, false}, {0.2f, false}, {0.1000001f, true},
-                 {0.09f, false}};
+    } cases[] = {{0.1f, true},  {1.0f, false},      {0.1f, true},  {0.0f, false},
+                 {0.2f, false}, {0.1000001f, true}, {0.09f, false}};
     for (const Case& c : cases) {
         world->Time().scale = c.scale;
         StepFrames(1);
