@@ -37,7 +37,7 @@ void GameProcesses::OnDestroy() {
 }
 
 void GameProcesses::Death() {
-    // A lost first encounter would be made playable again here; this build has none yet.
+    // MeetingManager.completable = false belongs here once the first encounter exists.
     if (!_panelMethods) return;
     _panelMethods->ActivatePanel(1);
     _panelMethods->TimeStop();
@@ -74,7 +74,10 @@ void GameProcesses::Final() {
             RewardController::instance->AddOtherReward(boss ? 6 : 5);
     }
 
-    if (vm) vm->FinishLevel();
+    if (vm)
+        vm->FinishLevel();
+    else
+        alive = false;  // what FinishLevel would have done first
     s.Save();
 }
 

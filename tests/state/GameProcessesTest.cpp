@@ -238,5 +238,6 @@ TEST_F(GameProcessesTest, EndingsWithoutPanelsOrVarsManagerDoNotCrash) {
     lone->Death();
     lone->Final();
     EXPECT_EQ(store->GetInt("LevelIndex"), 6);
+    EXPECT_FALSE(lone->alive);
     EXPECT_EQ(world->Time().scale, 1.0f) << "no panel controller to stop time";
 }
