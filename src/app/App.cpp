@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "RegisterComponents.h"
+#include "app/AutoplayInput.h"
 #include "app/Options.h"
 #include "engine/data/DataError.h"
 #include "engine/scene/World.h"
@@ -86,9 +87,12 @@ int RunApp(int argc, char** argv) {
         long long frameLimit = opt.frames >= 0 ? opt.frames
                                : opt.seconds >= 0 ? static_cast<long long>(opt.seconds * 60.0 + 0.5)
                                                   : -1;
+        // Input: the autoplay bot, or nobody touching the screen.
+        std::unique_ptr<hd::InputSource> bot;
+        if (opt.autoplay) bot = std::make_unique<AutoplayInput>(*world, seed);
         hd::InputFrame idle;
         for (long long f = 0; (frameLimit < 0 || f < frameLimit) && !g_stop && !world->QuitRequested(); ++f)
-            world->Step(idle, 1.0 / 60.0);
+            world->Step(bot ? bot->Next(1.0 / 60.0) : idle, 1.0 / 60.0);
     } catch (const hd::DataError& e) {
         std::cerr << "helixdrift: data error: " << e.what() << "\n";
         return 3;

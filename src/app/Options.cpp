@@ -21,6 +21,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--save-dir", o.saveDir, "directory of the saved state and the log");
     app.add_option("--content", o.contentDir, "content directory (project.json, scenes, templates)");
     app.add_flag("--verbose", o.verbose, "echo the game's log to stderr");
+    app.add_flag("--autoplay", o.autoplay, "a bot plays through the pointer, like a person (its draws follow --seed)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

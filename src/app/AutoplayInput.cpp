@@ -1,0 +1,442 @@
+#include "app/AutoplayInput.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <string_view>
+
+#include "core/Names.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+
+namespace game {
+
+namespace {
+
+// Keeps the bot's draws apart from the world's generators, which take the seed as it is.
+constexpr uint64_t kSeedSalt = 0xA076'1D64'78BD'642Full;
+
+// Upper case, outer blanks dropped, inner runs of blanks as one space: "  Next  level" -> "NEXT LEVEL".
+std::string Normalised(std::string_view s) {
+    std::string out;
+    bool blank = false;
+    for (unsigned char c : s) {
+        if (std::isspace(c)) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += static_cast<char>(std::toupper(c));
+    }
+    return out;
+}
+
+// The words drawn on a button: the first visible label on it or below it.
+const hd::TextLabel* VisibleLabel(const hd::GameObject& o) {
+    if (!o.ActiveInHierarchy() || o.IsMarked()) return nullptr;
+    if (auto* t = o.GetComponent<hd::TextLabel>(); t && t->IsActiveAndEnabled() && !t->text.empty()) return t;
+    for (const hd::GameObject* ch : o.transform.Children())
+        if (const hd::TextLabel* t = VisibleLabel(*ch)) return t;
+    return nullptr;
+}
+
+// A menu's play button may carry no words, only a picture: it is known by what it starts.
+bool StartsTheLevel(const hd::Button& b) {
+    for (const hd::Binding& bind : b.onClick)
+        if (bind.call == "BtnMethods.LoadLevel" && bind.arg.kind == hd::ArgValue::Kind::Number &&
+            bind.arg.number == 1)
+            return true;
+    return false;
+}
+
+// How big an object looks: most drawn shapes fill a little less than their box.
+float DrawnRadius(const hd::GameObject& o, float fallback) {
+    auto* s = o.GetComponent<hd::SpriteRenderer>();
+    if (!s || !s->IsActiveAndEnabled() || s->shape.empty()) return fallback;
+    hd::Vec2 size = s->WorldSize();
+    return std::clamp(0.4f * std::max(std::fabs(size.x), std::fabs(size.y)), 0.08f, 4.0f);
+}
+
+hd::Vec2 Rounded(hd::Vec2 p) { return {std::round(p.x), std::round(p.y)}; }
+
+// Closest approach of a relative position moving linearly, over [0, span] frames.
+void ClosestApproach(hd::Vec2 rel, hd::Vec2 relVel, float span, float& dist, float& at) {
+    float vv = relVel.SqrLength();
+    float t = 0;
+    if (vv > 1e-12f) t = std::clamp(-(rel.x * relVel.x + rel.y * relVel.y) / vv, 0.0f, span);
+    dist = (rel + relVel * t).Length();
+    at = t;
+}
+
+}  // namespace
+
+const std::vector<std::string>& AutoplayInput::WantedLabels() {
+    static const std::vector<std::string> labels = {"NEXT LEVEL", "RETRY", "PLAY"};
+    return labels;
+}
+
+AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed) : AutoplayInput(world, seed, Style{}) {}
+
+AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed, const Style& style)
+    : world_(world), style_(style), rng_(seed ^ kSeedSalt) {
+    pointer_ = Rounded(world_.ScreenSize() * 0.5f);
+    lastSent_ = pointer_;
+    ScheduleLift(0);
+}
+
+void AutoplayInput::ScheduleLift(double now) {
+    nextLift_ = now + rng_.RandomFloat(static_cast<float>(style_.liftEveryMin), static_cast<float>(style_.liftEveryMax));
+}
+
+// ---- frames ----
+
+hd::InputFrame AutoplayInput::Frame(bool held, bool pressed, bool released) {
+    hd::InputFrame f;
+    f.held = held;
+    f.pressed = pressed;
+    f.released = released;
+    f.position = Rounded(pointer_);
+    // A finger put down somewhere else has not moved there.
+    f.delta = pressed ? hd::Vec2{} : f.position - lastSent_;
+    f.touchCount = held ? 1 : 0;
+    lastSent_ = f.position;
+    return f;
+}
+
+hd::InputFrame AutoplayInput::Up() { return Frame(false, false, false); }
+
+hd::InputFrame AutoplayInput::Release() {
+    held_ = false;
+    dragging_ = false;
+    return Frame(false, false, true);
+}
+
+hd::InputFrame AutoplayInput::PressAt(hd::Vec2 px) {
+    pointer_ = Rounded(px);
+    held_ = true;
+    dragging_ = false;
+    pressPos_ = pointer_;
+    framesSincePress_ = 0;
+    return Frame(true, true, false);
+}
+
+hd::InputFrame AutoplayInput::MoveBy(hd::Vec2 px) {
+    pointer_ += px;
+    hd::InputFrame f = Frame(true, false, false);
+    if ((f.position - pressPos_).Length() >= hd::EventSystem::kDragThreshold) dragging_ = true;
+    return f;
+}
+
+// ---- the frame ----
+
+hd::InputFrame AutoplayInput::Next(double realDelta) {
+    ++frame_;
+    clock_ += realDelta;
+
+    if ((mode_ == Mode::Play || (mode_ == Mode::Waiting && waitLeft_ <= realDelta)) && --scanCountdown_ <= 0) {
+        scanCountdown_ = style_.buttonScanFrames;
+        if (FindWantedButton(buttonPos_)) {
+            mode_ = Mode::PressDown;
+            if (held_) return Release();
+        }
+    }
+
+    switch (mode_) {
+    case Mode::PressDown:
+        mode_ = Mode::PressUp;
+        return PressAt(buttonPos_);
+    case Mode::PressUp:
+        mode_ = Mode::Waiting;
+        waitLeft_ = style_.buttonWait;
+        return Release();
+    case Mode::Waiting:
+        waitLeft_ -= realDelta;
+        if (waitLeft_ > 0) return held_ ? Release() : Up();
+        mode_ = Mode::Play;
+        break;
+    case Mode::Play:
+        break;
+    }
+
+    hd::GameObject* ship = world_.FindWithTag(hd::tags::kPlayer);
+    hd::Camera* cam = hd::Camera::Main(world_);
+    if (!ship || !cam || !cam->IsActiveAndEnabled()) {
+        lastCommand_ = {};
+        return held_ ? Release() : Up();
+    }
+    return Play(*ship, *cam);
+}
+
+// ---- buttons ----
+
+bool AutoplayInput::FindWantedButton(hd::Vec2& centre) {
+    const hd::Vec2 screen = world_.ScreenSize();
+    const auto& wanted = WantedLabels();
+    int bestRank = INT_MAX;
+    const hd::GameObject* best = nullptr;
+    hd::Vec2 bestCentre{};
+    for (const auto& up : world_.Objects()) {
+        const hd::GameObject* o = up.get();
+        if (!o->InScene() || o->IsMarked() || !o->ActiveInHierarchy()) continue;
+        auto* button = o->GetComponent<hd::Button>();
+        if (!button || !button->IsActiveAndEnabled()) continue;
+        auto* rect = o->GetComponent<hd::RectTransform>();
+        hd::Canvas* canvas = hd::Canvas::Of(*o);
+        if (!rect || !rect->IsActiveAndEnabled() || !canvas || !canvas->IsActiveAndEnabled()) continue;
+        int rank = INT_MAX;
+        if (const hd::TextLabel* label = VisibleLabel(*o)) {
+            auto it = std::find(wanted.begin(), wanted.end(), Normalised(label->text));
+            if (it != wanted.end()) rank = static_cast<int>(it - wanted.begin());
+        }
+        if (rank == INT_MAX && StartsTheLevel(*button)) rank = static_cast<int>(wanted.size());
+        if (rank >= bestRank) continue;
+        hd::Vec2 c = Rounded(rect->ScreenRect().Center());
+        if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) continue;  // not in view
+        // Something drawn over it would take the press.
+        if (world_.Events().TopmostHandler(c, hd::kHandlesClick) != o) continue;
+        bestRank = rank;
+        best = o;
+        bestCentre = c;
+    }
+    if (!best) {
+        candidateSeen_ = false;
+        return false;
+    }
+    // A panel still sliding in is not pressed until it has come to rest.
+    bool resting = candidateSeen_ && candidateId_ == best->CreationIndex() &&
+                   (candidatePos_ - bestCentre).Length() < 0.5f;
+    candidateSeen_ = !resting;
+    candidateId_ = best->CreationIndex();
+    candidatePos_ = bestCentre;
+    if (resting) centre = bestCentre;
+    return resting;
+}
+
+// ---- play ----
+
+void AutoplayInput::Track(const char* tag, hd::Camera& cam, bool asTarget) {
+    const hd::Vec2 screen = world_.ScreenSize();
+    const bool bullet = std::string_view(tag) == hd::tags::kEnemyBullet;
+    for (hd::GameObject* o : world_.FindAllWithTag(tag)) {
+        hd::Vec2 p = o->transform.Position().XY();
+        float r = DrawnRadius(*o, bullet ? 0.15f : 0.6f);
+        hd::Vec2 px = cam.WorldToScreen(p);
+        float rpx = r / cam.UnitsPerPixel();
+        if (px.x < -rpx || px.y < -rpx || px.x > screen.x + rpx || px.y > screen.y + rpx) continue;
+        Seen& s = seen_[o->CreationIndex()];
+        if (s.frame == frame_ - 1) {
+            s.vel = p - s.pos;
+            s.hasVel = true;
+        } else if (s.frame != frame_) {
+            s.hasVel = false;
+        }
+        s.pos = p;
+        s.frame = frame_;
+        s.radius = r;
+        // Something just come into view is taken to fall the way shots and ships come.
+        hd::Vec2 v = s.hasVel ? s.vel : hd::Vec2{0, bullet ? -0.1f : -0.03f};
+        threats_.push_back({p, v, r});
+        if (asTarget && px.y >= 0) targets_.push_back(p);
+    }
+}
+
+void AutoplayInput::Observe(hd::Camera& cam) {
+    threats_.clear();
+    targets_.clear();
+    Track(hd::tags::kEnemyBullet, cam, false);
+    Track(hd::tags::kEnemy, cam, true);
+    Track(hd::tags::kMeteore, cam, true);
+    for (auto it = seen_.begin(); it != seen_.end();)
+        it = it->second.frame == frame_ ? std::next(it) : seen_.erase(it);
+}
+
+float AutoplayInput::Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float shipRadius) const {
+    const float horizon = static_cast<float>(style_.horizonFrames);
+    const float moveSpan = static_cast<float>(std::min(moveFrames, style_.horizonFrames));
+    const float reach = vel.Length() * moveSpan;
+    float cost = 0;
+    for (const Threat& t : threats_) {
+        hd::Vec2 rel = ship - t.pos;
+        float keep = shipRadius + t.radius + style_.safety;
+        if (rel.Length() > keep + reach + t.vel.Length() * horizon) continue;
+        float d1, t1, d2, t2;
+        ClosestApproach(rel, vel - t.vel, moveSpan, d1, t1);
+        ClosestApproach(rel + (vel - t.vel) * moveSpan, -t.vel, horizon - moveSpan, d2, t2);
+        float d = d1, at = t1;
+        if (d2 < d1) d = d2, at = t2 + moveSpan;
+        if (d >= keep) continue;
+        // What is about to hit counts most; a graze far ahead can still be dodged later.
+        cost += 100.0f * (keep - d + 0.2f) / (1.0f + at / 8.0f);
+    }
+    return cost;
+}
+
+hd::Vec2 AutoplayInput::ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goal, hd::Camera& cam) {
+    const hd::Vec2 screen = world_.ScreenSize();
+    // The part of the play area worth being in: in view and in the lower half.
+    hd::Vec2 topLeft = cam.ScreenToWorld({0, screen.y * 0.45f}).XY();
+    hd::Vec2 bottomRight = cam.ScreenToWorld(screen).XY();
+    float lox = std::max(topLeft.x + 0.5f, minX_), hix = std::min(bottomRight.x - 0.5f, maxX_);
+    float loy = std::max(bottomRight.y + 0.7f, minY_), hiy = std::min(topLeft.y, maxY_);
+    if (lox > hix) lox = hix = 0.5f * (lox + hix);
+    if (loy > hiy) loy = hiy = 0.5f * (loy + hiy);
+    goal = {std::clamp(goal.x, lox, hix), std::clamp(goal.y, loy, hiy)};
+
+    const float maxSpeed = style_.maxStepPixels / style_.dragPixelsPerUnit;
+    const int horizon = style_.horizonFrames;
+    candidates_.clear();
+    candidates_.push_back({{}, true});
+    candidates_.push_back({{}, false});
+    for (int i = 0; i < 16; ++i) {
+        float a = static_cast<float>(i) * (2.0f * hd::kPi / 16.0f);
+        hd::Vec2 dir{std::cos(a), std::sin(a)};
+        candidates_.push_back({dir * maxSpeed, false});
+        candidates_.push_back({dir * (0.4f * maxSpeed), false});
+    }
+
+    float bestCost = 1e30f;
+    hd::Vec2 best{};
+    for (const Candidate& c : candidates_) {
+        hd::Vec2 v = c.vel;
+        int frames = horizon;
+        if (c.toGoal) {
+            hd::Vec2 d = goal - ship;
+            float len = d.Length();
+            frames = static_cast<int>(std::ceil(len / maxSpeed));
+            v = frames > 0 ? d / static_cast<float>(frames) : hd::Vec2{};
+        } else {
+            // It stops where the area ends.
+            auto limit = [&](float p, float vp, float lo, float hi) {
+                if (vp > 1e-6f) return std::max(0.0f, (hi - p) / vp);
+                if (vp < -1e-6f) return std::max(0.0f, (lo - p) / vp);
+                return 1e9f;
+            };
+            float tx = limit(ship.x, v.x, lox, hix), ty = limit(ship.y, v.y, loy, hiy);
+            frames = static_cast<int>(std::min<float>(static_cast<float>(horizon), std::min(tx, ty)));
+            if (frames == 0) v = {};
+        }
+        hd::Vec2 end = ship + v * static_cast<float>(std::min(frames, horizon));
+        float cost = Danger(ship, v, frames, shipRadius) + 1.0f * std::fabs(end.x - goal.x) +
+                     0.5f * std::fabs(end.y - goal.y) + 0.5f * v.Length() / maxSpeed;
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = v;
+        }
+    }
+    threatened_ = bestCost >= 100.0f * 0.2f / (1.0f + horizon / 8.0f);
+    return best;
+}
+
+hd::Vec2 AutoplayInput::PressPoint() const {
+    const hd::Vec2 s = world_.ScreenSize();
+    // The middle of the screen, unless a button sits there.
+    for (hd::Vec2 f : {hd::Vec2{0.5f, 0.5f}, hd::Vec2{0.5f, 0.62f}, hd::Vec2{0.5f, 0.38f}, hd::Vec2{0.3f, 0.5f},
+                       hd::Vec2{0.7f, 0.5f}}) {
+        hd::Vec2 p = Rounded({s.x * f.x, s.y * f.y});
+        if (!world_.Events().TopmostHandler(p, hd::kHandlesClick | hd::kHandlesPointerDown)) return p;
+    }
+    return Rounded(s * 0.5f);
+}
+
+bool AutoplayInput::InsideMargin(hd::Vec2 px) const {
+    const hd::Vec2 s = world_.ScreenSize();
+    float mx = style_.edgeMargin * s.x, my = style_.edgeMargin * s.y;
+    return px.x >= mx && px.x <= s.x - mx && px.y >= my && px.y <= s.y - my;
+}
+
+hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
+    const hd::Vec2 s = ship.transform.Position().XY();
+    if (ship_.Get() != &ship) {
+        // A new level: what was learnt about the last one does not hold.
+        ship_ = &ship;
+        minX_ = minY_ = -1e9f;
+        maxX_ = maxY_ = 1e9f;
+        lastCommand_ = {};
+        seen_.clear();
+        ScheduleLift(clock_);
+    } else if (held_ && dragging_) {
+        // Pushed and did not follow: the ship has reached the end of where it may go.
+        hd::Vec2 moved = s - lastShip_;
+        if (lastCommand_.x > 0.02f && moved.x < 0.2f * lastCommand_.x) maxX_ = std::min(maxX_, s.x);
+        if (lastCommand_.x < -0.02f && moved.x > 0.2f * lastCommand_.x) minX_ = std::max(minX_, s.x);
+        if (lastCommand_.y > 0.02f && moved.y < 0.2f * lastCommand_.y) maxY_ = std::min(maxY_, s.y);
+        if (lastCommand_.y < -0.02f && moved.y > 0.2f * lastCommand_.y) minY_ = std::max(minY_, s.y);
+    }
+    maxX_ = std::max(maxX_, s.x);
+    minX_ = std::min(minX_, s.x);
+    maxY_ = std::max(maxY_, s.y);
+    minY_ = std::min(minY_, s.y);
+    lastShip_ = s;
+    lastCommand_ = {};
+
+    Observe(cam);
+
+    if (!held_) {
+        if (liftLeft_ > 0) {
+            --liftLeft_;
+            return Up();
+        }
+        hd::Vec2 p = recentre_ || !InsideMargin(pointer_) ? PressPoint() : pointer_;
+        recentre_ = false;
+        return PressAt(p);
+    }
+    ++framesSincePress_;
+
+    // Line up under the nearest enemy above, a little off now and then, as a hand is.
+    if (frame_ >= nextAimChange_) {
+        aimOffset_ = rng_.RandomFloat(-0.35f, 0.35f);
+        nextAimChange_ = frame_ + rng_.RandomInt(30, 90);
+    }
+    const hd::Vec2 screen = world_.ScreenSize();
+    hd::Vec2 goal{s.x, cam.ScreenToWorld({0, screen.y * 0.8f}).y};
+    float nearest = 1e30f;
+    for (hd::Vec2 t : targets_) {
+        if (t.y < s.y + 0.5f) continue;
+        float d = (t - s).SqrLength();
+        if (d < nearest) {
+            nearest = d;
+            goal.x = t.x + aimOffset_;
+        }
+    }
+    float shipRadius = DrawnRadius(ship, 0.5f) * 0.8f;
+    hd::Vec2 move = ChooseMove(s, shipRadius, goal, cam);
+
+    if (clock_ >= nextLift_ && !threatened_) {
+        liftLeft_ = rng_.RandomInt(style_.liftFramesMin, style_.liftFramesMax + 1);
+        ScheduleLift(clock_);
+        return Release();
+    }
+
+    hd::Vec2 px{move.x * style_.dragPixelsPerUnit, -move.y * style_.dragPixelsPerUnit};
+    float len = px.Length();
+    if (len > style_.maxStepPixels) px = px * (style_.maxStepPixels / len);
+    // A touch that does not move is no drag: the game stays slow until the finger moves.
+    if (!dragging_ && framesSincePress_ >= 2 &&
+        (Rounded(pointer_ + px) - pressPos_).Length() < hd::EventSystem::kDragThreshold + 1) {
+        float towardsMiddle = pointer_.x < screen.x * 0.5f ? 1.0f : -1.0f;
+        px = {towardsMiddle * (hd::EventSystem::kDragThreshold + 1), 0};
+    }
+    if (!InsideMargin(pointer_ + px)) {
+        // Near the edge of the glass: lift and put the finger back in the middle. The drag is
+        // relative, so this does not move the ship.
+        recentre_ = true;
+        liftLeft_ = 0;
+        return Release();
+    }
+    hd::Vec2 before = Rounded(pointer_);
+    hd::InputFrame f = MoveBy(px);
+    hd::Vec2 sent = f.position - before;
+    if (dragging_) lastCommand_ = {sent.x / style_.dragPixelsPerUnit, -sent.y / style_.dragPixelsPerUnit};
+    return f;
+}
+
+}  // namespace game

@@ -1,0 +1,123 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Math.h"
+#include "core/Random.h"
+#include "engine/input/InputFrame.h"
+#include "engine/scene/Ref.h"
+
+namespace hd {
+class World;
+class Camera;
+class GameObject;
+}  // namespace hd
+
+namespace game {
+
+// A bot that plays through the pointer only, like a person: it looks at what is on the screen
+// (objects by tag, the buttons that can be seen and the words on them) and never at the game's
+// own state. It holds the pointer down to fire, steers the ship by dragging, lifts the finger
+// now and then, and presses the menu, retry and next-level buttons.
+class AutoplayInput : public hd::InputSource {
+public:
+    // How it plays. The defaults are those of --autoplay; tests narrow them.
+    struct Style {
+        float dragPixelsPerUnit = 50.0f / 1.5f;  // the control panel at the default sensitivity
+        float maxStepPixels = 14;                 // pointer motion per frame: a quick finger
+        float edgeMargin = 0.08f;                 // of the window: closer than this, lift and re-press
+        double buttonWait = 0.5;                  // seconds after a button press
+        int buttonScanFrames = 6;                 // how often the screen is read for buttons
+        int horizonFrames = 40;                   // how far ahead projectiles are projected
+        float safety = 0.35f;                     // world units kept clear of a projectile
+        double liftEveryMin = 4, liftEveryMax = 11;  // seconds between deliberate lifts
+        int liftFramesMin = 6, liftFramesMax = 24;   // frames the finger stays up
+    };
+
+    AutoplayInput(hd::World& world, uint64_t seed);
+    AutoplayInput(hd::World& world, uint64_t seed, const Style& style);
+
+    hd::InputFrame Next(double realDelta) override;
+
+    // Labels of the buttons it presses, most wanted first.
+    static const std::vector<std::string>& WantedLabels();
+
+private:
+    enum class Mode { Play, PressDown, PressUp, Waiting };
+
+    struct Seen {
+        hd::Vec2 pos{};
+        hd::Vec2 vel{};  // world units per frame, from the last two sightings
+        float radius = 0;
+        long long frame = 0;
+        bool hasVel = false;
+    };
+    struct Threat {
+        hd::Vec2 pos, vel;
+        float radius;
+    };
+    struct Candidate {
+        hd::Vec2 vel;      // world units per frame
+        bool toGoal;       // head for the goal and stop there
+    };
+
+    hd::InputFrame Frame(bool held, bool pressed, bool released);
+    hd::InputFrame Up();
+    hd::InputFrame Release();
+    hd::InputFrame PressAt(hd::Vec2 px);
+    hd::InputFrame MoveBy(hd::Vec2 px);
+
+    // The button to press now, if one is in view and has stopped moving.
+    bool FindWantedButton(hd::Vec2& centre);
+    hd::InputFrame Play(hd::GameObject& ship, hd::Camera& cam);
+    void Observe(hd::Camera& cam);
+    void Track(const char* tag, hd::Camera& cam, bool asThreat);
+    hd::Vec2 ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goal, hd::Camera& cam);
+    // Cost of a path: moving at vel for moveFrames, then standing, against every projected threat.
+    float Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float shipRadius) const;
+    hd::Vec2 PressPoint() const;
+    bool InsideMargin(hd::Vec2 px) const;
+    void ScheduleLift(double now);
+
+    hd::World& world_;
+    Style style_;
+    hd::Random rng_;
+
+    Mode mode_ = Mode::Waiting;
+    bool held_ = false;
+    hd::Vec2 pointer_{};    // exact pointer position; frames carry it rounded to whole pixels
+    hd::Vec2 lastSent_{};
+    hd::Vec2 pressPos_{};
+    int framesSincePress_ = 0;
+    bool dragging_ = false;  // moved far enough from the press for the panel to take a drag
+    hd::Vec2 buttonPos_{};
+    double waitLeft_ = 0.2;
+    int liftLeft_ = 0;
+    bool recentre_ = false;
+    double clock_ = 0;
+    double nextLift_ = 0;
+    long long frame_ = 0;
+    bool threatened_ = false;  // the best path found still passes close to something
+    float aimOffset_ = 0;
+    long long nextAimChange_ = 0;
+
+    int scanCountdown_ = 0;
+    bool candidateSeen_ = false;
+    uint64_t candidateId_ = 0;
+    hd::Vec2 candidatePos_{};
+
+    hd::Ref<hd::GameObject> ship_;
+    hd::Vec2 lastShip_{};
+    hd::Vec2 lastCommand_{};  // world units asked for in the previous frame
+    // Where the ship turned out not to follow: limits learnt by pushing against them.
+    float minX_ = -1e9f, maxX_ = 1e9f, minY_ = -1e9f, maxY_ = 1e9f;
+
+    std::unordered_map<uint64_t, Seen> seen_;
+    std::vector<Threat> threats_;
+    std::vector<hd::Vec2> targets_;
+    std::vector<Candidate> candidates_;
+};
+
+}  // namespace game

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+#include "app/AutoplayInput.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+
+using namespace hd;
+using game::AutoplayInput;
+
+namespace {
+
+// Records the buttons clicked through their bindings.
+class ClickProbe : public Component {
+public:
+    std::vector<std::string> clicked;
+    void Hit(const std::string& what) { clicked.push_back(what); }
+    static void Describe(ClassBuilder<ClickProbe>& b) { b.Method("Hit", &ClickProbe::Hit); }
+};
+
+// Stands in for the game's control panel: a full-screen drag area that moves the ship by the
+// drag's pixels, screen y down being world y down.
+class DragFollow : public Component {
+public:
+    float pixelsPerUnit = 50.0f / 1.5f;
+    int drags = 0;
+    unsigned PointerEvents() const override { return kHandlesDrag; }
+    void OnDrag(const PointerEvent& e) override {
+        ++drags;
+        if (GameObject* ship = FindWithTag("Player"))
+            ship->transform.Translate({e.delta.x / pixelsPerUnit, -e.delta.y / pixelsPerUnit, 0});
+    }
+    static void Describe(ClassBuilder<DragFollow>& b) { b.Field("pixelsPerUnit", &DragFollow::pixelsPerUnit); }
+};
+
+// Moves its object by a fixed step every frame, the way a shot flies.
+class Fly : public Component {
+public:
+    Vec2 step{};
+    void OnFrame() override { Tf().Translate({step.x, step.y, 0}); }
+    static void Describe(ClassBuilder<Fly>& b) { b.Field("step", &Fly::step); }
+};
+
+class Autoplay : public TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        ClassRegistry::Get().Add<ClickProbe>("ClickProbe");
+        ClassRegistry::Get().Add<DragFollow>("DragFollow");
+        ClassRegistry::Get().Add<Fly>("Fly");
+        world->SetScreenSize({540, 960});  // 48 px per world unit, canvas scale 0.5
+        SpawnJson(R"({"name": "Main Camera", "tag": "MainCamera", "camera": {"orthographicSize": 10}})");
+    }
+
+    // A drag panel over the whole window; the ship follows it at 'pixelsPerUnit'.
+    DragFollow* AddControlPanel(float pixelsPerUnit = 50.0f / 1.5f) {
+        GameObject* c = SpawnJson(R"({"name": "Canvas", "canvas": {}, "children": [
+            {"name": "Panel", "rect": {"size": [1080, 1920]}, "components": [{"class": "DragFollow"}]}]})");
+        auto* d = c->FindChild("Panel")->GetComponent<DragFollow>();
+        d->pixelsPerUnit = pixelsPerUnit;
+        return d;
+    }
+    GameObject* AddShip(Vec3 at) {
+        return SpawnJson(R"({"name": "Ship", "tag": "Player", "sprite": {"shape": "s", "size": [1.3, 1.3]}})", at);
+    }
+    GameObject* AddEnemy(Vec3 at) {
+        return SpawnJson(R"({"name": "Enemy", "tag": "Enemy", "sprite": {"shape": "s", "size": [1.2, 1.2]}})", at);
+    }
+
+    // Runs the bot on the world for n frames and keeps what it sent.
+    void Run(AutoplayInput& bot, int n) {
+        for (int i = 0; i < n; ++i) {
+            frames.push_back(bot.Next(1.0 / 60.0));
+            world->Step(frames.back(), 1.0 / 60.0);
+        }
+    }
+    std::vector<InputFrame> Presses() const {
+        std::vector<InputFrame> out;
+        for (const InputFrame& f : frames)
+            if (f.pressed) out.push_back(f);
+        return out;
+    }
+
+    std::vector<InputFrame> frames;
+};
+
+// Buttons of a menu, with labels in child objects as the scenes draw them.
+std::string ButtonJson(const std::string& name, const std::string& label, Vec2 at, bool active = true,
+                   bool labelShown = true) {
+    return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
+           R"(, "rect": {"anchoredPosition": [)" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+           R"(], "size": [420, 110]}, "button": {"onClick": [{"target": "#Probe", "call": "ClickProbe.Hit", "arg": ")" +
+           name + R"("}]}, "children": [{"name": "Label", "active": )" + (labelShown ? "true" : "false") +
+           R"(, "rect": {"size": [420, 110]}, "text": {"text": ")" + label + R"("}}]})";
+}
+
+TEST_F(Autoplay, PressesTheVisibleButtonByItsLabel) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> buttons;
+        std::string wanted;  // empty: nothing may be pressed
+    };
+    const std::vector<Case> cases = {
+        {"next level before the menu", {ButtonJson("Menu", "MENU", {0, 300}), ButtonJson("Next", " next  level ", {0, -300})}, "Next"},
+        {"retry over play", {ButtonJson("Play", "PLAY", {0, 300}), ButtonJson("Retry", "RETRY", {0, -300})}, "Retry"},
+        {"a hidden panel's button is not there", {ButtonJson("Retry", "RETRY", {0, 0}, false), ButtonJson("Play", "Play", {0, 400})}, "Play"},
+        {"off the screen", {ButtonJson("Retry", "RETRY", {2000, 0})}, ""},
+        {"known by its words, not its name", {ButtonJson("Retry", "MENU", {0, 0})}, ""},
+        {"words not shown", {ButtonJson("Retry", "RETRY", {0, 0}, true, false)}, ""},
+        {"drawn under another button", {ButtonJson("Retry", "RETRY", {0, 0}), ButtonJson("Menu", "MENU", {0, 20})}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        frames.clear();
+        std::string children = R"({"name": "Probe", "components": [{"class": "ClickProbe"}]})";
+        for (const std::string& b : c.buttons) children += ", " + b;
+        GameObject* ui = SpawnJson(R"({"name": "Canvas", "canvas": {}, "children": [)" + children + "]}");
+        AutoplayInput bot(*world, 7);
+        Run(bot, 90);
+
+        auto* probe = ui->FindChild("Probe")->GetComponent<ClickProbe>();
+        if (c.wanted.empty()) {
+            EXPECT_TRUE(Presses().empty());
+            EXPECT_TRUE(probe->clicked.empty());
+            continue;
+        }
+        ASSERT_FALSE(probe->clicked.empty());
+        EXPECT_EQ(probe->clicked, std::vector<std::string>(probe->clicked.size(), c.wanted));
+        std::vector<InputFrame> presses = Presses();
+        EXPECT_EQ(presses.size(), probe->clicked.size());
+        Vec2 centre = ui->FindChild(c.wanted)->GetComponent<RectTransform>()->ScreenRect().Center();
+        auto down = std::find_if(frames.begin(), frames.end(), [](const InputFrame& f) { return f.pressed; });
+        ASSERT_NE(down, frames.end());
+        EXPECT_EQ(down->position, centre);
+        ASSERT_NE(down + 1, frames.end());
+        EXPECT_TRUE(down[1].released) << "up the next frame";
+        EXPECT_EQ(down[1].position, centre) << "without moving";
+        EXPECT_EQ(down[1].delta, Vec2{});
+        // A button still there (nothing loaded) is pressed again, but not before half a second.
+        auto again = std::find_if(down + 1, frames.end(), [](const InputFrame& f) { return f.pressed; });
+        if (again != frames.end()) {
+            EXPECT_GE(again - down, 30);
+        }
+    }
+}
+
+TEST_F(Autoplay, PlayButtonWithoutWordsIsKnownByWhatItStarts) {
+    GameObject* ui = SpawnJson(R"({"name": "Canvas", "canvas": {}, "children": [
+        {"name": "Start", "rect": {"anchoredPosition": [0, -200], "size": [500, 140]}, "button": {}}]})");
+    GameObject* start = ui->FindChild("Start");
+    ArgValue one;
+    one.kind = ArgValue::Kind::Number;
+    one.number = 1;
+    start->GetComponent<hd::Button>()->onClick.push_back({Ref<GameObject>(start), "BtnMethods.LoadLevel", one});
+    AutoplayInput bot(*world, 7);
+    Run(bot, 40);
+    ASSERT_EQ(Presses().size(), 1u);
+    EXPECT_EQ(Presses()[0].position, start->GetComponent<RectTransform>()->ScreenRect().Center());
+    EXPECT_TRUE(Logged("binding BtnMethods.LoadLevel: no such component on Start")) << "the click reached it";
+}
+
+TEST_F(Autoplay, WaitsForASlidingPanelToComeToRest) {
+    GameObject* ui = SpawnJson(R"({"name": "Canvas", "canvas": {}, "children": [
+        {"name": "Probe", "components": [{"class": "ClickProbe"}]},)" +
+                               ButtonJson("Next", "NEXT LEVEL", {900, 0}) + "]}");
+    auto* rect = ui->FindChild("Next")->GetComponent<RectTransform>();
+    AutoplayInput bot(*world, 3);
+    // Slides in by 20 reference units a frame, like the victory panel, and stops at the middle.
+    for (int i = 0; i < 45; ++i) {
+        rect->anchoredPosition.x = std::max(0.0f, rect->anchoredPosition.x - 20);
+        Run(bot, 1);
+    }
+    Run(bot, 20);
+    ASSERT_EQ(Presses().size(), 1u);
+    EXPECT_EQ(Presses()[0].position, rect->ScreenRect().Center());
+    EXPECT_EQ(ui->FindChild("Probe")->GetComponent<ClickProbe>()->clicked, std::vector<std::string>{"Next"});
+}
+
+TEST_F(Autoplay, HoldsToFireAndLinesUpUnderTheNearestEnemyInView) {
+    DragFollow* panel = AddControlPanel();
+    GameObject* ship = AddShip({0, -6, 0});
+    AddEnemy({3, 6, 0});
+    AddEnemy({-6.8f, -4, 0});  // nearer, but off the left edge of the screen
+    AutoplayInput bot(*world, 11);
+    Run(bot, 150);
+
+    EXPECT_GT(panel->drags, 0);
+    EXPECT_NEAR(ship->transform.Position().x, 3.0f, 0.5f);
+    EXPECT_LT(ship->transform.Position().y, -10.0f / 3) << "in the lower third";
+    int held = 0;
+    for (const InputFrame& f : frames) {
+        held += f.held;
+        EXPECT_LE(f.delta.Length(), AutoplayInput::Style{}.maxStepPixels + 1.5f) << "a finger, not a jump";
+    }
+    EXPECT_GT(held, 120) << "the gun fires while the screen is held";
+}
+
+TEST_F(Autoplay, StepsAsideFromAShotAboutToHit) {
+    AddControlPanel();
+    GameObject* ship = AddShip({0, -6, 0});
+    AddEnemy({0, 7, 0});  // lining up under it would keep the ship in the shot's way
+    GameObject* shot = SpawnJson(R"({"name": "Shot", "tag": "EnemyBullet", "sprite": {"shape": "s", "size": [0.4, 0.4]},
+        "components": [{"class": "Fly", "step": [0, -0.12]}]})", {0.2f, 0, 0});
+    AutoplayInput bot(*world, 5);
+    float closest = 1e9f;
+    for (int i = 0; i < 90; ++i) {
+        Run(bot, 1);
+        closest = std::min(closest, Distance(ship->transform.Position(), shot->transform.Position()));
+    }
+    EXPECT_GT(closest, 0.52f + 0.16f) << "the drawn ship and shot never touch";
+    EXPECT_NEAR(ship->transform.Position().x, 0.0f, 0.6f) << "and back under the enemy once it has passed";
+}
+
+TEST_F(Autoplay, KeepsThePointerInsideTheWindowWithoutMovingTheShipToGetBack) {
+    // A slow control: the finger has to travel three times as far as the ship.
+    AddControlPanel(100);
+    GameObject* ship = AddShip({-4, -6, 0});
+    AddEnemy({4.5f, 6, 0});
+    AutoplayInput bot(*world, 2);
+    Run(bot, 400);
+
+    const float margin = AutoplayInput::Style{}.edgeMargin;
+    for (const InputFrame& f : frames) {
+        EXPECT_GE(f.position.x, 540 * margin - 0.5f);
+        EXPECT_LE(f.position.x, 540 * (1 - margin) + 0.5f);
+        EXPECT_GE(f.position.y, 960 * margin - 0.5f);
+        EXPECT_LE(f.position.y, 960 * (1 - margin) + 0.5f);
+    }
+    // Lifted near the edge and put down again in the middle.
+    bool recentred = false;
+    for (size_t i = 1; i < frames.size(); ++i)
+        if (frames[i].pressed && frames[i].position == Vec2{270, 480} && frames[i - 1].position.x > 400) recentred = true;
+    EXPECT_TRUE(recentred);
+    EXPECT_NEAR(ship->transform.Position().x, 4.5f, 0.5f) << "and still got there";
+}
+
+TEST_F(Autoplay, LiftsNowAndThenAndPlaysTheSameForTheSameSeed) {
+    auto play = [&](uint64_t seed) {
+        SetUp();
+        frames.clear();
+        AddControlPanel();
+        AddShip({0, -6, 0});
+        AddEnemy({-2, 5, 0});
+        AutoplayInput bot(*world, seed);
+        Run(bot, 1500);
+        return frames;
+    };
+    std::vector<InputFrame> a = play(21), b = play(21), c = play(22);
+    auto same = [](const std::vector<InputFrame>& x, const std::vector<InputFrame>& y) {
+        for (size_t i = 0; i < x.size(); ++i)
+            if (x[i].held != y[i].held || x[i].position != y[i].position) return false;
+        return x.size() == y.size();
+    };
+    EXPECT_TRUE(same(a, b));
+    EXPECT_FALSE(same(a, c)) << "the seed drives the bot's own choices";
+    int lifts = 0;
+    for (size_t i = 1; i < a.size(); ++i) {
+        if (!a[i].released) continue;
+        ++lifts;
+        EXPECT_EQ(a[i].delta, Vec2{}) << "lifted where it was";
+    }
+    EXPECT_GE(lifts, 2) << "25 s of play";
+}
+
+}  // namespace
