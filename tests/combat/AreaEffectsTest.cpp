@@ -107,7 +107,7 @@ TEST_F(AreaEffectsTest, EnemyAreaAppliesEveryEffectOnEachStep) {
     Player* player = ship->Owner().GetComponent<Player>();
     Area(R"("fire": 1, "corrosive": 2, "dR": 3, "cryoSlowing": 4, "hyperForcing": 0.05, "time": 5,
             "tick": 100)");
-    StepPhysics(4);  // enter and three stays
+    StepPhysics(3);  // a stay on each of three steps
     EXPECT_EQ(ship->onFire, 1);
     EXPECT_EQ(ship->corrosion, 2);
     EXPECT_EQ(ship->instability, 3);
