@@ -282,8 +282,8 @@ float AutoplayInput::Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float s
 
 hd::Vec2 AutoplayInput::ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goal, hd::Camera& cam) {
     const hd::Vec2 screen = world_.ScreenSize();
-    // The part of the play area worth being in: in view and in the lower half.
-    hd::Vec2 topLeft = cam.ScreenToWorld({0, screen.y * 0.45f}).XY();
+    // The part of the play area worth being in: in view and in the lower third.
+    hd::Vec2 topLeft = cam.ScreenToWorld({0, screen.y * (2.0f / 3.0f)}).XY();
     hd::Vec2 bottomRight = cam.ScreenToWorld(screen).XY();
     float lox = std::max(topLeft.x + 0.5f, minX_), hix = std::min(bottomRight.x - 0.5f, maxX_);
     float loy = std::max(bottomRight.y + 0.7f, minY_), hiy = std::min(topLeft.y, maxY_);
