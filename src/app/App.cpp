@@ -10,6 +10,8 @@
 
 #include "RegisterComponents.h"
 #include "app/Options.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/data/DataError.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
@@ -81,6 +83,8 @@ int RunApp(int argc, char** argv) {
         for (auto& l : early) world->Log(l);
         world->Log("seed " + std::to_string(seed));
         if (!opt.headless) world->Log("no window in this build: running headless");
+        // Headless runs never touch a sound device; a windowed run without one stays silent.
+        if (!opt.headless) world->Audio().UseBackend(std::make_unique<hd::OpenAlBackend>());
         world->LoadSceneNow(opt.scene);
 
         long long frameLimit = opt.frames >= 0 ? opt.frames
