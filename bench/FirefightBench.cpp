@@ -3,6 +3,7 @@
 // of wall time (x_realtime); projectiles that hit or expire are replaced each frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -60,7 +61,10 @@ struct Firefight {
         for (auto& r : shots)
             if (r) shots[live++] = r;
         shots.resize(live);
-        while (static_cast<int>(shots.size()) < target) {
+        // The turrets' own shots count toward the live projectiles.
+        int turretShots = static_cast<int>(world->FindAllWithTag("EnemyBullet").size()) -
+                          static_cast<int>(shots.size() / 2);
+        while (static_cast<int>(shots.size()) + std::max(0, turretShots) < target) {
             bool player = shots.size() % 2 == 0;
             hd::Vec3 p{layout.RandomFloat(-9, 9), player ? layout.RandomFloat(-9, -6) : layout.RandomFloat(8, 13), 0};
             hd::GameObject* s = world->Spawn(player ? playerShot : enemyShot, p, player ? 0.0f : 180.0f);
@@ -87,6 +91,8 @@ void BM_Firefight(benchmark::State& state) {
     state.counters["x_realtime"] = simulated / wall;
     state.counters["objects"] = static_cast<double>(f.world->LiveObjectCount());
     state.counters["enemies"] = static_cast<double>(f.world->FindAllWithTag("Enemy").size());
+    state.counters["projectiles"] = static_cast<double>(f.world->FindAllWithTag("EnemyBullet").size() +
+                                                        f.world->FindAllWithTag("PlayerBullet").size());
 }
 BENCHMARK(BM_Firefight)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 

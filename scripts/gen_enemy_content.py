@@ -355,6 +355,9 @@ def enemy(path, name, faction, tier, variant, boost=1.0, turret_override=None, h
         t["children"].append(laser_turret())
     else:
         t["children"].append(turret(kind, shot, tier, boost))
+    extras = EXTRAS.get((faction, tier, variant))
+    if extras:
+        extras(t, size)
     if tier == 3:
         # Elites carry a glow.
         t["children"].append({"name": "Glow", "sprite": {"shape": "blast/disc", "color": tint[:3] + [0.18],
@@ -362,6 +365,39 @@ def enemy(path, name, faction, tier, variant, boost=1.0, turret_override=None, h
                                                          "additive": True}})
     write(path, t)
 
+
+def with_tower(t, size):
+    # The turret is also a target: cryo shots slow its fire.
+    tur = next(c for c in t["children"] if c["name"] == "Turret")
+    tur.update({"tag": "EnemyTower", "layer": "Enemy", "collider": {"circle": 0.3},
+                "sprite": {"shape": "blast/disc", "color": [0.7, 0.95, 1, 0.9], "size": [0.45, 0.45], "order": 21}})
+
+
+def with_shield(t, size):
+    t["children"].append({"name": "Shield", "tag": "EnemyShield", "layer": "Enemy",
+                          "position": [0, round(-0.62 * size, 3)],
+                          "collider": {"box": [round(1.1 * size, 3), 0.3]},
+                          "sprite": {"shape": "blast/disc", "color": [1, 0.55, 0.3, 0.45],
+                                     "size": [round(1.2 * size, 3), 0.35], "order": 22, "additive": True}})
+
+
+def with_toxic_aura(t, size):
+    t["children"].append({"name": "ToxicAura", "layer": "Zone", "collider": {"circle": 2.2},
+                          "components": [{"class": "AuraDamage", "isPlayer": False, "damage": 0.5, "tick": 0.6,
+                                          "corrosive": 2}],
+                          "particles": {"startLifetime": 1.6, "startSize": 0.9, "startColor": [0.3, 1, 0.4, 0.12],
+                                        "startSpeed": 0.4, "rate": 8, "shape": "circle", "radius": 1.8,
+                                        "order": 18, "additive": True, "maxParticles": 30}})
+
+
+def with_slow_field(t, size):
+    t["children"].append({"name": "SlowField", "layer": "Zone", "collider": {"circle": 2.6},
+                          "components": [{"class": "AuraBullet", "slowing": 0.5, "isPlayer": False}],
+                          "sprite": {"shape": "blast/ring", "color": [1, 0.9, 0.6, 0.25], "size": [5.2, 5.2],
+                                     "order": 17, "additive": True}})
+
+
+EXTRAS = {(3, 2, 1): with_tower, (0, 3, 0): with_shield, (1, 3, 1): with_toxic_aura, (4, 3, 0): with_slow_field}
 
 tier_names = {}
 for f in range(6):

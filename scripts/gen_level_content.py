@@ -2,7 +2,8 @@
 """Writes the level and test scenes and the templates they hold: player ships, guns and their shots,
 device placeholders, level-type markers, music objects and reward entries.
 
-The files are ordinary content afterwards; run this again only to rebuild the whole set."""
+The files are ordinary content afterwards; run this again only to rebuild the whole set (after
+scripts/gen_enemy_content.py, which writes the catalogue list this script reads)."""
 import json, math, os
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "data")
@@ -76,15 +77,15 @@ def player_shot(name, color, size, speed, damage, radius=0.12, info=None, mover=
 
 
 player_shot("BlasterShot1", [0.4, 1, 0.95, 1], [0.22, 0.6], 0.42, 6)
-player_shot("BlasterShot2", [0.5, 0.9, 1, 1], [0.26, 0.7], 0.46, 9)
-player_shot("BlasterShot3", [0.85, 1, 1, 1], [0.32, 0.8], 0.5, 14, radius=0.15)
+player_shot("BlasterShot2", [0.5, 0.9, 1, 1], [0.26, 0.7], 0.48, 10)
+player_shot("BlasterShot3", [0.85, 1, 1, 1], [0.32, 0.8], 0.55, 16, radius=0.15)
 player_shot("MachineShot", [0.3, 1, 0.85, 1], [0.16, 0.5], 0.5, 4)
-player_shot("MachineFast", [0.6, 1, 1, 1], [0.14, 0.6], 0.75, 4)
-player_shot("MachineHard", [1, 1, 1, 1], [0.24, 0.7], 0.45, 10, info={"penetrate": True}, lifetime=1.8)
-player_shot("MachineFreeze", [0.55, 0.8, 1, 1], [0.2, 0.55], 0.45, 4, info={"cryoSlowing": 1.5, "time": 2})
-player_shot("MachineAnnih", [0.8, 0.6, 1, 1], [0.2, 0.6], 0.55, 6, info={"annihilation": 1.5})
-for name, color, dmg, spd in [("Pellet1", [0.4, 0.95, 1, 1], 3, 14), ("Pellet2", [0.7, 1, 1, 1], 4.5, 16),
-                              ("Spark", [1, 1, 1, 1], 2, 20)]:
+player_shot("MachineFast", [0.6, 1, 1, 1], [0.14, 0.6], 0.8, 6)
+player_shot("MachineHard", [1, 1, 1, 1], [0.24, 0.7], 0.55, 14, info={"penetrate": True}, lifetime=1.8)
+player_shot("MachineFreeze", [0.55, 0.8, 1, 1], [0.2, 0.55], 0.45, 7, info={"cryoSlowing": 1.5, "time": 2})
+player_shot("MachineAnnih", [0.8, 0.6, 1, 1], [0.2, 0.6], 0.6, 8, info={"annihilation": 1.5})
+for name, color, dmg, spd in [("Pellet1", [0.4, 0.95, 1, 1], 3, 14), ("Pellet2", [0.7, 1, 1, 1], 4.5, 17),
+                              ("Spark", [1, 1, 1, 1], 3, 20)]:
     write(f"templates/projectiles/player/{name}.json", {
         "name": name, "tag": "PlayerBullet", "layer": "PlayerBullet",
         "sprite": {"shape": "player/pellet", "color": color, "size": [0.16, 0.16], "order": 28, "additive": True},
@@ -103,23 +104,23 @@ write("templates/projectiles/player/MuzzleBlast.json", {
     "sprite": {"shape": "blast/ring", "color": [0.5, 1, 1, 1], "size": [0.9, 0.9], "order": 29, "additive": True},
     "collider": {"circle": 0.5},
     "components": [{"class": "explosive", "stepIncreasing": 5, "lifeTime": 0.25, "startScale": 0.3},
-                   {"class": "BulletInfo", "damage": 6, "isPlayer": True, "penetrate": True, "safety": False}]})
+                   {"class": "BulletInfo", "damage": 8, "isPlayer": True, "penetrate": True, "safety": False}]})
 
 # ---------------------------------------------------------------------------------------------
 # Guns: templates by gun code. Codes 2..7 are placeholders until their guns are built.
 write("templates/guns/BlasterGun.json", {"name": "BlasterGun", "components": [{
     "class": "BlasterGun", "bullet_1": "@projectiles/player/BlasterShot1", "bullet_2": "@projectiles/player/BlasterShot2",
-    "bullet_3": "@projectiles/player/BlasterShot3", "firerate": 0.2}]})
+    "bullet_3": "@projectiles/player/BlasterShot3", "firerate": 0.18}]})
 write("templates/guns/MachineGun.json", {"name": "MachineGun", "audio": {"output": "Sounds", "volume": 0.5},
     "components": [{"class": "MachineGun", "bullet_1": "@projectiles/player/MachineShot",
                     "fastBullet": "@projectiles/player/MachineFast", "hardBullet": "@projectiles/player/MachineHard",
                     "freezeBullet": "@projectiles/player/MachineFreeze",
-                    "annihilationBullet": "@projectiles/player/MachineAnnih", "firerate": 0.075, "spreadAngle": 14,
+                    "annihilationBullet": "@projectiles/player/MachineAnnih", "firerate": 0.07, "spreadAngle": 14,
                     "sound": "shot", "shot": "#", "pitchMinMax": [0.9, 1.15]}]})
 write("templates/guns/ShotGun.json", {"name": "ShotGun", "components": [{
     "class": "ShotGun", "pellet1": "@projectiles/player/Pellet1", "pellet2": "@projectiles/player/Pellet2",
     "spark": "@projectiles/player/Spark", "explosion": "@projectiles/player/MuzzleBlast",
-    "pelletGilse": "@projectiles/player/PelletCasing", "firerate": 0.6}]})
+    "pelletGilse": "@projectiles/player/PelletCasing", "firerate": 0.58}]})
 PLACEHOLDER_GUNS = {2: "PlasmaGun", 3: "RocketGun", 4: "WaveGun", 5: "BubbleGun", 6: "FireGun", 7: "TachionGun"}
 for code, name in PLACEHOLDER_GUNS.items():
     write(f"templates/guns/placeholders/{name}.json", {"name": name + "Placeholder"})
