@@ -223,17 +223,23 @@ bool AutoplayInput::FindWantedButton(hd::Vec2& centre) {
 
 // ---- play ----
 
-void AutoplayInput::Track(const char* tag, hd::Camera& cam, bool asTarget) {
+void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool asTarget) {
     const hd::Vec2 screen = world_.ScreenSize();
     const bool bullet = std::string_view(tag) == hd::tags::kEnemyBullet;
+    const float horizon = static_cast<float>(style_.horizonFrames);
     for (hd::GameObject* o : world_.FindAllWithTag(tag)) {
         hd::Vec2 p = o->transform.Position().XY();
         float r = DrawnRadius(*o, bullet ? 0.15f : 0.6f);
         hd::Vec2 px = cam.WorldToScreen(p);
         float rpx = r / cam.UnitsPerPixel();
         if (px.x < -rpx || px.y < -rpx || px.x > screen.x + rpx || px.y > screen.y + rpx) continue;
-        Seen& s = seen_[o->CreationIndex()];
-        if (s.frame == frame_ - 1) {
+        auto [it, fresh] = seen_.try_emplace(o->CreationIndex());
+        Seen& s = it->second;
+        if (fresh) {
+            s.noticedAt = frame_ + rng_.RandomInt(style_.reactFramesMin, style_.reactFramesMax + 1);
+            if (bullet && rng_.RandomFloat(0, 1) < style_.overlook) s.noticedAt = LLONG_MAX;
+        }
+        if (!fresh && s.frame == frame_ - 1) {
             s.vel = p - s.pos;
             s.hasVel = true;
         } else if (s.frame != frame_) {
@@ -242,21 +248,30 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, bool asTarget) {
         s.pos = p;
         s.frame = frame_;
         s.radius = r;
+        if (frame_ < s.noticedAt) continue;
         // Something just come into view is taken to fall the way shots and ships come.
         hd::Vec2 v = s.hasVel ? s.vel : hd::Vec2{0, bullet ? -0.1f : -0.03f};
-        threats_.push_back({p, v, r});
+        float d, at;
+        ClosestApproach(p - ship, v, horizon, d, at);
+        threats_.push_back({p, v, r, d - r + 0.03f * at});
         if (asTarget && px.y >= 0) targets_.push_back(p);
     }
 }
 
-void AutoplayInput::Observe(hd::Camera& cam) {
+void AutoplayInput::Observe(hd::Camera& cam, hd::Vec2 ship) {
     threats_.clear();
     targets_.clear();
-    Track(hd::tags::kEnemyBullet, cam, false);
-    Track(hd::tags::kEnemy, cam, true);
-    Track(hd::tags::kMeteore, cam, true);
+    Track(hd::tags::kEnemyBullet, cam, ship, false);
+    Track(hd::tags::kEnemy, cam, ship, true);
+    Track(hd::tags::kMeteore, cam, ship, true);
     for (auto it = seen_.begin(); it != seen_.end();)
         it = it->second.frame == frame_ ? std::next(it) : seen_.erase(it);
+    const size_t watched = static_cast<size_t>(std::max(style_.attention, 0));
+    if (threats_.size() > watched) {
+        std::nth_element(threats_.begin(), threats_.begin() + static_cast<std::ptrdiff_t>(watched), threats_.end(),
+                         [](const Threat& a, const Threat& b) { return a.urgency < b.urgency; });
+        threats_.resize(watched);
+    }
 }
 
 float AutoplayInput::Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float shipRadius) const {
@@ -280,7 +295,8 @@ float AutoplayInput::Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float s
     return cost;
 }
 
-hd::Vec2 AutoplayInput::ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goal, hd::Camera& cam) {
+hd::Vec2 AutoplayInput::ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goal, hd::Camera& cam,
+                                   int& bestFrames) {
     const hd::Vec2 screen = world_.ScreenSize();
     // The part of the play area worth being in: in view and in the lower third.
     hd::Vec2 topLeft = cam.ScreenToWorld({0, screen.y * (2.0f / 3.0f)}).XY();
@@ -305,6 +321,7 @@ hd::Vec2 AutoplayInput::ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goa
 
     float bestCost = 1e30f;
     hd::Vec2 best{};
+    bestFrames = 0;
     for (const Candidate& c : candidates_) {
         hd::Vec2 v = c.vel;
         int frames = horizon;
@@ -330,6 +347,7 @@ hd::Vec2 AutoplayInput::ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goa
         if (cost < bestCost) {
             bestCost = cost;
             best = v;
+            bestFrames = frames;
         }
     }
     threatened_ = bestCost >= 100.0f * 0.2f / (1.0f + horizon / 8.0f);
@@ -362,6 +380,7 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
         maxX_ = maxY_ = 1e9f;
         lastCommand_ = {};
         seen_.clear();
+        plannedFrames_ = thinkLeft_ = 0;
         ScheduleLift(clock_);
     } else if (held_ && dragging_) {
         // Pushed and did not follow: the ship has reached the end of where it may go.
@@ -378,7 +397,7 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
     lastShip_ = s;
     lastCommand_ = {};
 
-    Observe(cam);
+    Observe(cam, s);
 
     if (!held_) {
         if (liftLeft_ > 0) {
@@ -387,6 +406,7 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
         }
         hd::Vec2 p = recentre_ || !InsideMargin(pointer_) ? PressPoint() : pointer_;
         recentre_ = false;
+        plannedFrames_ = thinkLeft_ = 0;
         return PressAt(p);
     }
     ++framesSincePress_;
@@ -407,8 +427,12 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
             goal.x = t.x + aimOffset_;
         }
     }
-    float shipRadius = DrawnRadius(ship, 0.5f) * 0.8f;
-    hd::Vec2 move = ChooseMove(s, shipRadius, goal, cam);
+    if (--thinkLeft_ <= 0) {
+        thinkLeft_ = rng_.RandomInt(style_.thinkFramesMin, style_.thinkFramesMax + 1);
+        float shipRadius = DrawnRadius(ship, 0.5f) * 0.8f;
+        plannedVel_ = ChooseMove(s, shipRadius, goal, cam, plannedFrames_);
+    }
+    hd::Vec2 move = plannedFrames_-- > 0 ? plannedVel_ : hd::Vec2{};
 
     if (clock_ >= nextLift_ && !threatened_) {
         liftLeft_ = rng_.RandomInt(style_.liftFramesMin, style_.liftFramesMax + 1);

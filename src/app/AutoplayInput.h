@@ -26,7 +26,7 @@ public:
     // How it plays. The defaults are those of --autoplay; tests narrow them.
     struct Style {
         float dragPixelsPerUnit = 50.0f / 1.5f;  // the control panel at the default sensitivity
-        float maxStepPixels = 14;                 // pointer motion per frame: a quick finger
+        float maxStepPixels = 10;                 // pointer motion per frame: a quick finger
         float edgeMargin = 0.08f;                 // of the window: closer than this, lift and re-press
         double buttonWait = 0.5;                  // seconds after a button press
         int buttonScanFrames = 6;                 // how often the screen is read for buttons
@@ -34,6 +34,12 @@ public:
         float safety = 0.35f;                     // world units kept clear of a projectile
         double liftEveryMin = 4, liftEveryMax = 11;  // seconds between deliberate lifts
         int liftFramesMin = 6, liftFramesMax = 24;   // frames the finger stays up
+        // A person's limits: something new is noticed only after a moment, the hand changes
+        // course a few times a second, and only the few most pressing shots are watched.
+        int reactFramesMin = 8, reactFramesMax = 16;
+        int thinkFramesMin = 3, thinkFramesMax = 6;
+        int attention = 6;
+        float overlook = 0.08f;  // chance that a shot is never noticed at all
     };
 
     AutoplayInput(hd::World& world, uint64_t seed);
@@ -52,11 +58,13 @@ private:
         hd::Vec2 vel{};  // world units per frame, from the last two sightings
         float radius = 0;
         long long frame = 0;
+        long long noticedAt = 0;  // frame from which the bot reacts to it; never when overlooked
         bool hasVel = false;
     };
     struct Threat {
         hd::Vec2 pos, vel;
         float radius;
+        float urgency;  // lower: nearer and sooner
     };
     struct Candidate {
         hd::Vec2 vel;      // world units per frame
@@ -72,9 +80,10 @@ private:
     // The button to press now, if one is in view and has stopped moving.
     bool FindWantedButton(hd::Vec2& centre);
     hd::InputFrame Play(hd::GameObject& ship, hd::Camera& cam);
-    void Observe(hd::Camera& cam);
-    void Track(const char* tag, hd::Camera& cam, bool asThreat);
-    hd::Vec2 ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goal, hd::Camera& cam);
+    void Observe(hd::Camera& cam, hd::Vec2 ship);
+    void Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool asTarget);
+    // The move for the next frames (world units per frame) and how many frames it runs.
+    hd::Vec2 ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goal, hd::Camera& cam, int& frames);
     // Cost of a path: moving at vel for moveFrames, then standing, against every projected threat.
     float Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float shipRadius) const;
     hd::Vec2 PressPoint() const;
@@ -99,7 +108,10 @@ private:
     double clock_ = 0;
     double nextLift_ = 0;
     long long frame_ = 0;
-    bool threatened_ = false;  // the best path found still passes close to something
+    bool threatened_ = false;
+    hd::Vec2 plannedVel_{};  // the move decided last, kept until the next decision
+    int plannedFrames_ = 0;  // frames the planned move still runs
+    int thinkLeft_ = 0;  // the best path found still passes close to something
     float aimOffset_ = 0;
     long long nextAimChange_ = 0;
 

@@ -202,20 +202,30 @@ TEST_F(Autoplay, HoldsToFireAndLinesUpUnderTheNearestEnemyInView) {
     EXPECT_GT(held, 120) << "the gun fires while the screen is held";
 }
 
-TEST_F(Autoplay, StepsAsideFromAShotAboutToHit) {
-    AddControlPanel();
-    GameObject* ship = AddShip({0, -6, 0});
-    AddEnemy({0, 7, 0});  // lining up under it would keep the ship in the shot's way
-    GameObject* shot = SpawnJson(R"({"name": "Shot", "tag": "EnemyBullet", "sprite": {"shape": "s", "size": [0.4, 0.4]},
-        "components": [{"class": "Fly", "step": [0, -0.12]}]})", {0.2f, 0, 0});
-    AutoplayInput bot(*world, 5);
-    float closest = 1e9f;
-    for (int i = 0; i < 90; ++i) {
-        Run(bot, 1);
-        closest = std::min(closest, Distance(ship->transform.Position(), shot->transform.Position()));
+TEST_F(Autoplay, StepsAsideFromAShotAboutToHitOnceItHasSeenIt) {
+    for (float overlook : {0.0f, 1.0f}) {
+        SCOPED_TRACE(overlook);
+        SetUp();
+        AddControlPanel();
+        GameObject* ship = AddShip({0, -6, 0});
+        AddEnemy({0, 7, 0});  // lining up under it would keep the ship in the shot's way
+        GameObject* shot = SpawnJson(R"({"name": "Shot", "tag": "EnemyBullet", "sprite": {"shape": "s", "size": [0.4, 0.4]},
+            "components": [{"class": "Fly", "step": [0, -0.12]}]})", {0.2f, 0, 0});
+        AutoplayInput::Style style;
+        style.overlook = overlook;
+        AutoplayInput bot(*world, 5, style);
+        float closest = 1e9f;
+        for (int i = 0; i < 90; ++i) {
+            Run(bot, 1);
+            closest = std::min(closest, Distance(ship->transform.Position(), shot->transform.Position()));
+        }
+        if (overlook == 0) {
+            EXPECT_GT(closest, 0.52f + 0.16f) << "the drawn ship and shot never touch";
+            EXPECT_NEAR(ship->transform.Position().x, 0.0f, 0.6f) << "and back under the enemy once it has passed";
+        } else {
+            EXPECT_LT(closest, 0.52f + 0.16f) << "a shot it never noticed goes through";
+        }
     }
-    EXPECT_GT(closest, 0.52f + 0.16f) << "the drawn ship and shot never touch";
-    EXPECT_NEAR(ship->transform.Position().x, 0.0f, 0.6f) << "and back under the enemy once it has passed";
 }
 
 TEST_F(Autoplay, KeepsThePointerInsideTheWindowWithoutMovingTheShipToGetBack) {
