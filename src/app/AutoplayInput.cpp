@@ -227,6 +227,7 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
     const hd::Vec2 screen = world_.ScreenSize();
     const bool bullet = std::string_view(tag) == hd::tags::kEnemyBullet;
     const float horizon = static_cast<float>(style_.horizonFrames);
+    int shots = 0;
     for (hd::GameObject* o : world_.FindAllWithTag(tag)) {
         hd::Vec2 p = o->transform.Position().XY();
         float r = DrawnRadius(*o, bullet ? 0.15f : 0.6f);
@@ -237,7 +238,8 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
         Seen& s = it->second;
         if (fresh) {
             s.noticedAt = frame_ + rng_.RandomInt(style_.reactFramesMin, style_.reactFramesMax + 1);
-            if (bullet && rng_.RandomFloat(0, 1) < style_.overlook) s.noticedAt = LLONG_MAX;
+            float overlook = style_.overlook + style_.overlookPerShot * static_cast<float>(shotsInView_);
+            if (bullet && rng_.RandomFloat(0, 1) < overlook) s.noticedAt = LLONG_MAX;
         }
         if (!fresh && s.frame == frame_ - 1) {
             s.vel = p - s.pos;
@@ -245,9 +247,11 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
         } else if (s.frame != frame_) {
             s.hasVel = false;
         }
+        if (bullet) ++shots;
         s.pos = p;
         s.frame = frame_;
         s.radius = r;
+        s.enemy = std::string_view(tag) == hd::tags::kEnemy;
         if (frame_ < s.noticedAt) continue;
         // Something just come into view is taken to fall the way shots and ships come.
         hd::Vec2 v = s.hasVel ? s.vel : hd::Vec2{0, bullet ? -0.1f : -0.03f};
@@ -256,6 +260,7 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
         threats_.push_back({p, v, r, d - r + 0.03f * at});
         if (asTarget && px.y >= 0) targets_.push_back(p);
     }
+    if (bullet) shotsInView_ = shots;
 }
 
 void AutoplayInput::Observe(hd::Camera& cam, hd::Vec2 ship) {
@@ -264,8 +269,14 @@ void AutoplayInput::Observe(hd::Camera& cam, hd::Vec2 ship) {
     Track(hd::tags::kEnemyBullet, cam, ship, false);
     Track(hd::tags::kEnemy, cam, ship, true);
     Track(hd::tags::kMeteore, cam, ship, true);
-    for (auto it = seen_.begin(); it != seen_.end();)
-        it = it->second.frame == frame_ ? std::next(it) : seen_.erase(it);
+    for (auto it = seen_.begin(); it != seen_.end();) {
+        if (it->second.frame == frame_) {
+            ++it;
+            continue;
+        }
+        if (it->second.enemy) lastGone_ = clock_;
+        it = seen_.erase(it);
+    }
     const size_t watched = static_cast<size_t>(std::max(style_.attention, 0));
     if (threats_.size() > watched) {
         std::nth_element(threats_.begin(), threats_.begin() + static_cast<std::ptrdiff_t>(watched), threats_.end(),
@@ -380,6 +391,7 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
         maxX_ = maxY_ = 1e9f;
         lastCommand_ = {};
         seen_.clear();
+        lastGone_ = clock_;
         plannedFrames_ = thinkLeft_ = 0;
         ScheduleLift(clock_);
     } else if (held_ && dragging_) {
@@ -418,13 +430,19 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
     }
     const hd::Vec2 screen = world_.ScreenSize();
     hd::Vec2 goal{s.x, cam.ScreenToWorld({0, screen.y * 0.8f}).y};
-    float nearest = 1e30f;
-    for (hd::Vec2 t : targets_) {
+    const hd::Vec2* aim = nullptr;
+    for (const hd::Vec2& t : targets_) {
         if (t.y < s.y + 0.5f) continue;
-        float d = (t - s).SqrLength();
-        if (d < nearest) {
-            nearest = d;
-            goal.x = t.x + aimOffset_;
+        if (!aim || (t - s).SqrLength() < (*aim - s).SqrLength()) aim = &t;
+    }
+    if (aim) {
+        goal.x = aim->x + aimOffset_;
+        if (clock_ - lastGone_ > style_.sweepAfter) {
+            if (--sweepLeft_ <= 0) {
+                sweepLeft_ = style_.sweepFrames;
+                sweepSide_ = -sweepSide_;
+            }
+            goal.x = aim->x + sweepSide_ * style_.sweepWidth;
         }
     }
     if (--thinkLeft_ <= 0) {

@@ -39,7 +39,13 @@ public:
         int reactFramesMin = 8, reactFramesMax = 16;
         int thinkFramesMin = 3, thinkFramesMax = 6;
         int attention = 6;
-        float overlook = 0.08f;  // chance that a shot is never noticed at all
+        // Chance that a shot is never noticed at all; a busy screen hides more of them.
+        float overlook = 0.05f;
+        float overlookPerShot = 0.004f;
+        // Enemies that will not die under fire (a shield in the way) are swept past from the sides.
+        double sweepAfter = 15;
+        int sweepFrames = 40;
+        float sweepWidth = 4;
     };
 
     AutoplayInput(hd::World& world, uint64_t seed);
@@ -60,6 +66,7 @@ private:
         long long frame = 0;
         long long noticedAt = 0;  // frame from which the bot reacts to it; never when overlooked
         bool hasVel = false;
+        bool enemy = false;
     };
     struct Threat {
         hd::Vec2 pos, vel;
@@ -109,6 +116,7 @@ private:
     double nextLift_ = 0;
     long long frame_ = 0;
     bool threatened_ = false;
+    int shotsInView_ = 0;
     hd::Vec2 plannedVel_{};  // the move decided last, kept until the next decision
     int plannedFrames_ = 0;  // frames the planned move still runs
     int thinkLeft_ = 0;  // the best path found still passes close to something
@@ -129,6 +137,9 @@ private:
     std::unordered_map<uint64_t, Seen> seen_;
     std::vector<Threat> threats_;
     std::vector<hd::Vec2> targets_;
+    double lastGone_ = 0;  // when an enemy last went from the screen
+    float sweepSide_ = 1;
+    int sweepLeft_ = 0;
     std::vector<Candidate> candidates_;
 };
 

@@ -213,6 +213,7 @@ TEST_F(Autoplay, StepsAsideFromAShotAboutToHitOnceItHasSeenIt) {
             "components": [{"class": "Fly", "step": [0, -0.12]}]})", {0.2f, 0, 0});
         AutoplayInput::Style style;
         style.overlook = overlook;
+        style.overlookPerShot = 0;
         AutoplayInput bot(*world, 5, style);
         float closest = 1e9f;
         for (int i = 0; i < 90; ++i) {
@@ -226,6 +227,29 @@ TEST_F(Autoplay, StepsAsideFromAShotAboutToHitOnceItHasSeenIt) {
             EXPECT_LT(closest, 0.52f + 0.16f) << "a shot it never noticed goes through";
         }
     }
+}
+
+TEST_F(Autoplay, SweepsPastAnEnemyThatWillNotDie) {
+    AddControlPanel();
+    GameObject* ship = AddShip({0, -6, 0});
+    AddEnemy({0, 6, 0});
+    AutoplayInput::Style style;
+    style.sweepAfter = 3;
+    AutoplayInput bot(*world, 9, style);
+    float left = 0, right = 0;
+    for (int i = 0; i < 170; ++i) {
+        Run(bot, 1);
+        float x = ship->transform.Position().x;
+        left = std::min(left, x), right = std::max(right, x);
+    }
+    EXPECT_LT(right - left, 1.0f) << "under it while the shots may still tell";
+    for (int i = 0; i < 240; ++i) {
+        Run(bot, 1);
+        float x = ship->transform.Position().x;
+        left = std::min(left, x), right = std::max(right, x);
+    }
+    EXPECT_LT(left, -3.0f);
+    EXPECT_GT(right, 3.0f);
 }
 
 TEST_F(Autoplay, KeepsThePointerInsideTheWindowWithoutMovingTheShipToGetBack) {
