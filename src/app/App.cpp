@@ -9,7 +9,9 @@
 #include <iostream>
 
 #include "RegisterComponents.h"
+#include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/WindowedRunner.h"
 #include "engine/data/DataError.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
@@ -43,6 +45,7 @@ std::string DefaultContentDir(const char* argv0) {
 }  // namespace
 
 int RunApp(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     Options opt;
     if (auto rc = ParseOptions(argc, argv, opt)) return *rc;
 
@@ -80,15 +83,19 @@ int RunApp(int argc, char** argv) {
         world->Log().SetVerbose(opt.verbose);
         for (auto& l : early) world->Log(l);
         world->Log("seed " + std::to_string(seed));
-        if (!opt.headless) world->Log("no window in this build: running headless");
         world->LoadSceneNow(opt.scene);
 
         long long frameLimit = opt.frames >= 0 ? opt.frames
                                : opt.seconds >= 0 ? static_cast<long long>(opt.seconds * 60.0 + 0.5)
                                                   : -1;
-        hd::InputFrame idle;
-        for (long long f = 0; (frameLimit < 0 || f < frameLimit) && !g_stop && !world->QuitRequested(); ++f)
-            world->Step(idle, 1.0 / 60.0);
+        RunSettings run;
+        run.frameLimit = frameLimit;
+        run.screenshot = opt.screenshot;
+        run.saveDir = saveDir;
+        run.fullscreen = opt.fullscreen;
+        run.stop = &g_stop;
+        run.started = started;
+        status = opt.headless ? HeadlessRunner::Run(*world, run) : WindowedRunner::Run(*world, run);
     } catch (const hd::DataError& e) {
         std::cerr << "helixdrift: data error: " << e.what() << "\n";
         return 3;
