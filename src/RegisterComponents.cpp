@@ -1,8 +1,26 @@
 #include "RegisterComponents.h"
 
+#include "combat/AuraBullet.h"
+#include "combat/AuraDamage.h"
+#include "combat/BulletInfo.h"
+#include "combat/DestroyOnTouch.h"
+#include "combat/HPBarEnemy.h"
+#include "combat/HPEnemy.h"
+#include "combat/HPShip.h"
+#include "enemies/AIMoveDown.h"
+#include "enemies/AIMoveStepsDown.h"
+#include "enemies/AnimationMethods.h"
+#include "enemies/AroundRotation.h"
+#include "enemies/DifficultMoving.h"
+#include "enemies/Hole.h"
+#include "enemies/NoParent.h"
+#include "enemies/Rotation.h"
+#include "enemies/TowerFire.h"
+#include "enemies/TowerLaser.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -15,7 +33,35 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "level/EnemyList.h"
+#include "level/SceneManager.h"
+#include "presentation/AudioManager.h"
+#include "presentation/CameraController.h"
+#include "presentation/CameraObjects.h"
+#include "presentation/SoundSpawn.h"
+#include "presentation/SpawnAudio.h"
+#include "ship/Player.h"
+#include "ship/PlayerController.h"
+#include "ship/TargetController.h"
+#include "state/BtnMethods.h"
+#include "state/GameProcesses.h"
+#include "state/Loader.h"
+#include "state/RewardController.h"
+#include "state/TestLoader.h"
 #include "state/VarsManager.h"
+#include "ui/PanelBtn.h"
+#include "ui/PanelMethods.h"
+#include "ui/SetPanels.h"
+#include "ui/ShowOnPause.h"
+#include "weapons/AccelerateBullet.h"
+#include "weapons/BlasterGun.h"
+#include "weapons/BubbleBullet.h"
+#include "weapons/MachineGun.h"
+#include "weapons/ShotGun.h"
+#include "weapons/SnapParent.h"
+#include "weapons/TrailControl.h"
+#include "weapons/bulletScript.h"
+#include "weapons/explosive.h"
 
 namespace game {
 
@@ -36,9 +82,69 @@ void RegisterComponents() {
     r.Add<hd::Animator>("Animator");
     r.Add<hd::Animation>("Animation");
     r.Add<hd::AudioSource>("AudioSource");
+    r.Add<hd::Collider>("Collider");
 
     // Game state
     r.Add<VarsManager>("VarsManager");
+    r.Add<GameProcesses>("GameProcesses");
+    r.Add<RewardController>("RewardController");
+    r.Add<BtnMethods>("BtnMethods");
+    r.Add<Loader>("Loader");
+    r.Add<TestLoader>("TestLoader");
+
+    // Level director
+    r.Add<SceneManager>("SceneManager");
+    r.Add<EnemyList>("EnemyList");
+
+    // Enemy behaviour
+    r.Add<AIMoveStepsDown>("AIMoveStepsDown");
+    r.Add<AIMoveDown>("AIMoveDown");
+    r.Add<DifficultMoving>("DifficultMoving");
+    r.Add<TowerFire>("TowerFire");
+    r.Add<TowerLaser>("TowerLaser");
+    r.Add<Hole>("Hole");
+    r.Add<AnimationMethods>("AnimationMethods");
+    r.Add<Rotation>("Rotation");
+    r.Add<AroundRotation>("AroundRotation");
+    r.Add<NoParent>("NoParent");
+
+    // Combat
+    r.Add<BulletInfo>("BulletInfo");
+    r.Add<HPEnemy>("HPEnemy");
+    r.Add<HPBarEnemy>("HPBarEnemy");
+    r.Add<HPShip>("HPShip");
+    r.Add<AuraDamage>("AuraDamage");
+    r.Add<AuraBullet>("AuraBullet");
+    r.Add<DestroyOnTouch>("DestroyOnTouch");
+
+    // Player ship
+    r.Add<TargetController>("TargetController");
+    r.Add<Player>("Player");
+    r.Add<PlayerController>("PlayerController");
+
+    // Player weapons
+    r.Add<MachineGun>("MachineGun");
+    r.Add<bulletScript>("bulletScript");
+    r.Add<AccelerateBullet>("AccelerateBullet");
+    r.Add<BubbleBullet>("BubbleBullet");
+    r.Add<explosive>("explosive");
+    r.Add<TrailControl>("TrailControl");
+    r.Add<SnapParent>("SnapParent");
+    r.Add<BlasterGun>("BlasterGun");
+    r.Add<ShotGun>("ShotGun");
+
+    // Interface
+    r.Add<PanelMethods>("PanelMethods");
+    r.Add<PanelBtn>("PanelBtn");
+    r.Add<SetPanels>("SetPanels");
+    r.Add<ShowOnPause>("ShowOnPause");
+
+    // Presentation
+    r.Add<AudioManager>("AudioManager");
+    r.Add<SpawnAudio>("SpawnAudio");
+    r.Add<SoundSpawn>("SoundSpawn");
+    r.Add<CameraController>("CameraController");
+    r.Add<CameraObjects>("CameraObjects");
 }
 
 }  // namespace game
@@ -48,6 +154,11 @@ namespace game {
 void ResetStatics() {
     VarsManager::instance = nullptr;
     VarsManager::shell = true;
+    GameProcesses::instance = nullptr;
+    RewardController::instance = nullptr;
+    SceneManager::instance = nullptr;
+    EnemyList::instance = nullptr;
+    AudioManager::instance = nullptr;
 }
 
 }  // namespace game

@@ -148,6 +148,10 @@ void ObjectBuilder::ApplyFields() {
             if (!f) ctx_.Fail("unknown field \"" + it.key() + "\" of " + info.name);
             f->ops->fromJson(f->address(p.component), *it, ctx_, *f->ops);
         }
+        if (info.check) {
+            ctx_.path = p.path;
+            info.check(*p.component, ctx_);
+        }
     }
     pending_.clear();
     ctx_.path = saved;

@@ -1,8 +1,819 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/scene/World.h"
+
 namespace hd {
-PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::Step() {}
-void PhysicsWorld::ForgetObject(GameObject&) {}
-bool PhysicsWorld::TapAt(Vec2) { return false; }
+
+namespace {
+
+constexpr int kMaxLayers = 32;           // layer masks are 32 bits
+constexpr int kComponentBits = 12;       // order key: creation index, then place on the object
+constexpr int kMaxCellsPerEntry = 64;    // larger shapes skip the grid and are tested against all
+constexpr size_t kBruteForceBelow = 8;   // layers this small are tested pair by pair
+constexpr float kCellPerExtent = 0.75f;  // grid cell size relative to the mean (grown) shape size
+constexpr size_t kRadixFrom = 64;        // fewer pairs than this are sorted by comparison
+
+enum class ProxyState : uint8_t { Free, Live, Exiting, Dead };
+enum class WorldKind : uint8_t { None, Circle, Polygon };
+enum EventKind : int { kEnter, kStay, kExit };
+
+// Box and polygon in the collider's local frame with the lossy scale applied; rebuilt only when
+// the shape or the scale changes.
+struct PolyCache {
+    b2PolygonShape shape;
+    Collider::Kind kind = Collider::Kind::None;
+    Vec2 scale, offset, box;
+    std::vector<Vec2> points;
+    bool valid = false;
+};
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+struct Proxy {
+    Collider* collider = nullptr;  // null once dead; never read unless Live or Exiting
+    Handle handle;
+    uint64_t order = 0;
+    uint32_t rank = 0;  // place in order among all proxies in use, renumbered when that changes
+    ProxyState state = ProxyState::Free;
+    WorldKind kind = WorldKind::None;  // world shape as of the last refresh
+    float rotation = kNaN;             // degrees the cached q was made for
+    b2Rot q;
+    b2Transform xf;               // polygons
+    float cx = 0, cy = 0, r = 0;  // circles, world space
+    b2AABB aabb;
+    std::unique_ptr<PolyCache> poly;
+};
+
+// One collider in its layer's list for one step; circles are tested from here alone.
+struct Entry {
+    float minX, minY, maxX, maxY;
+    float cx, cy, r;  // r < 0: a polygon, tested through its proxy
+    uint32_t proxy;
+    uint32_t rank;
+    uint64_t order;
+};
+
+// An overlapping pair; key = rank of the lower collider * proxies in use + rank of the other.
+struct Pair {
+    uint64_t key;
+    uint32_t a, b;  // proxies, a the lower
+};
+
+struct Event {
+    int kind;
+    Collider* a;  // valid while no object has been destroyed since the events were made
+    Collider* b;
+    Handle ha, hb;
+};
+
+// Uniform grid over one layer's entries, bucketed by counting sort: a dense array of cells over
+// the shapes' bounds, or hashed cells when the shapes are spread thinly over a large area (its
+// size then follows the number of shapes, not the area). Each shape is entered in the cells of
+// its bounds grown by the largest half size of the asking layer: a small asker then needs to look
+// into the one cell under its centre, and meets every candidate there once.
+struct Grid {
+    float inv = 1;
+    bool dense = false;
+    int32_t x0 = 0, y0 = 0;
+    uint32_t nx = 0, ny = 0;
+    uint32_t mask = 0;
+    uint32_t empty = 0;  // a bucket with nothing in it, for cells outside a dense grid
+    std::vector<uint32_t> start, cursor;
+    std::vector<uint32_t> items;  // entries by bucket
+    std::vector<uint64_t> cells;  // hashed only: the cell of each item, as buckets mix cells
+    std::vector<uint32_t> oversize;
+    std::vector<int32_t> ranges;  // x0, y0, x1, y1 per entry; x0 > x1 marks an oversize entry
+};
+
+inline int32_t CellOf(float v) {
+    v = std::clamp(v, -1e9f, 1e9f);
+    int32_t i = static_cast<int32_t>(v);
+    return i - (v < static_cast<float>(i));
+}
+
+inline uint64_t CellKey(int32_t x, int32_t y) {
+    return (uint64_t(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+}
+
+inline uint32_t Bucket(const Grid& g, int32_t x, int32_t y) {
+    if (g.dense) {
+        uint32_t ux = static_cast<uint32_t>(x - g.x0), uy = static_cast<uint32_t>(y - g.y0);
+        return ux < g.nx && uy < g.ny ? uy * g.nx + ux : g.empty;
+    }
+    return ((static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u)) & g.mask;
+}
+
+// Without short cuts: the outcome is a coin toss, a branch per axis would mostly mispredict.
+inline bool BoxesOverlap(const Entry& a, const Entry& b) {
+    return (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
+}
+
+inline bool Finite(const b2AABB& b) {
+    return std::isfinite(b.lowerBound.x) && std::isfinite(b.lowerBound.y) && std::isfinite(b.upperBound.x) &&
+           std::isfinite(b.upperBound.y);
+}
+
+// Convex polygon from points in either winding; false when it is degenerate.
+bool BuildPolygon(b2PolygonShape& shape, b2Vec2* v, int n) {
+    float area2 = 0;
+    for (int i = 0; i < n; ++i) area2 += b2Cross(v[i], v[(i + 1) % n]);
+    if (!(std::fabs(area2) > 1e-12f)) return false;
+    if (area2 < 0) std::reverse(v, v + n);
+    b2Vec2 centroid(0, 0);
+    float area = 0;
+    for (int i = 0; i < n; ++i) {
+        b2Vec2 e = v[(i + 1) % n] - v[i];
+        float len = e.Length();
+        if (!(len > 1e-9f)) return false;
+        shape.m_vertices[i] = v[i];
+        shape.m_normals[i] = b2Vec2(e.y / len, -e.x / len);
+        // Triangle fan from v[0].
+        if (i > 0 && i + 1 < n) {
+            float a = 0.5f * b2Cross(v[i] - v[0], v[i + 1] - v[0]);
+            area += a;
+            centroid += (a / 3.0f) * (v[0] + v[i] + v[i + 1]);
+        }
+    }
+    shape.m_count = n;
+    shape.m_centroid = area > 0 ? (1.0f / area) * centroid : v[0];
+    shape.m_radius = 0;  // triggers overlap exactly, without Box2D's contact skin
+    return true;
+}
+
+// Least significant digit first; keys below maxKey.
+void SortPairs(std::vector<Pair>& v, std::vector<Pair>& tmp, uint64_t maxKey) {
+    if (v.size() < kRadixFrom) {
+        std::sort(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+        return;
+    }
+    constexpr int kDigit = 11;
+    constexpr uint32_t kBuckets = 1u << kDigit;
+    uint32_t count[kBuckets];
+    tmp.resize(v.size());
+    for (int shift = 0; shift < 64 && (maxKey >> shift) != 0; shift += kDigit) {
+        std::fill(count, count + kBuckets, 0u);
+        for (const Pair& p : v) ++count[(p.key >> shift) & (kBuckets - 1)];
+        uint32_t sum = 0;
+        for (uint32_t& c : count) {
+            uint32_t n = c;
+            c = sum;
+            sum += n;
+        }
+        for (const Pair& p : v) tmp[count[(p.key >> shift) & (kBuckets - 1)]++] = p;
+        v.swap(tmp);
+    }
+}
+
+}  // namespace
+
+struct PhysicsWorld::State {
+    std::vector<Proxy> proxies;
+    std::vector<uint32_t> freeSlots;
+    std::vector<uint32_t> retired;
+    std::vector<uint32_t> ranked, added, merged;  // proxies in use by order; new since the last ranking
+    bool rankDirty = false;
+    uint64_t rankCount = 1;
+    size_t live = 0;
+    uint64_t forgets = 0;  // grows whenever an object's colliders are dropped for destruction
+    uint32_t collide[kMaxLayers]{};
+    std::vector<Entry> layer[kMaxLayers];
+    float halfX[kMaxLayers]{}, halfY[kMaxLayers]{}, sumExtent[kMaxLayers]{};
+    Grid grid;
+    std::vector<Pair> prev, cur, sortTmp;
+    std::vector<Event> events;
+    bool dispatching = false;
+
+    void BuildCollisionTable(const Project& p);
+    void Rank();
+    bool Refresh(Proxy& p);
+    void FindPairs();
+    void Layers(int q, int g);
+    void BuildGrid(const std::vector<Entry>& entries, float growX, float growY);
+    bool Touch(const Entry& a, const Entry& b) const;
+    bool Narrow(const Entry& a, const Entry& b) const;
+    void Add(const Entry& a, const Entry& b);
+    void Diff();
+    void ReleaseRetired();
+};
+
+void PhysicsWorld::State::Rank() {
+    if (!rankDirty) return;
+    rankDirty = false;
+    auto byOrder = [this](uint32_t x, uint32_t y) { return proxies[x].order < proxies[y].order; };
+    std::sort(added.begin(), added.end(), byOrder);
+    merged.clear();
+    std::merge(ranked.begin(), ranked.end(), added.begin(), added.end(), std::back_inserter(merged), byOrder);
+    ranked.swap(merged);
+    added.clear();
+    for (uint32_t i = 0; i < ranked.size(); ++i) proxies[ranked[i]].rank = i;
+    rankCount = std::max<uint64_t>(ranked.size(), 1);
+    // Renumbering keeps the order, so last step's pairs stay sorted.
+    for (Pair& p : prev) p.key = proxies[p.a].rank * rankCount + proxies[p.b].rank;
+}
+
+// ---------------------------------------------------------------------------------------------
+// World shapes
+
+bool PhysicsWorld::State::Refresh(Proxy& p) {
+    const Collider& c = *p.collider;
+    const Transform& t = c.Owner().transform;
+    Vec2 pos, scale;
+    float rot;
+    if (!t.Parent()) {
+        pos = t.localPosition.XY();
+        rot = t.localRotation;
+        scale = t.localScale.XY();
+    } else {
+        pos = t.Position().XY();
+        rot = t.Rotation();
+        scale = t.LossyScale().XY();
+    }
+    auto rotation = [&]() -> const b2Rot& {
+        if (rot != p.rotation) {
+            p.rotation = rot;
+            p.q.Set(rot * kDeg2Rad);
+        }
+        return p.q;
+    };
+    p.kind = WorldKind::None;
+    const Collider::Kind kind = c.ShapeKind();
+    if (kind == Collider::Kind::None) return false;
+    if (kind == Collider::Kind::Circle) {
+        float r = c.circle * std::max(std::fabs(scale.x), std::fabs(scale.y));
+        float cx = pos.x, cy = pos.y;
+        if (c.offset.x != 0 || c.offset.y != 0) {
+            const b2Rot& q = rotation();
+            float lx = c.offset.x * scale.x, ly = c.offset.y * scale.y;
+            cx += q.c * lx - q.s * ly;
+            cy += q.s * lx + q.c * ly;
+        }
+        p.cx = cx;
+        p.cy = cy;
+        p.r = r;
+        p.aabb.lowerBound.Set(cx - r, cy - r);
+        p.aabb.upperBound.Set(cx + r, cy + r);
+        if (!(r > 0) || !Finite(p.aabb)) return false;
+        p.kind = WorldKind::Circle;
+        return true;
+    }
+
+    if (!p.poly) p.poly = std::make_unique<PolyCache>();
+    PolyCache& pc = *p.poly;
+    bool same = pc.kind == kind && pc.scale == scale && pc.offset == c.offset &&
+                (kind == Collider::Kind::Box ? pc.box == c.box : pc.points == c.polygon);
+    if (!same) {
+        pc.kind = kind;
+        pc.scale = scale;
+        pc.offset = c.offset;
+        pc.box = c.box;
+        if (kind == Collider::Kind::Polygon) pc.points = c.polygon;
+        pc.valid = false;
+        b2Vec2 v[Collider::kMaxPolygonPoints];
+        int n = 0;
+        if (kind == Collider::Kind::Box) {
+            float hx = c.box.x * 0.5f, hy = c.box.y * 0.5f;
+            const Vec2 corners[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+            for (Vec2 k : corners)
+                v[n++] = b2Vec2((k.x + c.offset.x) * scale.x, (k.y + c.offset.y) * scale.y);
+        } else if (Collider::IsValidPolygon(c.polygon)) {
+            for (Vec2 k : c.polygon)
+                v[n++] = b2Vec2((k.x + c.offset.x) * scale.x, (k.y + c.offset.y) * scale.y);
+        }
+        bool scaled = std::fabs(scale.x) >= 1e-6f && std::fabs(scale.y) >= 1e-6f && std::isfinite(scale.x) &&
+                      std::isfinite(scale.y);
+        pc.valid = n >= 3 && scaled && BuildPolygon(pc.shape, v, n);
+    }
+    if (!pc.valid) return false;
+    p.xf.p.Set(pos.x, pos.y);
+    p.xf.q = rotation();
+    const b2PolygonShape& s = pc.shape;
+    b2Vec2 lo = b2Mul(p.xf, s.m_vertices[0]), hi = lo;
+    for (int i = 1; i < s.m_count; ++i) {
+        b2Vec2 w = b2Mul(p.xf, s.m_vertices[i]);
+        lo = b2Min(lo, w);
+        hi = b2Max(hi, w);
+    }
+    p.aabb.lowerBound = lo;
+    p.aabb.upperBound = hi;
+    if (!Finite(p.aabb)) return false;
+    p.kind = WorldKind::Polygon;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pairs
+
+void PhysicsWorld::State::BuildCollisionTable(const Project& p) {
+    const auto& m = p.collides;
+    auto at = [&](size_t a, size_t b) { return a < m.size() && b < m[a].size() && m[a][b]; };
+    size_t n = std::min<size_t>(kMaxLayers, m.size());
+    for (size_t a = 0; a < static_cast<size_t>(kMaxLayers); ++a) {
+        uint32_t bits = 0;
+        if (a < n)
+            for (size_t b = 0; b < n; ++b)
+                if (at(a, b) || at(b, a)) bits |= 1u << b;
+        collide[a] = bits;
+    }
+}
+
+// At least one of the two is a polygon.
+bool PhysicsWorld::State::Narrow(const Entry& a, const Entry& b) const {
+    if (a.r >= 0 || b.r >= 0) {
+        const Entry& c = a.r >= 0 ? a : b;
+        const Proxy& poly = proxies[a.r >= 0 ? b.proxy : a.proxy];
+        b2CircleShape circle;
+        circle.m_p.Set(c.cx, c.cy);
+        circle.m_radius = c.r;
+        b2Transform id;
+        id.SetIdentity();
+        b2Manifold m;
+        b2CollidePolygonAndCircle(&m, &poly.poly->shape, poly.xf, &circle, id);
+        return m.pointCount > 0;
+    }
+    const Proxy& pa = proxies[a.proxy];
+    const Proxy& pb = proxies[b.proxy];
+    return b2TestOverlap(&pa.poly->shape, 0, &pb.poly->shape, 0, pa.xf, pb.xf);
+}
+
+inline bool PhysicsWorld::State::Touch(const Entry& a, const Entry& b) const {
+    if (a.r >= 0 && b.r >= 0) {
+        float dx = a.cx - b.cx, dy = a.cy - b.cy, rr = a.r + b.r;
+        return dx * dx + dy * dy <= rr * rr;
+    }
+    return BoxesOverlap(a, b) && Narrow(a, b);
+}
+
+inline void PhysicsWorld::State::Add(const Entry& a, const Entry& b) {
+    // Colliders of one object never pair with each other.
+    if ((a.order >> kComponentBits) == (b.order >> kComponentBits)) return;
+    if (a.rank < b.rank)
+        cur.push_back(Pair{a.rank * rankCount + b.rank, a.proxy, b.proxy});
+    else
+        cur.push_back(Pair{b.rank * rankCount + a.rank, b.proxy, a.proxy});
+}
+
+void PhysicsWorld::State::BuildGrid(const std::vector<Entry>& entries, float growX, float growY) {
+    Grid& g = grid;
+    double extent = 0;
+    for (const Entry& e : entries) extent += std::max(e.maxX - e.minX, e.maxY - e.minY);
+    float mean = static_cast<float>(extent / static_cast<double>(entries.size()));
+    float cell = std::max((mean + 2 * std::max(growX, growY)) * kCellPerExtent, 1e-3f);
+    g.inv = 1.0f / cell;
+    g.ranges.resize(entries.size() * 4);
+    g.oversize.clear();
+    size_t total = 0;
+    int32_t bx0 = INT32_MAX, by0 = INT32_MAX, bx1 = INT32_MIN, by1 = INT32_MIN;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        // A few units in the last place on top, so rounding never loses a touching pair.
+        float slop = 1e-5f + 5e-7f * std::max(std::max(std::fabs(e.minX), std::fabs(e.maxX)),
+                                              std::max(std::fabs(e.minY), std::fabs(e.maxY)));
+        int32_t* r = &g.ranges[i * 4];
+        r[0] = CellOf((e.minX - growX - slop) * g.inv);
+        r[1] = CellOf((e.minY - growY - slop) * g.inv);
+        r[2] = CellOf((e.maxX + growX + slop) * g.inv);
+        r[3] = CellOf((e.maxY + growY + slop) * g.inv);
+        int64_t cells = (int64_t(r[2]) - r[0] + 1) * (int64_t(r[3]) - r[1] + 1);
+        if (cells > kMaxCellsPerEntry) {
+            g.oversize.push_back(static_cast<uint32_t>(i));
+            r[0] = 1;
+            r[2] = 0;
+        } else {
+            total += static_cast<size_t>(cells);
+            bx0 = std::min(bx0, r[0]);
+            by0 = std::min(by0, r[1]);
+            bx1 = std::max(bx1, r[2]);
+            by1 = std::max(by1, r[3]);
+        }
+    }
+    uint32_t buckets;
+    int64_t denseCells = total ? (int64_t(bx1) - bx0 + 1) * (int64_t(by1) - by0 + 1) : 0;
+    g.dense = total && denseCells <= int64_t(2 * total + 64);
+    if (g.dense) {
+        g.x0 = bx0;
+        g.y0 = by0;
+        g.nx = static_cast<uint32_t>(bx1 - bx0 + 1);
+        g.ny = static_cast<uint32_t>(by1 - by0 + 1);
+        buckets = g.nx * g.ny + 1;
+    } else {
+        buckets = 16;
+        while (buckets < total * 2) buckets <<= 1;
+        g.mask = buckets - 1;
+    }
+    g.empty = buckets - 1;  // dense: the extra last bucket; hashed: any bucket does, cells are checked
+    g.start.assign(buckets + 1, 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int32_t* r = &g.ranges[i * 4];
+        for (int32_t y = r[1]; y <= r[3]; ++y)
+            for (int32_t x = r[0]; x <= r[2]; ++x) ++g.start[Bucket(g, x, y) + 1];
+    }
+    for (uint32_t b = 0; b < buckets; ++b) g.start[b + 1] += g.start[b];
+    g.cursor.assign(g.start.begin(), g.start.end() - 1);
+    g.items.resize(total);
+    g.cells.resize(g.dense ? 0 : total);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int32_t* r = &g.ranges[i * 4];
+        for (int32_t y = r[1]; y <= r[3]; ++y)
+            for (int32_t x = r[0]; x <= r[2]; ++x) {
+                uint32_t k = g.cursor[Bucket(g, x, y)]++;
+                g.items[k] = static_cast<uint32_t>(i);
+                if (!g.dense) g.cells[k] = CellKey(x, y);
+            }
+    }
+}
+
+// Every entry of layer q against layer g (q == g: each pair once, from its lower entry).
+void PhysicsWorld::State::Layers(int qLayer, int gLayer) {
+    const bool self = qLayer == gLayer;
+    const std::vector<Entry>& query = layer[qLayer];
+    const std::vector<Entry>& gridded = layer[gLayer];
+    const size_t nq = query.size(), ng = gridded.size();
+    if (ng <= kBruteForceBelow || (self && nq <= kBruteForceBelow)) {
+        for (size_t qi = 0; qi < nq; ++qi)
+            for (size_t gi = self ? qi + 1 : 0; gi < ng; ++gi)
+                if (Touch(query[qi], gridded[gi])) Add(query[qi], gridded[gi]);
+        return;
+    }
+    // Grow by the askers' largest half size, but not by a rare giant: that one asks cell by cell.
+    float meanHalf = sumExtent[qLayer] / static_cast<float>(2 * nq);
+    float growX = std::min(halfX[qLayer], 4 * meanHalf) * 1.0001f;
+    float growY = std::min(halfY[qLayer], 4 * meanHalf) * 1.0001f;
+    BuildGrid(gridded, growX, growY);
+    const Grid& g = grid;
+    const float inv = g.inv;
+    for (size_t qi = 0; qi < nq; ++qi) {
+        const Entry& q = query[qi];
+        if ((q.maxX - q.minX) * 0.5f <= growX && (q.maxY - q.minY) * 0.5f <= growY) {
+            // The one cell under the centre holds every candidate, once.
+            int32_t x = CellOf((q.minX + q.maxX) * 0.5f * inv), y = CellOf((q.minY + q.maxY) * 0.5f * inv);
+            uint32_t h = Bucket(g, x, y);
+            uint64_t key = CellKey(x, y);
+            for (uint32_t k = g.start[h], end = g.start[h + 1]; k < end; ++k) {
+                uint32_t gi = g.items[k];
+                if ((!g.dense && g.cells[k] != key) || (self && gi <= qi)) continue;
+                const Entry& o = gridded[gi];
+                if (Touch(q, o)) Add(q, o);
+            }
+        } else {
+            int32_t x0 = CellOf(q.minX * inv), y0 = CellOf(q.minY * inv);
+            int32_t x1 = CellOf(q.maxX * inv), y1 = CellOf(q.maxY * inv);
+            int64_t cells = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
+            if (cells > kMaxCellsPerEntry) {
+                for (size_t gi = self ? qi + 1 : 0; gi < ng; ++gi)
+                    if (Touch(q, gridded[gi])) Add(q, gridded[gi]);
+                continue;
+            }
+            for (int32_t y = y0; y <= y1; ++y)
+                for (int32_t x = x0; x <= x1; ++x) {
+                    uint32_t h = Bucket(g, x, y);
+                    uint64_t key = CellKey(x, y);
+                    for (uint32_t k = g.start[h], end = g.start[h + 1]; k < end; ++k) {
+                        uint32_t gi = g.items[k];
+                        if ((!g.dense && g.cells[k] != key) || (self && gi <= qi)) continue;
+                        const Entry& o = gridded[gi];
+                        if (!BoxesOverlap(q, o)) continue;
+                        // A pair sharing several cells is taken in the cell of its overlap's corner.
+                        if (CellOf(std::max(q.minX, o.minX) * inv) != x ||
+                            CellOf(std::max(q.minY, o.minY) * inv) != y)
+                            continue;
+                        if (Touch(q, o)) Add(q, o);
+                    }
+                }
+        }
+        for (uint32_t gi : g.oversize) {
+            if (self && gi <= qi) continue;
+            if (Touch(q, gridded[gi])) Add(q, gridded[gi]);
+        }
+    }
+}
+
+void PhysicsWorld::State::FindPairs() {
+    cur.clear();
+    for (int a = 0; a < kMaxLayers; ++a) {
+        if (layer[a].empty()) continue;
+        for (int b = a; b < kMaxLayers; ++b) {
+            if (!(collide[a] & (1u << b)) || layer[b].empty()) continue;
+            // Grid the smaller layer; the larger one asks it.
+            if (layer[a].size() <= layer[b].size())
+                Layers(b, a);
+            else
+                Layers(a, b);
+        }
+    }
+    SortPairs(cur, sortTmp, rankCount * rankCount);
+}
+
+void PhysicsWorld::State::Diff() {
+    events.clear();
+    size_t i = 0, j = 0;
+    auto event = [&](int kind, const Pair& p) {
+        Proxy& a = proxies[p.a];
+        Proxy& b = proxies[p.b];
+        // No exit for a destroyed collider, on either side.
+        if (a.state == ProxyState::Dead || b.state == ProxyState::Dead) return;
+        events.push_back(Event{kind, a.collider, b.collider, a.handle, b.handle});
+    };
+    while (i < prev.size() || j < cur.size()) {
+        if (j == cur.size() || (i < prev.size() && prev[i].key < cur[j].key)) {
+            event(kExit, prev[i++]);
+        } else if (i == prev.size() || cur[j].key < prev[i].key) {
+            event(kEnter, cur[j++]);
+        } else {
+            event(kStay, cur[j]);
+            ++i;
+            ++j;
+        }
+    }
+}
+
+void PhysicsWorld::State::ReleaseRetired() {
+    if (retired.empty()) return;
+    for (uint32_t slot : retired) {
+        Proxy& p = proxies[slot];
+        if (p.state == ProxyState::Exiting) p.collider->proxy_ = -1;
+        p.state = ProxyState::Free;
+        p.collider = nullptr;
+        p.handle = Handle{};
+        p.rotation = kNaN;
+        if (p.poly) p.poly->kind = Collider::Kind::None;
+        freeSlots.push_back(slot);
+    }
+    retired.clear();
+    ranked.erase(std::remove_if(ranked.begin(), ranked.end(),
+                                [this](uint32_t slot) { return proxies[slot].state == ProxyState::Free; }),
+                 ranked.end());
+    rankDirty = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), s_(std::make_unique<State>()) {}
+PhysicsWorld::~PhysicsWorld() {
+    // Colliders still registered must not point at a physics world that is gone.
+    for (Proxy& p : s_->proxies)
+        if (p.collider && (p.state == ProxyState::Live || p.state == ProxyState::Exiting))
+            p.collider->proxy_ = -1;
+}
+
+void PhysicsWorld::Register(Collider& c) {
+    State& s = *s_;
+    if (c.proxy_ >= 0) {
+        Proxy& p = s.proxies[static_cast<size_t>(c.proxy_)];
+        if (p.state == ProxyState::Exiting) {
+            p.state = ProxyState::Live;  // back before the next step: its pairs simply go on
+            ++s.live;
+        }
+        return;
+    }
+    uint32_t slot;
+    if (!s.freeSlots.empty()) {
+        slot = s.freeSlots.back();
+        s.freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(s.proxies.size());
+        s.proxies.emplace_back();
+    }
+    const auto& comps = c.Owner().Components();
+    uint64_t place = 0;
+    while (place < comps.size() && comps[place].get() != &c) ++place;
+    Proxy& p = s.proxies[slot];
+    p.collider = &c;
+    p.handle = c.GetHandle();
+    p.order =
+        (c.Owner().CreationIndex() << kComponentBits) | std::min<uint64_t>(place, (1u << kComponentBits) - 1);
+    p.state = ProxyState::Live;
+    p.kind = WorldKind::None;
+    c.proxy_ = static_cast<int>(slot);
+    s.added.push_back(slot);
+    s.rankDirty = true;
+    ++s.live;
+}
+
+void PhysicsWorld::Unregister(Collider& c, bool silent) {
+    if (c.proxy_ < 0) return;
+    State& s = *s_;
+    Proxy& p = s.proxies[static_cast<size_t>(c.proxy_)];
+    if (p.state == ProxyState::Live) --s.live;
+    if (silent || c.Owner().IsMarked()) {
+        // Destroyed: the proxy waits for the next step to drop its pairs, without its collider.
+        p.state = ProxyState::Dead;
+        p.collider = nullptr;
+        c.proxy_ = -1;
+        ++s.forgets;
+    } else {
+        // Disabled: the next step sends exits for its pairs.
+        p.state = ProxyState::Exiting;
+    }
+}
+
+void PhysicsWorld::ForgetObject(GameObject& obj) {
+    ++s_->forgets;
+    for (const auto& comp : obj.Components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get())) Unregister(*c, true);
+}
+
+size_t PhysicsWorld::PairCount() const {
+    return s_->prev.size();
+}
+size_t PhysicsWorld::ColliderCount() const {
+    return s_->live;
+}
+
+uint32_t PhysicsWorld::LayerMask(const std::string& layerName) const {
+    int i = world_.GetProject().LayerIndex(layerName);
+    return i >= 0 && i < kMaxLayers ? 1u << i : 0u;
+}
+
+Collider* PhysicsWorld::Resolve(const Handle& h) const {
+    return static_cast<Collider*>(world_.Resolve(h));
+}
+
+void PhysicsWorld::Step() {
+    State& s = *s_;
+    if (s.dispatching) return;  // a handler stepping the world again: the outer step goes on
+    s.BuildCollisionTable(world_.GetProject());
+    s.Rank();
+    for (int l = 0; l < kMaxLayers; ++l) {
+        s.layer[l].clear();
+        s.halfX[l] = s.halfY[l] = s.sumExtent[l] = 0;
+    }
+    for (uint32_t i = 0, n = static_cast<uint32_t>(s.proxies.size()); i < n; ++i) {
+        Proxy& p = s.proxies[i];
+        if (p.state != ProxyState::Live) {
+            if (p.state != ProxyState::Free) s.retired.push_back(i);
+            continue;
+        }
+        int l = p.collider->Owner().Layer();
+        if (l < 0 || l >= kMaxLayers || !s.collide[l] || !s.Refresh(p)) continue;
+        const b2AABB& b = p.aabb;
+        float w = b.upperBound.x - b.lowerBound.x, h = b.upperBound.y - b.lowerBound.y;
+        s.halfX[l] = std::max(s.halfX[l], 0.5f * w);
+        s.halfY[l] = std::max(s.halfY[l], 0.5f * h);
+        s.sumExtent[l] += std::max(w, h);
+        bool circle = p.kind == WorldKind::Circle;
+        s.layer[l].push_back(Entry{b.lowerBound.x, b.lowerBound.y, b.upperBound.x, b.upperBound.y, p.cx, p.cy,
+                                   circle ? p.r : -1.0f, i, p.rank, p.order});
+    }
+    s.FindPairs();
+    s.Diff();
+    s.ReleaseRetired();
+    std::swap(s.prev, s.cur);
+    Dispatch();
+}
+
+void PhysicsWorld::Dispatch() {
+    State& s = *s_;
+    s.dispatching = true;
+    // Handlers may spawn, destroy, enable and disable. Objects are freed only by a destroy flush,
+    // which tells us first (ForgetObject): while `forgets` stands still the pointers taken when
+    // the events were made are good; after a flush every call resolves the handles again.
+    const uint64_t made = s.forgets;
+    for (size_t i = 0; i < s.events.size(); ++i) {
+        const Event e = s.events[i];
+        bool fresh = s.forgets == made;
+        Collider* a = fresh ? e.a : Resolve(e.ha);
+        Collider* b = fresh ? e.b : Resolve(e.hb);
+        if (!a || !b || a->Owner().IsMarked() || b->Owner().IsMarked()) continue;
+        uint64_t now = s.forgets;
+        Deliver(e.kind, e.ha, e.hb, a, b, now);
+        Deliver(e.kind, e.hb, e.ha, b, a, now);
+    }
+    s.dispatching = false;
+}
+
+void PhysicsWorld::Deliver(int kind, const Handle& self, const Handle& other, Collider* me, Collider* them,
+                           uint64_t validAt) {
+    for (size_t i = 0;; ++i) {
+        if (s_->forgets != validAt) {
+            me = Resolve(self);
+            them = Resolve(other);
+            validAt = s_->forgets;
+            if (!me || !them) return;
+        }
+        const auto& comps = me->Owner().Components();
+        if (i >= comps.size()) return;
+        Component* c = comps[i].get();
+        if (!c->Class().handlesTriggers || !c->IsActiveAndEnabled()) continue;
+        switch (kind) {
+            case kEnter:
+                c->OnTriggerEnter(*them);
+                break;
+            case kStay:
+                c->OnTriggerStay(*them);
+                break;
+            default:
+                c->OnTriggerExit(*them);
+                break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+Collider* PhysicsWorld::OverlapPoint(Vec2 pt, uint32_t layerMask) {
+    State& s = *s_;
+    Proxy* best = nullptr;
+    b2Vec2 p(pt.x, pt.y);
+    for (Proxy& x : s.proxies) {
+        if (x.state != ProxyState::Live) continue;
+        const GameObject& go = x.collider->Owner();
+        int l = go.Layer();
+        if (go.IsMarked() || l < 0 || l >= kMaxLayers || !(layerMask & (1u << l))) continue;
+        if (best && x.order < best->order) continue;
+        if (!s.Refresh(x)) continue;
+        if (p.x < x.aabb.lowerBound.x || p.x > x.aabb.upperBound.x || p.y < x.aabb.lowerBound.y ||
+            p.y > x.aabb.upperBound.y)
+            continue;
+        bool inside;
+        if (x.kind == WorldKind::Circle) {
+            float dx = p.x - x.cx, dy = p.y - x.cy;
+            inside = dx * dx + dy * dy <= x.r * x.r;
+        } else {
+            // TestPoint counts the boundary as outside; a tap on the edge is on the shape.
+            const b2PolygonShape& sh = x.poly->shape;
+            b2Vec2 local = b2MulT(x.xf, p);
+            inside = true;
+            for (int i = 0; i < sh.m_count && inside; ++i)
+                inside = b2Dot(sh.m_normals[i], local - sh.m_vertices[i]) <= 0;
+        }
+        if (inside) best = &x;
+    }
+    return best ? best->collider : nullptr;
+}
+
+bool PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float length, uint32_t layerMask, RaycastHit* hit) {
+    State& s = *s_;
+    float dl = direction.Length();
+    if (!(dl > 1e-12f) || !(length > 0) || !std::isfinite(length) || !std::isfinite(origin.x) ||
+        !std::isfinite(origin.y))
+        return false;
+    Vec2 d = direction / dl;
+    b2RayCastInput in;
+    in.p1.Set(origin.x, origin.y);
+    in.p2.Set(origin.x + d.x * length, origin.y + d.y * length);
+    in.maxFraction = 1;
+    b2AABB ray;
+    ray.lowerBound = b2Min(in.p1, in.p2);
+    ray.upperBound = b2Max(in.p1, in.p2);
+    Proxy* best = nullptr;
+    b2RayCastOutput bestOut{};
+    for (Proxy& x : s.proxies) {
+        if (x.state != ProxyState::Live) continue;
+        const GameObject& go = x.collider->Owner();
+        int l = go.Layer();
+        if (go.IsMarked() || l < 0 || l >= kMaxLayers || !(layerMask & (1u << l))) continue;
+        if (!s.Refresh(x) || !b2TestOverlap(ray, x.aabb)) continue;
+        b2RayCastOutput out;
+        bool got;
+        if (x.kind == WorldKind::Circle) {
+            b2CircleShape c;
+            c.m_p.Set(x.cx, x.cy);
+            c.m_radius = x.r;
+            b2Transform id;
+            id.SetIdentity();
+            got = c.RayCast(&out, in, id, 0);
+        } else {
+            got = x.poly->shape.RayCast(&out, in, x.xf, 0);
+        }
+        if (!got) continue;
+        // Equal distances: the collider created last, as for taps.
+        if (!best || out.fraction < bestOut.fraction ||
+            (out.fraction == bestOut.fraction && x.order > best->order)) {
+            best = &x;
+            bestOut = out;
+        }
+    }
+    if (!best) return false;
+    if (hit) {
+        hit->collider = best->collider;
+        hit->distance = bestOut.fraction * length;
+        hit->point = origin + d * hit->distance;
+        hit->normal = {bestOut.normal.x, bestOut.normal.y};
+    }
+    return true;
+}
+
+bool PhysicsWorld::TapAt(Vec2 worldPoint) {
+    Collider* c = OverlapPoint(worldPoint);
+    if (!c) return false;
+    Handle h = c->GetHandle();
+    for (size_t i = 0;; ++i) {
+        Collider* me = Resolve(h);
+        if (!me) break;
+        const auto& comps = me->Owner().Components();
+        if (i >= comps.size()) break;
+        if (comps[i]->IsActiveAndEnabled()) comps[i]->OnTap();
+    }
+    return true;
+}
+
 }  // namespace hd

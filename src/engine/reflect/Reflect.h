@@ -20,6 +20,7 @@ namespace hd {
 class Component;
 class GameObject;
 class LoadContext;
+class Collider;
 
 // Maps references of a source tree to their copies while spawning.
 class CopyContext {
@@ -138,6 +139,11 @@ struct ClassInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldDesc> fields;
     std::vector<MethodDesc> methods;
+    // Whole-component check after the fields of a loaded component are read; reports through
+    // LoadContext::Fail, so a bad combination of fields is a load error like a bad field.
+    std::function<void(const Component&, LoadContext&)> check;
+    // Whether the class overrides a trigger hook; the physics world calls no others.
+    bool handlesTriggers = true;
 
     const FieldDesc* FindField(std::string_view n) const;
     const MethodDesc* FindMethod(std::string_view n) const;
@@ -189,6 +195,11 @@ public:
                    [m](Component* c, const ArgValue& a) { (static_cast<C*>(c)->*m)(a.object.Get()); });
     }
 
+    ClassBuilder& Check(void (*fn)(const C&, LoadContext&)) {
+        info_.check = [fn](const Component& c, LoadContext& ctx) { fn(static_cast<const C&>(c), ctx); };
+        return *this;
+    }
+
 private:
     ClassBuilder& Add(const char* name, ArgKind k, std::function<void(Component*, const ArgValue&)> f) {
         info_.methods.push_back(MethodDesc{name, k, std::move(f)});
@@ -196,6 +207,19 @@ private:
     }
     ClassInfo& info_;
 };
+
+// False only when T certainly keeps Component's empty trigger hooks; an override that is not
+// public cannot be seen from here and counts as handling them.
+template <class T>
+constexpr bool HandlesTriggers() {
+    using Hook = void (Component::*)(Collider&);
+    if constexpr (requires { &T::OnTriggerEnter; &T::OnTriggerStay; &T::OnTriggerExit; })
+        return !std::is_same_v<decltype(&T::OnTriggerEnter), Hook> ||
+               !std::is_same_v<decltype(&T::OnTriggerStay), Hook> ||
+               !std::is_same_v<decltype(&T::OnTriggerExit), Hook>;
+    else
+        return true;
+}
 
 // Every component class, registered once by RegisterComponents().
 class ClassRegistry {
@@ -211,6 +235,7 @@ public:
         info->name = name;
         info->type = typeid(T);
         info->create = [] { return std::unique_ptr<Component>(new T()); };
+        info->handlesTriggers = HandlesTriggers<T>();
         ClassBuilder<T> b(*info);
         T::Describe(b);
         ClassInfo* raw = info.get();

@@ -12,6 +12,7 @@
 #include "engine/data/ObjectBuilder.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Platform.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/EventSystem.h"
@@ -91,6 +92,7 @@ void World::Construct(const WorldOptions& options) {
     physics_ = std::make_unique<PhysicsWorld>(*this);
     events_ = std::make_unique<EventSystem>(*this);
     audio_ = std::make_unique<AudioSystem>(*this);
+    platform_ = std::make_unique<Platform>(log_);
     if (!contentDir_.empty() && options.loadAllTemplates) templates_->LoadAll(contentDir_);
 }
 

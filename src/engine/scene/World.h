@@ -21,6 +21,7 @@ class PhysicsWorld;
 class EventSystem;
 class AudioSystem;
 class LoadContext;
+class Platform;
 
 struct TimeState {
     float delta = 0;          // frame delta (scaled); inside a physics tick: the fixed step
@@ -66,6 +67,8 @@ public:
     PhysicsWorld& Physics() { return *physics_; }
     EventSystem& Events() { return *events_; }
     AudioSystem& Audio() { return *audio_; }
+    // Advertising and the system browser (desktop defaults; tests install fakes).
+    Platform& GetPlatform() { return *platform_; }
     const InputFrame& Input() const { return input_; }
     // Drawable size of the window in pixels (the headless size when there is no window).
     Vec2 ScreenSize() const { return screenSize_; }
@@ -170,6 +173,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<Platform> platform_;
     InputFrame input_;
     Vec2 screenSize_{540, 960};
 

@@ -13,7 +13,10 @@ using json = nlohmann::json;
 
 namespace {
 
-// Slack for hand-typed coordinates such as 0.5000001.
+// Art fills the unit box -0.5..0.5 (the drawn size); points may reach to 1 for art anchored
+// off its centre, such as a bar growing from its left end.
+constexpr float kReach = 1.0f;
+// Slack for hand-typed coordinates such as 1.0000001.
 constexpr float kBoxSlack = 1e-3f;
 constexpr int kMaxPoints = 512;
 
@@ -45,8 +48,8 @@ Rgba ReadColor(const json& j, LoadContext& ctx) {
 Vec2 ReadPoint(const json& j, LoadContext& ctx) {
     if (!j.is_array() || j.size() != 2) ctx.Fail("expected a point [x, y]");
     Vec2 p{Number(j[0], ctx, "a number"), Number(j[1], ctx, "a number")};
-    if (std::fabs(p.x) > 0.5f + kBoxSlack || std::fabs(p.y) > 0.5f + kBoxSlack)
-        ctx.Fail("point outside the unit box -0.5..0.5");
+    if (std::fabs(p.x) > kReach + kBoxSlack || std::fabs(p.y) > kReach + kBoxSlack)
+        ctx.Fail("point outside -1..1 (art fills the unit box -0.5..0.5)");
     return p;
 }
 
@@ -59,9 +62,9 @@ void ReadFloats(const json& j, LoadContext& ctx, float* out, size_t n, const cha
 }
 
 void CheckInBox(Vec2 lo, Vec2 hi, LoadContext& ctx) {
-    if (lo.x < -0.5f - kBoxSlack || lo.y < -0.5f - kBoxSlack || hi.x > 0.5f + kBoxSlack ||
-        hi.y > 0.5f + kBoxSlack)
-        ctx.Fail("reaches outside the unit box -0.5..0.5");
+    if (lo.x < -kReach - kBoxSlack || lo.y < -kReach - kBoxSlack || hi.x > kReach + kBoxSlack ||
+        hi.y > kReach + kBoxSlack)
+        ctx.Fail("reaches outside -1..1 (art fills the unit box -0.5..0.5)");
 }
 
 void Offset(const std::vector<Vec2>& ring, bool closed, float d, std::vector<Vec2>& out) {

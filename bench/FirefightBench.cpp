@@ -1,0 +1,89 @@
+// A dense firefight run headless with the game's real content: 300 enemies with their turrets and
+// 5,000 live projectiles with their movers and damage records. Reports game time simulated per second
+// of wall time (x_realtime); projectiles that hit or expire are replaced each frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "RegisterComponents.h"
+#include "core/Random.h"
+#include "engine/data/TemplateLibrary.h"
+#include "engine/scene/World.h"
+#include "engine/store/SettingsStore.h"
+
+namespace {
+
+struct Firefight {
+    hd::SettingsStore store;
+    std::unique_ptr<hd::World> world;
+    std::vector<hd::Ref<hd::GameObject>> shots;
+    hd::Random layout{99};
+    hd::GameObject* enemyShot = nullptr;
+    hd::GameObject* playerShot = nullptr;
+
+    Firefight(int enemies, int projectiles) {
+        game::RegisterComponents();
+        game::ResetStatics();
+        store.SetInt("Meeting", 1);
+        hd::WorldOptions o;
+        o.contentDir = std::string(HD_SOURCE_DIR) + "/data";
+        o.seed = 5;
+        o.store = &store;
+        world = std::make_unique<hd::World>(o);
+        auto& t = world->Templates();
+        // An invulnerable target for the turrets: a ship whose armour cannot run out in the run.
+        hd::GameObject* ship = t.AddFromText("bench/Ship", R"({"extends": "ships/AuraShip",
+            "components": [{"class": "HPShip", "hpUpgrades": [100000000, 100000000, 100000000, 100000000]}]})");
+        world->Spawn(ship, {0, -6, 0});
+        const char* kinds[] = {"enemies/dragon/DragonLow1", "enemies/emerald/EmeraldMed2",
+                               "enemies/boy20/Boy20High1", "enemies/gelid/GelidElite1"};
+        for (int i = 0; i < enemies; ++i) {
+            std::string base = kinds[i % 4];
+            hd::GameObject* tpl = t.Get(base);
+            world->Spawn(tpl, {layout.RandomFloat(-9, 9), layout.RandomFloat(-2, 12), 0});
+        }
+        enemyShot = t.Get("projectiles/enemy/EnemyOrb");
+        playerShot = t.Get("projectiles/player/BlasterShot1");
+        target = projectiles;
+        TopUp();
+    }
+
+    int target = 0;
+    void TopUp() {
+        size_t live = 0;
+        for (auto& r : shots)
+            if (r) shots[live++] = r;
+        shots.resize(live);
+        while (static_cast<int>(shots.size()) < target) {
+            bool player = shots.size() % 2 == 0;
+            hd::Vec3 p{layout.RandomFloat(-9, 9), player ? layout.RandomFloat(-9, -6) : layout.RandomFloat(8, 13), 0};
+            hd::GameObject* s = world->Spawn(player ? playerShot : enemyShot, p, player ? 0.0f : 180.0f);
+            shots.emplace_back(s);
+        }
+    }
+};
+
+void BM_Firefight(benchmark::State& state) {
+    Firefight f(300, static_cast<int>(state.range(0)));
+    hd::InputFrame idle;
+    for (int i = 0; i < 30; ++i) f.world->Step(idle, 1.0 / 60);  // warm up
+    double simulated = 0, wall = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 60; ++i) {
+            f.world->Step(idle, 1.0 / 60);
+            f.TopUp();
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        simulated += 1.0;
+        wall += std::chrono::duration<double>(t1 - t0).count();
+    }
+    state.counters["x_realtime"] = simulated / wall;
+    state.counters["objects"] = static_cast<double>(f.world->LiveObjectCount());
+}
+BENCHMARK(BM_Firefight)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

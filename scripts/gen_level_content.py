@@ -1,0 +1,391 @@
+#!/usr/bin/env python3
+"""Writes the level and test scenes and the templates they hold: player ships, guns and their shots,
+device placeholders, level-type markers, music objects and reward entries.
+
+The files are ordinary content afterwards; run this again only to rebuild the whole set."""
+import json, math, os
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "data")
+TEAL = [0, 1, 201 / 255, 1]
+PANEL = [0.02, 0.07, 0.12, 0.82]
+
+
+def write(rel, obj):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(obj, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def poly(points, color):
+    return {"points": [[round(x, 3), round(y, 3)] for x, y in points], "color": color}
+
+
+def regular(n, rx, ry, rot=0.0, cx=0.0, cy=0.0):
+    return [(cx + rx * math.cos(rot + 2 * math.pi * i / n), cy + ry * math.sin(rot + 2 * math.pi * i / n))
+            for i in range(n)]
+
+
+# ---------------------------------------------------------------------------------------------
+# Shapes of the player's side (cool colours; ships point up).
+SHIP_SHAPES = {
+    1: [poly([(0, 0.5), (0.3, -0.1), (0.45, -0.45), (0, -0.3), (-0.45, -0.45), (-0.3, -0.1)], [0.1, 0.35, 0.45, 1]),
+        poly([(0, 0.4), (0.15, -0.05), (0, -0.2), (-0.15, -0.05)], [0.4, 1, 0.9, 1])],
+    2: [poly([(0, 0.5), (0.22, 0.05), (0.5, -0.25), (0.3, -0.45), (-0.3, -0.45), (-0.5, -0.25), (-0.22, 0.05)],
+             [0.08, 0.3, 0.42, 1]),
+        poly([(0, 0.38), (0.12, 0.0), (0, -0.25), (-0.12, 0.0)], [0.5, 1, 1, 1])],
+    3: [poly([(0, 0.5), (0.18, 0.2), (0.5, 0.0), (0.5, -0.4), (-0.5, -0.4), (-0.5, 0.0), (-0.18, 0.2)],
+             [0.1, 0.25, 0.45, 1]),
+        poly([(-0.08, 0.45), (0.08, 0.45), (0.08, -0.2), (-0.08, -0.2)], [0.6, 0.9, 1, 1])],
+    4: [poly(regular(6, 0.48, 0.46, math.pi / 2), [0.1, 0.32, 0.38, 1]),
+        poly(regular(6, 0.25, 0.24, math.pi / 2), [0.4, 1, 0.85, 1])],
+    5: [poly([(0, 0.5), (0.4, -0.2), (0.2, -0.5), (0, -0.3), (-0.2, -0.5), (-0.4, -0.2)], [0.35, 0.12, 0.45, 1]),
+        poly([(0, 0.35), (0.14, -0.1), (0, -0.2), (-0.14, -0.1)], [0.85, 0.6, 1, 1])],
+}
+for code, polys in SHIP_SHAPES.items():
+    write(f"shapes/player/ship{code}.json", {"polygons": polys})
+write("shapes/player/bolt.json", {"polygons": [poly([(0, 0.5), (0.18, 0.1), (0.12, -0.5), (-0.12, -0.5), (-0.18, 0.1)],
+                                                    [0.1, 0.5, 0.6, 0.9]),
+                                               poly([(0, 0.4), (0.07, 0.05), (0, -0.4), (-0.07, 0.05)], [1, 1, 1, 1])]})
+write("shapes/player/pellet.json", {"polygons": [poly(regular(8, 0.5, 0.5), [0.2, 0.8, 1, 0.9]),
+                                                 poly(regular(8, 0.25, 0.25), [1, 1, 1, 1])]})
+write("shapes/player/casing.json", {"polygons": [poly([(-0.25, -0.5), (0.25, -0.5), (0.25, 0.5), (-0.25, 0.5)],
+                                                      [1, 0.85, 0.4, 1])]})
+write("shapes/ui/panel.json", {"polygons": [poly([(-0.5, -0.5), (0.5, -0.5), (0.5, 0.5), (-0.5, 0.5)], [1, 1, 1, 1])]})
+write("shapes/ui/marker.json", {"polygons": [poly(regular(4, 0.5, 0.5, math.pi / 4), [1, 1, 1, 0.9]),
+                                             poly(regular(4, 0.3, 0.3, math.pi / 4), [0.05, 0.1, 0.15, 1])]})
+write("shapes/backdrop/nebula.json", {"polygons": [poly(regular(24, 0.5, 0.5), [0.12, 0.2, 0.45, 0.35]),
+                                                   poly(regular(24, 0.32, 0.3, 0, 0.1, 0.05), [0.3, 0.15, 0.5, 0.3]),
+                                                   poly(regular(24, 0.15, 0.15, 0, -0.12, -0.1), [0.2, 0.5, 0.7, 0.25])]})
+write("shapes/backdrop/star.json", {"polygons": [poly(regular(4, 0.5, 0.12), [1, 1, 1, 1]),
+                                                 poly(regular(4, 0.12, 0.5), [1, 1, 1, 1])]})
+
+# ---------------------------------------------------------------------------------------------
+# Player shots (cool: teal, cyan, white cores).
+
+def player_shot(name, color, size, speed, damage, radius=0.12, info=None, mover=None, lifetime=2.2):
+    bi = {"class": "BulletInfo", "damage": damage, "isPlayer": True, "safety": True}
+    if info:
+        bi.update(info)
+    comps = [mover or {"class": "bulletScript", "speed": speed, "lifetime": lifetime}, bi]
+    write(f"templates/projectiles/player/{name}.json", {
+        "name": name, "tag": "PlayerBullet", "layer": "PlayerBullet",
+        "sprite": {"shape": "player/bolt", "color": color, "size": size, "order": 28, "additive": True},
+        "collider": {"circle": radius}, "components": comps})
+
+
+player_shot("BlasterShot1", [0.4, 1, 0.95, 1], [0.22, 0.6], 0.42, 6)
+player_shot("BlasterShot2", [0.5, 0.9, 1, 1], [0.26, 0.7], 0.46, 9)
+player_shot("BlasterShot3", [0.85, 1, 1, 1], [0.32, 0.8], 0.5, 14, radius=0.15)
+player_shot("MachineShot", [0.3, 1, 0.85, 1], [0.16, 0.5], 0.5, 4)
+player_shot("MachineFast", [0.6, 1, 1, 1], [0.14, 0.6], 0.75, 4)
+player_shot("MachineHard", [1, 1, 1, 1], [0.24, 0.7], 0.45, 10, info={"penetrate": True}, lifetime=1.8)
+player_shot("MachineFreeze", [0.55, 0.8, 1, 1], [0.2, 0.55], 0.45, 4, info={"cryoSlowing": 1.5, "time": 2})
+player_shot("MachineAnnih", [0.8, 0.6, 1, 1], [0.2, 0.6], 0.55, 6, info={"annihilation": 1.5})
+for name, color, dmg, spd in [("Pellet1", [0.4, 0.95, 1, 1], 3, 14), ("Pellet2", [0.7, 1, 1, 1], 4.5, 16),
+                              ("Spark", [1, 1, 1, 1], 2, 20)]:
+    write(f"templates/projectiles/player/{name}.json", {
+        "name": name, "tag": "PlayerBullet", "layer": "PlayerBullet",
+        "sprite": {"shape": "player/pellet", "color": color, "size": [0.16, 0.16], "order": 28, "additive": True},
+        "collider": {"circle": 0.09},
+        "components": [{"class": "AccelerateBullet", "stepAccelerate": -9, "lifetime": 0.9, "typeOfExplosive": 0,
+                        "startSpeed": spd, "positiveAcceleration": False, "maxSpeed": -4},
+                       {"class": "BulletInfo", "damage": dmg, "isPlayer": True, "safety": True}]})
+write("templates/projectiles/player/PelletCasing.json", {
+    "name": "PelletCasing", "layer": "Backdrop",
+    "sprite": {"shape": "player/casing", "color": [1, 0.85, 0.45, 1], "size": [0.08, 0.16], "order": 27},
+    "components": [{"class": "AccelerateBullet", "stepAccelerate": -4, "lifetime": 0.7, "typeOfExplosive": 0,
+                    "startSpeed": 4, "positiveAcceleration": False, "maxSpeed": 0},
+                   {"class": "Rotation", "speedRotation": 720}]})
+write("templates/projectiles/player/MuzzleBlast.json", {
+    "name": "MuzzleBlast", "tag": "PlayerBullet", "layer": "PlayerBullet",
+    "sprite": {"shape": "blast/ring", "color": [0.5, 1, 1, 1], "size": [0.9, 0.9], "order": 29, "additive": True},
+    "collider": {"circle": 0.5},
+    "components": [{"class": "explosive", "stepIncreasing": 5, "lifeTime": 0.25, "startScale": 0.3},
+                   {"class": "BulletInfo", "damage": 6, "isPlayer": True, "penetrate": True, "safety": False}]})
+
+# ---------------------------------------------------------------------------------------------
+# Guns: templates by gun code. Codes 2..7 are placeholders until their guns are built.
+write("templates/guns/BlasterGun.json", {"name": "BlasterGun", "components": [{
+    "class": "BlasterGun", "bullet_1": "@projectiles/player/BlasterShot1", "bullet_2": "@projectiles/player/BlasterShot2",
+    "bullet_3": "@projectiles/player/BlasterShot3", "firerate": 0.2}]})
+write("templates/guns/MachineGun.json", {"name": "MachineGun", "audio": {"output": "Sounds", "volume": 0.5},
+    "components": [{"class": "MachineGun", "bullet_1": "@projectiles/player/MachineShot",
+                    "fastBullet": "@projectiles/player/MachineFast", "hardBullet": "@projectiles/player/MachineHard",
+                    "freezeBullet": "@projectiles/player/MachineFreeze",
+                    "annihilationBullet": "@projectiles/player/MachineAnnih", "firerate": 0.075, "spreadAngle": 14,
+                    "sound": "shot", "shot": "#", "pitchMinMax": [0.9, 1.15]}]})
+write("templates/guns/ShotGun.json", {"name": "ShotGun", "components": [{
+    "class": "ShotGun", "pellet1": "@projectiles/player/Pellet1", "pellet2": "@projectiles/player/Pellet2",
+    "spark": "@projectiles/player/Spark", "explosion": "@projectiles/player/MuzzleBlast",
+    "pelletGilse": "@projectiles/player/PelletCasing", "firerate": 0.6}]})
+PLACEHOLDER_GUNS = {2: "PlasmaGun", 3: "RocketGun", 4: "WaveGun", 5: "BubbleGun", 6: "FireGun", 7: "TachionGun"}
+for code, name in PLACEHOLDER_GUNS.items():
+    write(f"templates/guns/placeholders/{name}.json", {"name": name + "Placeholder"})
+GUN_REFS = ["@guns/BlasterGun", "@guns/MachineGun"] + [f"@guns/placeholders/{PLACEHOLDER_GUNS[c]}"
+                                                       for c in range(2, 8)] + ["@guns/ShotGun"]
+write("templates/devices/placeholders/Torpedo.json", {"name": "TorpedoPlaceholder"})
+write("templates/devices/placeholders/TrailBlazer.json", {"name": "TrailBlazerPlaceholder"})
+DEVICE_REFS = ["@devices/placeholders/Torpedo", "@devices/placeholders/TrailBlazer"]
+
+# ---------------------------------------------------------------------------------------------
+# Ships: codes 1..5. Barrel0 middle, Barrel1 left, Barrel2 right, up axis +y.
+SHIPS = {
+    1: {"name": "Regenerator", "hp": [90, 110, 130, 150], "dr": 0.0, "tint": [0.6, 1, 0.95, 1], "size": 1.2},
+    2: {"name": "AuraShip", "hp": [110, 135, 160, 190], "dr": 0.1, "tint": [0.55, 0.95, 1, 1], "size": 1.3},
+    3: {"name": "TurretShip", "hp": [120, 150, 180, 210], "dr": 0.15, "tint": [0.6, 0.85, 1, 1], "size": 1.35},
+    4: {"name": "DroneShip", "hp": [100, 125, 150, 180], "dr": 0.2, "tint": [0.5, 1, 0.85, 1], "size": 1.3},
+    5: {"name": "BerserkShip", "hp": [12, 15, 18, 22], "dr": 0.0, "tint": [0.85, 0.65, 1, 1], "size": 1.25,
+        "berserk": True},
+}
+
+
+def ship_emitter(name, color, life=0.0):
+    return {"name": name, "particles": {"startLifetime": life, "startSize": 0.22, "startColor": color,
+                                        "startSpeed": 0.8, "rate": 26, "loop": True, "duration": 1,
+                                        "shape": "circle", "radius": 0.35, "additive": True, "order": 26,
+                                        "simulateInWorld": True, "maxParticles": 60}}
+
+
+for code, s in SHIPS.items():
+    hp = {"class": "HPShip", "hpUpgrades": s["hp"], "damageReduction": s["dr"], "firePS": "#FirePS",
+          "corrosivePS": "#CorrosivePS", "multipliingPS": "#MultiPS"}
+    if s.get("berserk"):
+        hp["berserk"] = True
+    z = s["size"]
+    write(f"templates/ships/{s['name']}.json", {
+        "name": s["name"], "tag": "Player", "layer": "Player", "position": [0, -3],
+        "sprite": {"shape": f"player/ship{code}", "color": s["tint"], "size": [z, z], "order": 24},
+        "collider": {"circle": round(0.32 * z, 3)},
+        "components": [hp, {"class": "Player", "slowingPS": "#SlowPS", "hyperOxidePS": "#HyperOxidePS",
+                            "timeTrail": "#TimeTrail"}],
+        "children": [
+            {"name": "Barrel0", "position": [0, round(0.5 * z, 3)]},
+            {"name": "Barrel1", "position": [round(-0.3 * z, 3), round(0.3 * z, 3)]},
+            {"name": "Barrel2", "position": [round(0.3 * z, 3), round(0.3 * z, 3)]},
+            ship_emitter("FirePS", [1, 0.55, 0.15, 1]), ship_emitter("CorrosivePS", [0.4, 1, 0.3, 1]),
+            ship_emitter("MultiPS", [1, 0.95, 0.35, 1]), ship_emitter("SlowPS", [0.5, 0.85, 1, 1]),
+            {"name": "HyperOxidePS", "active": False,
+             "particles": {"startLifetime": 0.4, "startSize": 0.2, "startColor": [1, 0.4, 0.9, 1],
+                           "startSpeed": -2, "rate": 40, "shape": "cone", "angle": 20, "additive": True,
+                           "order": 26, "simulateInWorld": True}},
+            {"name": "TimeTrail", "position": [0, round(-0.35 * z, 3)],
+             "particles": {"startLifetime": 0, "startSize": 0.25, "startColor": [0.3, 1, 0.9, 0.8],
+                           "startSpeed": 0, "rate": 60, "loop": True, "duration": 1, "shape": "point",
+                           "additive": True, "order": 23, "simulateInWorld": True, "maxParticles": 100}},
+            {"name": "Engine", "position": [0, round(-0.45 * z, 3)], "rotation": 180,
+             "particles": {"startLifetime": 0.25, "startSize": 0.18, "startColor": [0.4, 1, 1, 1],
+                           "startSpeed": 3, "rate": 50, "loop": True, "duration": 1, "shape": "cone",
+                           "angle": 12, "additive": True, "order": 23, "simulateInWorld": True}}]})
+SHIP_REFS = [f"@ships/{SHIPS[c]['name']}" for c in range(1, 6)]
+
+# Level-type markers (spawned at the camera as its child) and music objects.
+TYPE_NAMES = ["Resistance", "Explosion Place", "Raid", "Retention", "The Dig"]
+TYPE_COLORS = [[0, 1, 0.79, 1], [1, 0.6, 0.2, 1], [1, 0.35, 0.35, 1], [0.5, 0.8, 1, 1], [1, 0.4, 0.95, 1]]
+for i in range(5):
+    write(f"templates/markers/Type{i + 1}.json", {
+        "name": f"TypeMarker{i + 1}",
+        "children": [{"name": "Icon", "position": [-4.9, 9.2],
+                      "sprite": {"shape": "ui/marker", "color": TYPE_COLORS[i], "size": [0.5, 0.5], "order": 60}}]})
+write("templates/audio/LevelMusic.json", {"name": "LevelMusic", "components": [
+    {"class": "SpawnAudio", "invokeSpawn": 1.0, "type": 0, "increasingSoundSpeed": 0.01}]})
+write("templates/audio/BossMusic.json", {"name": "BossMusic", "components": [
+    {"class": "SpawnAudio", "invokeSpawn": 2.0, "type": 1, "increasingSoundSpeed": 0.01}]})
+
+# Reward entries by unlock id.
+REWARD_TEXT = ["New gun: rocket gun", "New gun: wave gun", "New gun: bubble gun", "New gun: fire gun",
+               "New ship: turret ship", "New ship: regenerator", "New ship: berserk booster"]
+for i, t in enumerate(REWARD_TEXT):
+    write(f"templates/ui/Reward{i}.json", {"name": f"Reward{i}",
+        "rect": {"anchor": [0.5, 0.5], "pivot": [0.5, 0.5], "size": [760, 80]},
+        "text": {"text": t, "size": 40, "color": TEAL, "alignment": "center"}})
+
+# ---------------------------------------------------------------------------------------------
+# UI helpers
+
+def rect(anchor, pos, size, pivot=None):
+    return {"anchor": anchor, "pivot": pivot or anchor, "anchoredPosition": pos, "size": size}
+
+
+def label(name, text, anchor, pos, size, font=48, color=None, align="center"):
+    return {"name": name, "rect": rect(anchor, pos, size),
+            "text": {"text": text, "size": font, "color": color or TEAL, "alignment": align}}
+
+
+def button(name, text, pos, calls, size=(420, 110)):
+    return {"name": name, "rect": rect([0.5, 0.5], pos, list(size)),
+            "image": {"sprite": "ui/panel", "color": [0, 1, 0.79, 0.22]},
+            "button": {"onClick": calls},
+            "children": [label("Label", text, [0.5, 0.5], [0, 0], list(size), 46, [0.85, 1, 0.97, 1])]}
+
+
+def call(target, method, arg=None):
+    b = {"target": target, "call": method}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def panel(name, title, children):
+    return {"name": name, "rect": rect([0.5, 0.5], [0, 0], [1080, 1920]),
+            "image": {"sprite": "ui/panel", "color": PANEL},
+            "children": [label("Title", title, [0.5, 0.5], [0, 420], [900, 140], 96)] + children}
+
+
+def hud(with_boss_bar):
+    panel_children = [
+        label("HPLabel", "ARM : 0", [0, 1], [40, -40], [420, 70], 44, align="left"),
+        {"name": "backbar", "rect": rect([0, 1], [40, -120], [420, 26]),
+         "image": {"sprite": "ui/panel", "color": [0, 0.25, 0.22, 0.7]},
+         "children": [{"name": "bar", "rect": rect([0.5, 0.5], [0, 0], [420, 26]),
+                       "image": {"sprite": "ui/panel", "color": TEAL, "fillMethod": "horizontal",
+                                 "fillAmount": 1, "raycastTarget": False}}]},
+        {"name": "backbarSecondary", "rect": rect([0, 1], [40, -160], [420, 14]),
+         "image": {"sprite": "ui/panel", "color": [0, 0.2, 0.25, 0.6]},
+         "children": [{"name": "bar", "rect": rect([0.5, 0.5], [0, 0], [420, 14]),
+                       "image": {"sprite": "ui/panel", "color": [0.4, 0.8, 1, 1], "fillMethod": "horizontal",
+                                 "fillAmount": 0, "raycastTarget": False}}]},
+        {"name": "DamageTake", "rect": rect([0.5, 0.5], [0, 0], [1080, 1920]),
+         "image": {"sprite": "ui/panel", "color": [1, 1, 1, 0], "raycastTarget": False},
+         "animator": {
+             "parameters": [{"name": "takeDamage", "type": "trigger"}],
+             "states": [{"name": "Idle", "clip": {"tracks": [{"property": "alpha", "keys": [[0, 0]]}]}},
+                        {"name": "Flash", "clip": {"length": 0.25, "tracks": [
+                            {"property": "alpha", "keys": [[0, 0], [0.05, 0.45], [0.25, 0]]}]}}],
+             "transitions": [{"from": "any", "to": "Flash", "conditions": [{"trigger": "takeDamage"}]},
+                             {"from": "Flash", "to": "Idle", "exitTime": True}]}},
+    ]
+    children = [
+        {"name": "Panel", "rect": rect([0.5, 0.5], [0, 0], [1080, 1920]),
+         "components": [{"class": "TargetController", "BorderUp": -0.5, "BorderDown": -8.6, "BorderLeft": -4.9,
+                         "BorderRight": 4.9}],
+         "children": panel_children},
+        label("SlowHint", "touch to fly", [0.5, 0], [0, 260], [800, 80], 42, [0, 1, 0.79, 0.7]),
+        button("PauseButton", "II", [460, 860], [call("#PanelController", "PanelMethods.ActivatePanel", 0),
+                                                 call("#PanelController", "PanelMethods.TimeStop")], (110, 110)),
+    ]
+    if with_boss_bar:
+        children.append({"name": "Bossbackbar", "rect": rect([0.5, 1], [0, -110], [760, 40]),
+                         "image": {"sprite": "ui/panel", "color": [0.3, 0.05, 0.1, 0.7]},
+                         "children": [
+                             {"name": "bossbar", "rect": rect([0.5, 0.5], [0, 0], [760, 40]),
+                              "image": {"sprite": "ui/panel", "color": [1, 0.3, 0.4, 1], "fillMethod": "horizontal",
+                                        "fillAmount": 1, "raycastTarget": False}},
+                             label("BossHPLabel", "HP : 0", [0.5, 0.5], [0, -50], [500, 60], 38, [1, 0.7, 0.75, 1])]})
+    children.append({"name": "Panels", "rect": rect([0.5, 0.5], [0, 0], [1080, 1920]), "children": [
+        panel("PausePanel", "PAUSED", [
+            button("Resume", "RESUME", [0, 60], [call("#PanelController", "PanelMethods.DeactivatePanel", 0),
+                                                   call("#PanelController", "PanelMethods.TimeResume")]),
+            button("Menu", "MENU", [0, -100], [call("#GameRun", "BtnMethods.LoadLevel", 0)])]),
+        panel("DefeatPanel", "DEFEAT", [
+            label("Hint", "the level starts again", [0.5, 0.5], [0, 280], [900, 80], 44, [1, 0.6, 0.6, 1]),
+            button("Retry", "RETRY", [0, 60], [call("#GameRun", "BtnMethods.LoadLevel", 1)]),
+            button("Menu", "MENU", [0, -100], [call("#GameRun", "BtnMethods.LoadLevel", 0)])]),
+        dict(panel("VictoryPanel", "VICTORY", [
+            label("Cosmilite", "cosmilite : 0", [0.5, 0.5], [0, 250], [800, 70], 48),
+            label("Positronium", "", [0.5, 0.5], [0, 170], [800, 70], 48, [0.7, 0.85, 1, 1]),
+            {"name": "Rewards", "rect": rect([0.5, 0.5], [0, 80], [900, 10])},
+            button("Next", "NEXT LEVEL", [0, -520], [call("#GameRun", "BtnMethods.LoadLevel", 1)]),
+            button("Menu", "MENU", [0, -680], [call("#GameRun", "BtnMethods.LoadLevel", 0)])]),
+             components=[{"class": "RewardController",
+                          "cosmiliteLabel": "#Canvas/Panels/VictoryPanel/Cosmilite",
+                          "positroniumLabel": "#Canvas/Panels/VictoryPanel/Positronium",
+                          "rewards": [f"@ui/Reward{i}" for i in range(7)],
+                          "rewardPanel": "#Canvas/Panels/VictoryPanel/Rewards"}]),
+    ]})
+    return {"name": "Canvas", "canvas": {}, "rect": rect([0.5, 0.5], [0, 0], [1080, 1920]), "children": children}
+
+
+def camera_rig():
+    return [
+        {"name": "Main Camera", "tag": "MainCamera", "camera": {"orthographicSize": 10},
+         "components": [{"class": "CameraController", "dumping": 2.5, "leftLimit": -0.6, "rightLimit": 0.6,
+                         "bottomLimit": -0.5, "upperLimit": 0.4}]},
+        {"name": "FarNebula", "components": [{"class": "CameraObjects", "paralaxSpeed": 0.85}],
+         "children": [{"name": "Nebula1", "position": [-2.5, 4], "rotation": 20,
+                       "sprite": {"shape": "backdrop/nebula", "size": [14, 11], "order": -100}},
+                      {"name": "Nebula2", "position": [3, -5], "rotation": -35,
+                       "sprite": {"shape": "backdrop/nebula", "color": [0.7, 0.8, 1, 0.8], "size": [12, 12],
+                                  "order": -99}}]},
+        {"name": "Stars", "components": [{"class": "CameraObjects", "paralaxSpeed": 0.6}],
+         "particles": {"startLifetime": 9, "startSize": 0.06, "startColor": [0.8, 0.9, 1, 0.9],
+                       "startSpeed": 1.2, "speedVariation": 0.7, "rate": 14, "loop": True, "duration": 1,
+                       "shape": "cone", "radius": 7, "angle": 0, "order": -90, "simulateInWorld": True,
+                       "maxParticles": 200, "endColor": [1, 1, 1, 1]},
+         "position": [0, 12], "rotation": 180},
+    ]
+
+
+def dead_zones():
+    z = {"tag": "DeadZone", "layer": "Zone"}
+    return [dict(z, name="DeadZone", position=[0, -13.5], collider={"box": [40, 2]}),
+            dict(z, name="DeadZoneLeft", position=[-15, 0], collider={"box": [2, 40]}),
+            dict(z, name="DeadZoneRight", position=[15, 0], collider={"box": [2, 40]})]
+
+
+# ---------------------------------------------------------------------------------------------
+# The level scene (build index 1).
+cat = json.load(open(os.path.join(ROOT, "..", "build", "enemy-catalogue.json")))
+tiers = cat["tiers"]
+enemy_list = {"class": "EnemyList", "additiveEnemies": cat["additiveEnemies"]}
+for key in ["ds", "em", "th20", "gA", "fom", "QVirus"]:
+    for t in ["Low", "Med", "High", "Elite"]:
+        enemy_list[f"{key}{t}"] = tiers[f"{key}{t}"]
+
+scene_manager = {
+    "class": "SceneManager", "reloadSpawn": 1.1, "reloadSpawnOther": 4.5,
+    "dust": "#Dust", "fog": "#Fog",
+    "others": ["@side/Meteor1", "@side/Meteor2", "@side/Meteor3", "@side/Debris"],
+    "addOthers": ["@side/Spore1", "@side/Spore2"],
+    "bosses": [f"@enemies/bosses/Boss{i}" for i in range(4)],
+    "pointers": [f"@markers/Type{i + 1}" for i in range(5)],
+    "rares": ["@side/RareCrystal"],
+    "unicue": ["@side/FireThrower", "@side/GoldenDrifter"],
+    "audioObjs": ["@audio/LevelMusic", "@audio/BossMusic"],
+    "voider": "@enemies/Voider",
+    "bossBar": "#Canvas/Bossbackbar",
+}
+level_objects = camera_rig() + [
+    {"name": "target", "position": [0, -4]},
+    {"name": "GameRun", "components": [
+        {"class": "GameProcesses"},
+        {"class": "BtnMethods"},
+        {"class": "Loader", "ships": SHIP_REFS, "guns": GUN_REFS, "devices": DEVICE_REFS,
+         "meetingGun": "@guns/BlasterGun", "meetingShip": "@ships/AuraShip",
+         "meetingDevice": DEVICE_REFS[0]}]},
+    {"name": "EnemyManager", "components": [scene_manager, enemy_list]},
+    {"name": "PanelController", "components": [
+        {"class": "PanelMethods", "_recttransform": "#Canvas/Panels", "offsetX": 0, "speed": 0,
+         "panels": ["#Canvas/Panels/PausePanel", "#Canvas/Panels/DefeatPanel", "#Canvas/Panels/VictoryPanel"],
+         "clearpanels": True},
+        {"class": "ShowOnPause", "obj": "#Canvas/SlowHint"}]},
+    {"name": "Dust", "position": [0, 12], "rotation": 180,
+     "particles": {"startLifetime": 6, "startSize": 0.05, "startColor": [0.6, 0.8, 1, 0.5], "startSpeed": 4,
+                   "speedVariation": 0.5, "rate": 6, "loop": True, "duration": 1, "shape": "cone", "radius": 7,
+                   "angle": 0, "order": -60, "simulateInWorld": True, "maxParticles": 300,
+                   "endColor": [1, 1, 1, 1]}},
+    {"name": "Fog", "position": [0, 0],
+     "particles": {"startLifetime": 7, "startSize": 3.5, "startColor": [0.1, 0.3, 0.4, 0.06], "startSpeed": 0.3,
+                   "rate": 1.2, "loop": True, "duration": 1, "shape": "circle", "radius": 7, "order": -70,
+                   "simulateInWorld": True, "maxParticles": 20, "endColor": [1, 1, 1, 0]}},
+] + dead_zones() + [hud(True)]
+write("scenes/level.json", {"name": "level", "objects": level_objects})
+
+# The test scene (build index 2): a sandbox for one ship, gun and device from the "Testing" key.
+test_objects = camera_rig() + [
+    {"name": "target", "position": [0, -4]},
+    {"name": "GameRun", "components": [
+        {"class": "GameProcesses"},
+        {"class": "BtnMethods"},
+        {"class": "TestLoader", "ships": SHIP_REFS, "guns": GUN_REFS, "devices": DEVICE_REFS,
+         "testShip": "@ships/AuraShip", "testGun": "@guns/BlasterGun", "testDevice": DEVICE_REFS[0]}]},
+    {"name": "PanelController", "components": [
+        {"class": "PanelMethods", "_recttransform": "#Canvas/Panels", "panels": [
+            "#Canvas/Panels/PausePanel", "#Canvas/Panels/DefeatPanel", "#Canvas/Panels/VictoryPanel"]}]},
+    {"name": "Dummies", "children": [
+        {"name": "Dummy1", "position": [-3, 5], "extends": None} if False else
+        {"name": "Dummy1", "position": [-3, 5]}]},
+] + dead_zones() + [hud(False)]
+write("scenes/test.json", {"name": "test", "objects": test_objects})
+print("ok")
