@@ -55,8 +55,10 @@ void SdlRenderer::LoadContent(const std::string& contentDir) {
 
 const VectorShape& SdlRenderer::ShapeOrPlaceholder(World& world, const std::string& name) {
     if (const VectorShape* s = shapes_.Find(name)) return *s;
-    if (warnedShapes_.insert(name).second)
+    if (!warnedShapes_.count(name)) {  // looked up first: a hit must not allocate
+        warnedShapes_.insert(name);
         world.Log("no shape \"" + name + "\" in data/shapes: drawn as a placeholder diamond");
+    }
     return VectorShape::Placeholder();
 }
 
