@@ -244,13 +244,16 @@ write("templates/enemies/EnemyBase.json", {
 
 def turret(kind, shot, tier, level_boost=1.0, name="Turret"):
     """A turret child: its barrels point down (rotation 180)."""
-    fr = {"aimed": 2.4, "random": 0.25, "cone": 2.8, "player": 3.5, "scatter": 2.6}[kind] / level_boost
+    fr = {"aimed": 2.4, "straight": 2.2, "random": 0.25, "cone": 2.8, "player": 3.5, "scatter": 2.6}[kind] / level_boost
     tf = {"class": "TowerFire", "targetTag": "Player", "bullet": "@projectiles/enemy/" + shot,
           "firerate": round(fr, 3), "randomizeFirerate": True, "barrels": [f"#{name}/Muzzle"]}
     children = [{"name": "Muzzle", "position": [0, -0.4]}]
     if kind == "aimed":
         tf.update({"type": 1, "isRotate": True, "rotationSpeed": 2.5, "spread": 0.05, "series": 0,
                    "timeBetweenSeries": 1.5})
+    elif kind == "straight":
+        # Straight down: the first tiers leave lanes to dodge into.
+        tf.update({"type": 1, "spread": 0.04, "series": 0, "timeBetweenSeries": 1.5})
     elif kind == "random":
         children = [{"name": "MuzzleL", "position": [-0.3, -0.4]}, {"name": "MuzzleR", "position": [0.3, -0.4]}]
         tf.update({"type": 2, "barrels": [f"#{name}/MuzzleL", f"#{name}/MuzzleR"], "series": 3, "timeBetweenSeries": 3.2,
@@ -322,7 +325,7 @@ def mover(tier, variant, faction):
 
 
 TURRETS = [  # by tier, variant
-    [("aimed", "EnemyOrb"), ("aimed", "EnemyNeedle")],
+    [("straight", "EnemyOrb"), ("straight", "EnemyNeedle")],
     [("random", "EnemyNeedle"), ("cone", "EnemyOrb")],
     [("cone", "EnemyPlasma"), ("player", "EnemyMine")],
     [("scatter", "EnemyNeedle"), ("laser", None)],

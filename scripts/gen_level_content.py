@@ -324,6 +324,16 @@ def dead_zones():
             dict(z, name="DeadZoneRight", position=[15, 0], collider={"box": [2, 40]})]
 
 
+# The game-wide variables: the menu scene holds them; the level and test scenes hold a copy too, so a
+# scene started on its own (tests, --scene) still has its keys and pays its earnings. A copy never
+# replaces the first instance.
+write("templates/state/GameVars.json", {"name": "GameVars", "components": [{
+    "class": "VarsManager", "unlockFractions": 5, "eventChance": 15, "unlockEvents": 1,
+    "runKeyGenerator": False, "toLevel": 0, "maxBossBody": 4, "maxBossWings": 4, "maxBossTails": 4,
+    "maxBossCabines": 4, "maxBossSuperWeapons": 4, "maxBossMinies": 8, "maxBossUnderMinies": 7,
+    "backgrounds": 4, "maxStationCores": 3, "maxStationRights": 3, "maxStationLefts": 3,
+    "maxStationDowns": 3, "maxStationUps": 3, "planets": 6, "deleteInfo": False, "mainMenu": False}]})
+
 # ---------------------------------------------------------------------------------------------
 # The level scene (build index 1).
 cat = json.load(open(os.path.join(ROOT, "..", "build", "enemy-catalogue.json")))
@@ -346,7 +356,7 @@ scene_manager = {
     "voider": "@enemies/Voider",
     "bossBar": "#Canvas/Bossbackbar",
 }
-level_objects = camera_rig() + [
+level_objects = [{"extends": "state/GameVars"}] + camera_rig() + [
     {"name": "target", "position": [0, -4]},
     {"name": "GameRun", "components": [
         {"class": "GameProcesses"},
@@ -373,7 +383,7 @@ level_objects = camera_rig() + [
 write("scenes/level.json", {"name": "level", "objects": level_objects})
 
 # The test scene (build index 2): a sandbox for one ship, gun and device from the "Testing" key.
-test_objects = camera_rig() + [
+test_objects = [{"extends": "state/GameVars"}] + camera_rig() + [
     {"name": "target", "position": [0, -4]},
     {"name": "GameRun", "components": [
         {"class": "GameProcesses"},

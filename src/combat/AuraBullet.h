@@ -4,6 +4,8 @@
 
 namespace game {
 
+class AccelerateBullet;
+
 // Slowing field for projectiles: slows them on entry and gives the speed back on exit.
 class AuraBullet : public hd::Component {
 public:
@@ -15,6 +17,10 @@ public:
     void OnTriggerExit(hd::Collider& other) override;
 
     static void Describe(hd::ClassBuilder<AuraBullet>& b);
+
+private:
+    // The projectile's mover when this field acts on it; null otherwise.
+    AccelerateBullet* Affected(hd::Collider& other) const;
 };
 
 }  // namespace game

@@ -26,6 +26,10 @@ public:
     void OnTriggerEnter(hd::Collider& other) override;
 
     static void Describe(hd::ClassBuilder<BulletInfo>& b);
+
+private:
+    void HitEnemy(hd::GameObject& target);
+    void HitShip(hd::GameObject& target);
 };
 
 }  // namespace game

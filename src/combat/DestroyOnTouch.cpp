@@ -1,5 +1,8 @@
 #include "combat/DestroyOnTouch.h"
 
+#include "engine/physics/Collider.h"
+#include "engine/store/SettingsStore.h"
+
 namespace game {
 
 void DestroyOnTouch::Describe(hd::ClassBuilder<DestroyOnTouch>& b) {
@@ -8,6 +11,11 @@ void DestroyOnTouch::Describe(hd::ClassBuilder<DestroyOnTouch>& b) {
         .Field("keyPP", &DestroyOnTouch::keyPP);
 }
 
-void DestroyOnTouch::OnTriggerEnter(hd::Collider& other) {}
+void DestroyOnTouch::OnTriggerEnter(hd::Collider& other) {
+    if (!other.Owner().CompareTag(dangerTag)) return;
+    Spawn(onDestroyGO, Position(), 0);
+    if (!keyPP.empty()) Store().SetInt(keyPP, Store().GetInt(keyPP) + 1);
+    Destroy(&Owner());
+}
 
 }  // namespace game

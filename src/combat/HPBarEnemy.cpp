@@ -1,12 +1,47 @@
 #include "combat/HPBarEnemy.h"
 
+#include "combat/HPEnemy.h"
+#include "engine/render/SpriteRenderer.h"
+
 namespace game {
 
 void HPBarEnemy::Describe(hd::ClassBuilder<HPBarEnemy>& b) {
     b.Field("offset", &HPBarEnemy::offset);
 }
 
-void HPBarEnemy::OnStart() {}
-void HPBarEnemy::OnFrame() {}
+// The bar starts as a child of its enemy, and the engine starts parents before children, so the
+// enemy's start step has already scaled the hit points read here.
+void HPBarEnemy::OnStart() {
+    hd::Transform& tf = Tf();
+    offset.x = -0.5f * tf.localScale.x;
+    offset.z = 0;
+    enemy = tf.Parent();
+    tf.SetParent(nullptr);
+    tf.localRotation = 0;
+    if (enemy) _hpScript = enemy->GetComponent<HPEnemy>();
+    if (_hpScript) maxHP = _hpScript->hitPoints;
+    bar = Owner().GetComponent<hd::SpriteRenderer>();
+    if (bar) {
+        startColor = bar->color;
+        bar->color.a = 0;
+    }
+}
+
+void HPBarEnemy::OnFrame() {
+    if (!enemy) {
+        Destroy(&Owner());
+        return;
+    }
+    if (_hpScript && bar) {
+        float share = maxHP != 0 ? _hpScript->hitPoints / maxHP : 0;
+        if (share != 1) {
+            hd::Rgba shown = startColor;
+            shown.a = 1;
+            bar->color = shown;
+        }
+        bar->size = {share, 1};
+    }
+    SetPosition(enemy->transform.Position() + offset);
+}
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "enemies/AnimationMethods.h"
 
+#include "state/GameProcesses.h"
+
 namespace game {
 
 void AnimationMethods::Describe(hd::ClassBuilder<AnimationMethods>& b) {
@@ -13,9 +15,22 @@ void AnimationMethods::Describe(hd::ClassBuilder<AnimationMethods>& b) {
         .Method("Death", &AnimationMethods::Death);
 }
 
-void AnimationMethods::OnStart() {}
-void AnimationMethods::OnDestroy() {}
-void AnimationMethods::Spawn() {}
-void AnimationMethods::Death() {}
+void AnimationMethods::OnStart() {
+    if (isDestroy) Invoke("Death", timeDestroy);
+    if (idsInstObj) Invoke("Spawn", invoking);
+}
+
+void AnimationMethods::OnDestroy() {
+    // Objects torn down with their scene, or outside a level, leave nothing behind.
+    if (instOnDeath && GameProcesses::instance && GameProcesses::instance->canInstantiate) Spawn();
+}
+
+void AnimationMethods::Spawn() {
+    Spawn(instObj, Position(), 0);
+}
+
+void AnimationMethods::Death() {
+    Destroy(&Owner());
+}
 
 }  // namespace game

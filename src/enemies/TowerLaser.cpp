@@ -1,6 +1,9 @@
 #include "enemies/TowerLaser.h"
 
+#include "core/Names.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/scene/World.h"
 
 namespace game {
 
@@ -20,11 +23,65 @@ void TowerLaser::Describe(hd::ClassBuilder<TowerLaser>& b) {
         .Method("EndLaser", &TowerLaser::EndLaser);
 }
 
-void TowerLaser::OnStart() {}
-void TowerLaser::OnFrame() {}
-void TowerLaser::OnDestroy() {}
-void TowerLaser::CreateLaser() {}
-void TowerLaser::StartAttack() {}
-void TowerLaser::EndLaser() {}
+void TowerLaser::OnStart() {
+    barrel = isPlayer ? Find(hd::names::kBarrel0) : barrelPoint.Get();
+    if (barrel) zeroes[0] = zeroes[1] = barrel->transform.localPosition;
+    mask = GetWorld().Physics().LayerMask(_layerMask);
+}
+
+void TowerLaser::OnFrame() {
+    if (!barrel) return;
+    const hd::Transform& muzzle = barrel->transform;
+    hd::RaycastHit hit;
+    const bool got =
+        GetWorld().Physics().Raycast(muzzle.Position().XY(), muzzle.Up().XY(), maxRange, mask, &hit);
+
+    if (!BeamShown()) {
+        // Between attacks the line collapses onto the muzzle.
+        if (_Lrenderer) {
+            _Lrenderer->SetPoint(0, zeroes[0]);
+            _Lrenderer->SetPoint(1, zeroes[1]);
+        }
+        return;
+    }
+    const hd::Vec3 tip = got ? hd::Vec3{hit.point.x, hit.point.y, 0} : Position() + Tf().Up() * maxRange;
+    if (_Lrenderer) _Lrenderer->SetPoint(1, Tf().InverseTransformPoint(tip));
+    if (end) end->transform.SetPosition(tip);
+}
+
+void TowerLaser::OnDestroy() {
+    // The muzzle may live on without this laser (the player's barrel): its pieces must not.
+    if (laser) EndLaser();
+}
+
+bool TowerLaser::BeamShown() const {
+    return laser && !laser->IsMarked();
+}
+
+void TowerLaser::CreateLaser() {
+    if (barrel) {
+        if (hd::GameObject* warm = Spawn(preLaser, barrel->transform.Position(), 0, &Owner()))
+            warm->transform.SetUp(Tf().Up());
+    }
+    Invoke("StartAttack", timeInvokeLaser);
+}
+
+void TowerLaser::StartAttack() {
+    if (!barrel) return;
+    hd::GameObject* muzzle = barrel.Get();
+    const hd::Vec3 at = muzzle->transform.Position();
+    start = Spawn(startLaser, at, 0, muzzle);
+    laser = Spawn(laseObj, at, 0, muzzle);
+    end = Spawn(endLaser, at, 0, muzzle);
+    if (start) start->transform.SetUp(Tf().Up());
+    if (laser) laser->transform.SetUp(muzzle->transform.Up());
+    if (end) end->transform.SetUp(muzzle->transform.Up());
+}
+
+void TowerLaser::EndLaser() {
+    Destroy(start.Get());
+    Destroy(laser.Get());
+    Destroy(end.Get());
+}
 
 }  // namespace game

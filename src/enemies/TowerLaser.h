@@ -41,6 +41,10 @@ public:
     void EndLaser();
 
     static void Describe(hd::ClassBuilder<TowerLaser>& b);
+
+private:
+    // The beam piece exists and is not already on its way out.
+    bool BeamShown() const;
 };
 
 }  // namespace game

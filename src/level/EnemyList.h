@@ -9,6 +9,8 @@ namespace game {
 // Enemy catalogue of the level scene: tier lists per faction, grown with the level number.
 class EnemyList : public hd::Component {
 public:
+    using TierList = std::vector<hd::Ref<hd::GameObject>>;
+
     static inline hd::Ref<EnemyList> instance;
     int levelIndex = 0;
     std::vector<hd::Ref<hd::GameObject>> dsLow;
@@ -35,14 +37,16 @@ public:
     std::vector<hd::Ref<hd::GameObject>> QVirusMed;
     std::vector<hd::Ref<hd::GameObject>> QVirusHigh;
     std::vector<hd::Ref<hd::GameObject>> QVirusElite;
-    std::vector<std::vector<hd::Ref<hd::GameObject>>> fom;
-    std::vector<std::vector<hd::Ref<hd::GameObject>>> dragonSystems;
-    std::vector<std::vector<hd::Ref<hd::GameObject>>> emerald;
-    std::vector<std::vector<hd::Ref<hd::GameObject>>> the20th;
-    std::vector<std::vector<hd::Ref<hd::GameObject>>> gelidAlloy;
-    std::vector<std::vector<hd::Ref<hd::GameObject>>> QVirus;
-    std::vector<std::vector<std::vector<hd::Ref<hd::GameObject>>>> TotalEnemies;
-    std::vector<std::vector<std::vector<hd::Ref<hd::GameObject>>>> EventEnemies;
+    // The nested lists point at the tier lists above, so a later change to a tier list is seen
+    // through them.
+    std::vector<TierList*> fom;
+    std::vector<TierList*> dragonSystems;
+    std::vector<TierList*> emerald;
+    std::vector<TierList*> the20th;
+    std::vector<TierList*> gelidAlloy;
+    std::vector<TierList*> QVirus;
+    std::vector<std::vector<TierList*>> TotalEnemies;
+    std::vector<std::vector<TierList*>> EventEnemies;
     std::vector<hd::Ref<hd::GameObject>> additiveEnemies;
 
     void OnCreate() override;
@@ -56,6 +60,10 @@ private:
     void Additive40();
     void Additive55();
     void Additive70();
+    // Appends additiveEnemies[index] to 'list'; a missing entry is reported once and skipped.
+    void Add(TierList& list, int index);
+
+    bool reportedMissing_ = false;
 };
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,36 @@ public:
     static void Describe(hd::ClassBuilder<SceneManager>& b);
 
 private:
+    // The fifteen fields of a level key.
+    struct LevelKey {
+        float hp = 10;
+        int unL = 6, unM = 8, unH = 6, unE = 7;
+        int cl = 8, cm = 3, ch = 1, ce = 0;
+        int type = 1;
+        int maxEn = 11;
+        float othM = 1;
+        int fraction = 0, body = 0, theme = 5;
+    };
+    // Null unless 'text' has fifteen fields that parse and lie in the ranges the generator gives.
+    std::optional<LevelKey> ParseLevelKey(const std::string& text) const;
+    // The saved level key, regenerated (and stored) when the store holds a broken one.
+    LevelKey ReadLevelKey();
+    // Fields of a saved mini key that are part indices; anything else is dropped.
+    std::vector<std::string> ReadMiniKey(const char* key) const;
+    void ApplyTypeAdjustments(int cl, int cm, int ch, int ce);
+
     void AddEnemy(int code);
     void AddSpecials(int rareDraw);
+    // Spawns list[RandomInt(0, size)] at (RandomFloat(xMin, xMax), y, 0); an empty list spawns
+    // nothing and draws nothing.
+    hd::GameObject* SpawnRandom(const std::vector<hd::Ref<hd::GameObject>>& list, const std::string& what,
+                                float xMin, float xMax, float y);
+    hd::GameObject* SpawnAt(const std::vector<hd::Ref<hd::GameObject>>& list, int index,
+                            const std::string& what, hd::Vec3 position, hd::GameObject* parent = nullptr);
+    // One log line per list that a draw found empty or too short.
+    void ReportMissing(const std::string& what);
+
+    std::vector<std::string> reportedMissing_;
 };
 
 }  // namespace game

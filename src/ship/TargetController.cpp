@@ -1,6 +1,25 @@
 #include "ship/TargetController.h"
 
+#include "core/Names.h"
+#include "engine/scene/World.h"
+#include "engine/store/SettingsStore.h"
+#include "presentation/AudioManager.h"
+#include "ship/Player.h"
+#include "state/GameProcesses.h"
+
 namespace game {
+
+namespace {
+
+// Without a run state (test scenes, menus) the player counts as alive and in control.
+bool Alive() {
+    return !GameProcesses::instance || GameProcesses::instance->alive;
+}
+bool CanControl() {
+    return !GameProcesses::instance || GameProcesses::instance->canControl;
+}
+
+}  // namespace
 
 void TargetController::Describe(hd::ClassBuilder<TargetController>& b) {
     b.Field("BorderUp", &TargetController::BorderUp)
@@ -12,11 +31,57 @@ void TargetController::Describe(hd::ClassBuilder<TargetController>& b) {
         .Field("moveMulti", &TargetController::moveMulti);
 }
 
-void TargetController::OnStart() {}
-void TargetController::OnPhysics() {}
-void TargetController::OnFrame() {}
-void TargetController::OnDragBegin(const hd::PointerEvent& e) {}
-void TargetController::OnDrag(const hd::PointerEvent& e) {}
-void TargetController::OnDragEnd(const hd::PointerEvent& e) {}
+void TargetController::OnStart() {
+    if (Store().GetInt("SoundSlowing") == 0) soundSlowing = false;
+    target = Find(hd::names::kTarget);
+}
+
+void TargetController::OnPhysics() {
+    moving = 50.0f / (Store().GetFloat("Sensivity") + 0.5f);
+}
+
+void TargetController::OnFrame() {
+    if (!_playerscript) {
+        if (hd::GameObject* ship = FindWithTag(hd::tags::kPlayer))
+            _playerscript = ship->GetComponent<Player>();
+    }
+    hd::GameObject* t = target.Get();
+    if (!t) return;
+    hd::Vec3 p = t->transform.Position();
+    if (p.x > BorderRight)
+        t->transform.SetPosition({BorderRight, p.y, 0});
+    else if (p.x < BorderLeft)
+        t->transform.SetPosition({BorderLeft, p.y, 0});
+    p = t->transform.Position();
+    if (p.y < BorderDown)
+        t->transform.SetPosition({p.x, BorderDown, 0});
+    else if (p.y > BorderUp)
+        t->transform.SetPosition({p.x, BorderUp, 0});
+}
+
+void TargetController::OnDragBegin(const hd::PointerEvent&) {
+    if (Time().scale != 0 && CanControl()) {
+        Time().scale = 1;
+        if (Player* p = _playerscript.Get()) p->ControlTrail(false);
+    }
+    if (AudioManager::instance && Alive() && soundSlowing) AudioManager::instance->SetSnapshot(0);
+}
+
+void TargetController::OnDrag(const hd::PointerEvent& e) {
+    if (typeControlCommon || Time().scale == 0 || !Alive()) return;
+    hd::GameObject* t = target.Get();
+    if (!t) return;
+    // Window pixels grow downward and world units upward: a finger moving up the screen has a
+    // negative delta.y and must lift the target.
+    t->transform.Translate({e.delta.x / moving / moveMulti, -e.delta.y / moving / moveMulti, 0});
+}
+
+void TargetController::OnDragEnd(const hd::PointerEvent&) {
+    if (Time().scale != 0 && Alive() && CanControl()) {
+        Time().scale = 0.1f;
+        if (Player* p = _playerscript.Get()) p->ControlTrail(true);
+    }
+    if (AudioManager::instance && Alive() && soundSlowing) AudioManager::instance->SetSnapshot(1);
+}
 
 }  // namespace game

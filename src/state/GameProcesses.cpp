@@ -1,5 +1,10 @@
 #include "state/GameProcesses.h"
 
+#include "core/Names.h"
+#include "engine/store/SettingsStore.h"
+#include "level/SceneManager.h"
+#include "state/RewardController.h"
+#include "state/VarsManager.h"
 #include "ui/PanelMethods.h"
 
 namespace game {
@@ -16,11 +21,64 @@ void GameProcesses::Describe(hd::ClassBuilder<GameProcesses>& b) {
         .Method("Final", &GameProcesses::Final);
 }
 
-void GameProcesses::OnCreate() {}
-void GameProcesses::OnStart() {}
-void GameProcesses::OnDestroy() {}
-void GameProcesses::Death() {}
-void GameProcesses::DeathInvoke() {}
-void GameProcesses::Final() {}
+void GameProcesses::OnCreate() {
+    if (instance == nullptr) instance = this;
+    canControl = true;
+}
+
+void GameProcesses::OnStart() {
+    if (!needPMethods) return;
+    hd::GameObject* controller = Find(hd::names::kPanelController);
+    _panelMethods = controller ? controller->GetComponent<PanelMethods>() : nullptr;
+}
+
+void GameProcesses::OnDestroy() {
+    canInstantiate = false;
+}
+
+void GameProcesses::Death() {
+    // MeetingManager.completable = false belongs here once the first encounter exists.
+    if (!_panelMethods) return;
+    _panelMethods->ActivatePanel(1);
+    _panelMethods->TimeStop();
+}
+
+void GameProcesses::DeathInvoke() {
+    Invoke("Death", 1.5f);
+}
+
+void GameProcesses::Final() {
+    if (_panelMethods) {
+        _panelMethods->GoRight(2);
+        _panelMethods->TimeStop();
+    }
+    hd::SettingsStore& s = Store();
+    VarsManager* vm = VarsManager::instance.Get();
+    if (!vm) Log("GameProcesses: no VarsManager, the next keys and the earnings are left as they are");
+
+    const int won = s.GetInt("LevelIndex");
+    if (vm && won % 5 == 0) {
+        s.SetString("KeyBoss", vm->CreateBossKey());
+        s.SetString("KeyLocation", vm->CreateLocationKey());
+    }
+    s.SetInt("LevelIndex", won + 1);
+    if (vm) s.SetString("KeyLevel", vm->KreateKey(won + 1));
+
+    SceneManager* director = SceneManager::instance.Get();
+    if (director && director->noDamage) {
+        const bool boss = director->typeLevel == 5;
+        const char* counter = boss ? "NoDamageBoss" : "NoDamageLvl";
+        s.SetInt(counter, s.GetInt(counter) + 1);
+        s.SetInt(boss ? "BerserkShipBooster" : "LowShipRegenerator", 1);
+        if (RewardController::instance && s.GetInt(counter) == 1)
+            RewardController::instance->AddOtherReward(boss ? 6 : 5);
+    }
+
+    if (vm)
+        vm->FinishLevel();
+    else
+        alive = false;  // what FinishLevel would have done first
+    s.Save();
+}
 
 }  // namespace game

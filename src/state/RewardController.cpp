@@ -1,5 +1,9 @@
 #include "state/RewardController.h"
 
+#include <string>
+
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 
 namespace game {
@@ -14,9 +18,35 @@ void RewardController::Describe(hd::ClassBuilder<RewardController>& b) {
         .Method("AddOtherReward", &RewardController::AddOtherReward);
 }
 
-void RewardController::OnCreate() {}
-void RewardController::SetCosmiliteReward(int count) {}
-void RewardController::SetPositroniumReward(int count) {}
-void RewardController::AddOtherReward(int id) {}
+void RewardController::OnCreate() {
+    if (instance == nullptr) instance = this;
+    lang = Store().GetString("Language");
+}
+
+void RewardController::SetCosmiliteReward(int count) {
+    if (!cosmiliteLabel) return;
+    cosmiliteLabel->text = (lang == "en" ? "cosmilite : " : "космилит : ") + std::to_string(count);
+}
+
+void RewardController::SetPositroniumReward(int count) {
+    if (!positroniumLabel) return;
+    if (count <= 0) {
+        positroniumLabel->text.clear();
+        return;
+    }
+    positroniumLabel->text = (lang == "en" ? "positronium : " : "позитроний : ") + std::to_string(count);
+}
+
+void RewardController::AddOtherReward(int id) {
+    if (id < 0 || static_cast<size_t>(id) >= rewards.size() || !rewards[static_cast<size_t>(id)]) {
+        Log("RewardController: no reward entry " + std::to_string(id));
+        return;
+    }
+    hd::GameObject* entry = Spawn(rewards[static_cast<size_t>(id)], {}, 0, rewardPanel.Get());
+    if (!entry) return;
+    if (auto* rect = entry->GetComponent<hd::RectTransform>())
+        rect->anchoredPosition = {0, -100.0f * static_cast<float>(multiPosition) - 210};
+    ++multiPosition;
+}
 
 }  // namespace game

@@ -7,7 +7,9 @@
 #include "core/Records.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "state/LevelEndHooks.h"
+#include "presentation/AudioManager.h"
+#include "state/GameProcesses.h"
+#include "state/RewardController.h"
 
 namespace game {
 
@@ -117,13 +119,15 @@ void VarsManager::Initialize() {
 }
 
 void VarsManager::FinishLevel() {
-    LevelEndHooks::SetRunNotAlive();
+    if (GameProcesses::instance) GameProcesses::instance->alive = false;
     hd::SettingsStore& s = Store();
     s.SetInt("TotalMoney", s.GetInt("TotalMoney") + currentMoney);
     s.SetInt("Positronium", s.GetInt("Positronium") + currentPositronium);
-    LevelEndHooks::ShowCosmilite(currentMoney);
-    if (currentPositronium > 0) LevelEndHooks::ShowPositronium(currentPositronium);
-    LevelEndHooks::SetSnapshot(4);
+    if (RewardController* reward = RewardController::instance.Get()) {
+        reward->SetCosmiliteReward(currentMoney);
+        if (currentPositronium > 0) reward->SetPositroniumReward(currentPositronium);
+    }
+    if (AudioManager::instance) AudioManager::instance->SetSnapshot(4);
 }
 
 std::string VarsManager::KreateKey(int n) {

@@ -1,6 +1,10 @@
 #include "ui/PanelMethods.h"
 
+#include "core/Orientation.h"
+#include "engine/scene/World.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/ui/RectTransform.h"
+#include "state/GameProcesses.h"
 
 namespace game {
 
@@ -19,14 +23,51 @@ void PanelMethods::Describe(hd::ClassBuilder<PanelMethods>& b) {
         .Method("TimeResume", &PanelMethods::TimeResume);
 }
 
-void PanelMethods::OnStart() {}
-void PanelMethods::OnFrame() {}
-void PanelMethods::ActivatePanel(int id) {}
-void PanelMethods::DeactivatePanel(int id) {}
-void PanelMethods::ClearPanels() {}
-void PanelMethods::GoRight(int codePanel) {}
-void PanelMethods::GoLeft() {}
-void PanelMethods::TimeStop() {}
-void PanelMethods::TimeResume() {}
+void PanelMethods::OnStart() {
+    if (clearpanels) ClearPanels();
+}
+
+// Per rendered frame and not scaled by time, so the panels still slide while time is stopped.
+void PanelMethods::OnFrame() {
+    if (speed == 0 || !_recttransform) return;
+    _recttransform->anchoredPosition = hd::MoveTowards(_recttransform->anchoredPosition, point, speed);
+}
+
+void PanelMethods::ActivatePanel(int id) {
+    if (id >= 0 && static_cast<size_t>(id) < panels.size() && panels[static_cast<size_t>(id)])
+        panels[static_cast<size_t>(id)]->SetActive(true);
+}
+
+void PanelMethods::DeactivatePanel(int id) {
+    if (id >= 0 && static_cast<size_t>(id) < panels.size() && panels[static_cast<size_t>(id)])
+        panels[static_cast<size_t>(id)]->SetActive(false);
+}
+
+void PanelMethods::ClearPanels() {
+    for (const hd::Ref<hd::GameObject>& p : panels)
+        if (p) p->SetActive(false);
+}
+
+void PanelMethods::GoRight(int codePanel) {
+    point = {offsetX, _recttransform ? _recttransform->anchoredPosition.y : 0.0f};
+    ClearPanels();
+    ActivatePanel(codePanel);
+    Store().Save();
+}
+
+void PanelMethods::GoLeft() {
+    point = {0, _recttransform ? _recttransform->anchoredPosition.y : 0.0f};
+    Store().Save();
+}
+
+void PanelMethods::TimeStop() {
+    Time().scale = 0;
+    if (GameProcesses::instance) GameProcesses::instance->alive = false;
+}
+
+void PanelMethods::TimeResume() {
+    Time().scale = 1;
+    if (GameProcesses::instance) GameProcesses::instance->alive = true;
+}
 
 }  // namespace game

@@ -89,9 +89,11 @@ TEST_F(Physics, EnterStayExitOnBothObjectsOnlyForCollidingLayers) {
     GameObject* d = Make("d", "B", R"({"box": [1, 1]})", {-0.7f, 0});
 
     StepPhysics(1);
-    // Pairs in creation order of the lower object, then the other; the lower object first.
-    EXPECT_EQ(TakeLog(), (Log{"enter a<b", "enter b<a", "enter a<d", "enter d<a", "enter b<a2", "enter a2<b",
-                              "enter a2<d", "enter d<a2"}));
+    // Pairs in creation order of the lower object, then the other; the lower object first. Stay
+    // follows enter on the first step of an overlap too.
+    EXPECT_EQ(TakeLog(), (Log{"enter a<b", "enter b<a", "stay a<b", "stay b<a", "enter a<d", "enter d<a",
+                              "stay a<d", "stay d<a", "enter b<a2", "enter a2<b", "stay b<a2", "stay a2<b",
+                              "enter a2<d", "enter d<a2", "stay a2<d", "stay d<a2"}));
     StepPhysics(2);
     EXPECT_EQ(Count("stay a<b"), 2u);
     EXPECT_EQ(Count("stay b<a"), 2u);
@@ -125,7 +127,7 @@ TEST_F(Physics, DisablingOrDeactivatingSendsExitToTheOtherSide) {
     EXPECT_EQ(TakeLog(), (Log{"exit a<b", "exit b<a"}));
     b->GetComponent<Collider>()->SetEnabled(true);
     StepPhysics(1);
-    EXPECT_EQ(TakeLog(), (Log{"enter a<b", "enter b<a"}));
+    EXPECT_EQ(TakeLog(), (Log{"enter a<b", "enter b<a", "stay a<b", "stay b<a"}));
 
     a->SetActive(false);
     StepPhysics(2);
@@ -169,9 +171,10 @@ TEST_F(Physics, HandlersMayDestroyAndSpawnDuringDispatch) {
     EXPECT_EQ(world->Find("shot"), nullptr);
     StepPhysics(2);
     // Nobody hears an exit from the shot; the spark spawned during dispatch joins at the next step.
-    EXPECT_EQ(TakeLog(), (Log{"enter e1<spark(Clone)", "enter spark(Clone)<e1", "enter e2<spark(Clone)",
-                              "enter spark(Clone)<e2", "stay e1<spark(Clone)", "stay spark(Clone)<e1",
-                              "stay e2<spark(Clone)", "stay spark(Clone)<e2"}));
+    EXPECT_EQ(TakeLog(), (Log{"enter e1<spark(Clone)", "enter spark(Clone)<e1", "stay e1<spark(Clone)",
+                              "stay spark(Clone)<e1", "enter e2<spark(Clone)", "enter spark(Clone)<e2",
+                              "stay e2<spark(Clone)", "stay spark(Clone)<e2", "stay e1<spark(Clone)",
+                              "stay spark(Clone)<e1", "stay e2<spark(Clone)", "stay spark(Clone)<e2"}));
 }
 
 static_assert(HandlesTriggers<PhysicsProbe>() && !HandlesTriggers<Collider>());
@@ -367,7 +370,7 @@ TEST_F(Physics, ParentScaleGrowsTheShape) {
     EXPECT_EQ(Count("enter child<b"), 1u);
     parent->transform.localScale = {3, 0.5f, 1};  // lossy scale: the larger axis sets the radius
     StepPhysics(1);
-    EXPECT_EQ(Count("stay child<b"), 1u);
+    EXPECT_EQ(Count("stay child<b"), 2u);  // the enter step's and this one's
     parent->transform.localScale = {1, 1, 1};
     StepPhysics(1);
     EXPECT_EQ(Count("exit child<b"), 1u);

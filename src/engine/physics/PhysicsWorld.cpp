@@ -525,7 +525,10 @@ void PhysicsWorld::State::Diff() {
         if (j == cur.size() || (i < prev.size() && prev[i].key < cur[j].key)) {
             event(kExit, prev[i++]);
         } else if (i == prev.size() || cur[j].key < prev[i].key) {
-            event(kEnter, cur[j++]);
+            // Stay reaches every step of an overlap, its first one included (a damaging area
+            // hurts on the step its target arrives).
+            event(kEnter, cur[j]);
+            event(kStay, cur[j++]);
         } else {
             event(kStay, cur[j]);
             ++i;
