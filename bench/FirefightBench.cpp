@@ -38,9 +38,14 @@ struct Firefight {
         world->Spawn(ship, {0, -6, 0});
         const char* kinds[] = {"enemies/dragon/DragonLow1", "enemies/emerald/EmeraldMed2",
                                "enemies/boy20/Boy20High1", "enemies/gelid/GelidElite1"};
+        // Enemies that outlive the run, so the count stays at 300.
+        std::vector<hd::GameObject*> tough;
+        for (int k = 0; k < 4; ++k)
+            tough.push_back(t.AddFromText("bench/Enemy" + std::to_string(k),
+                                          std::string(R"({"extends": ")") + kinds[k] +
+                                              R"(", "components": [{"class": "HPEnemy", "hitPoints": 1e9}]})"));
         for (int i = 0; i < enemies; ++i) {
-            std::string base = kinds[i % 4];
-            hd::GameObject* tpl = t.Get(base);
+            hd::GameObject* tpl = tough[static_cast<size_t>(i % 4)];
             world->Spawn(tpl, {layout.RandomFloat(-9, 9), layout.RandomFloat(-2, 12), 0});
         }
         enemyShot = t.Get("projectiles/enemy/EnemyOrb");
@@ -81,6 +86,7 @@ void BM_Firefight(benchmark::State& state) {
     }
     state.counters["x_realtime"] = simulated / wall;
     state.counters["objects"] = static_cast<double>(f.world->LiveObjectCount());
+    state.counters["enemies"] = static_cast<double>(f.world->FindAllWithTag("Enemy").size());
 }
 BENCHMARK(BM_Firefight)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 

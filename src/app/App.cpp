@@ -12,6 +12,8 @@
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/WindowedRunner.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/data/DataError.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
@@ -83,6 +85,8 @@ int RunApp(int argc, char** argv) {
         world->Log().SetVerbose(opt.verbose);
         for (auto& l : early) world->Log(l);
         world->Log("seed " + std::to_string(seed));
+        // Headless runs never touch a sound device; a windowed run without one stays silent.
+        if (!opt.headless) world->Audio().UseBackend(std::make_unique<hd::OpenAlBackend>());
         world->LoadSceneNow(opt.scene);
 
         long long frameLimit = opt.frames >= 0 ? opt.frames

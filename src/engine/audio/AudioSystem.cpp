@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/NullBackend.h"
+#include "engine/audio/synth/ClipGenerator.h"
 #include "engine/scene/World.h"
 
 namespace hd {
@@ -14,9 +15,11 @@ AudioSystem::AudioSystem(World& world) : world_(world), backend_(std::make_uniqu
     backend_->Open();
     const auto& section = world_.GetProject().mixer;
     if (section && !section->empty()) mixer_.Configure(*section);
+    if (!world_.ContentDir().empty()) ClipGenerator::LoadInto(*this, world_.ContentDir());
 }
 
 AudioSystem::~AudioSystem() {
+    for (auto& stop : shutdown_) stop();
     // Sources outliving the system (not expected: the world flushes them first) must not call
     // back into it.
     for (AudioSource* s : sources_) s->system_ = nullptr;
@@ -29,13 +32,32 @@ const AudioClip* AudioSystem::AddClip(std::string name, std::vector<float> sampl
     }
     auto clip = std::make_shared<const AudioClip>(name, std::move(samples), sampleRate);
     const AudioClip* raw = clip.get();
+    pending_.erase(name);
     clips_[std::move(name)] = std::move(clip);
     return raw;
 }
 
-const AudioClip* AudioSystem::FindClip(std::string_view name) const {
-    auto it = clips_.find(std::string(name));
+void AudioSystem::AddClipLater(std::string name, std::function<ClipSamples()> finish) {
+    if (!finish) return;
+    clips_.erase(name);
+    pending_[std::move(name)] = std::move(finish);
+}
+
+const AudioClip* AudioSystem::Settle(const std::string& name) const {
+    auto p = pending_.find(name);
+    if (p != pending_.end()) {
+        auto finish = std::move(p->second);
+        pending_.erase(p);
+        ClipSamples done = finish();
+        if (done.sampleRate > 0)
+            clips_[name] = std::make_shared<const AudioClip>(name, std::move(done.samples), done.sampleRate);
+    }
+    auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : it->second.get();
+}
+
+const AudioClip* AudioSystem::FindClip(std::string_view name) const {
+    return Settle(std::string(name));
 }
 
 void AudioSystem::LogOnce(const std::string& line) {
@@ -82,6 +104,7 @@ void AudioSystem::Release(AudioSource& s) {
 
 void AudioSystem::StartSound(Sound& sound, const std::string& clipName) {
     DropVoice(sound);
+    Settle(clipName);
     auto it = clips_.find(clipName);
     sound.data = it == clips_.end() ? nullptr : it->second;
     if (!sound.data) LogOnce("Audio: missing clip \"" + clipName + "\"");

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,6 +37,19 @@ public:
     const AudioClip* AddClip(std::string name, std::vector<float> samples, int sampleRate);
     const AudioClip* FindClip(std::string_view name) const;
 
+    // Samples on their way: music renders on a background thread so start-up does not wait.
+    struct ClipSamples {
+        std::vector<float> samples;
+        int sampleRate = 0;  // 0: none came (cancelled or failed)
+    };
+    // Reserves a clip name whose samples are still being made. The first use of the name
+    // (FindClip, or a sound starting with it) calls `finish`, which returns them, waiting if it
+    // must; nothing else waits. AddClip of the same name drops the reservation.
+    void AddClipLater(std::string name, std::function<ClipSamples()> finish);
+    bool IsClipPending(std::string_view name) const { return pending_.count(std::string(name)) > 0; }
+    // Runs first when the system goes: background work stops and joins here.
+    void OnShutdown(std::function<void()> stop) { shutdown_.push_back(std::move(stop)); }
+
     // volume x the gain of its group chain: what a source plays at.
     float EffectiveGain(const AudioSource& source) const;
 
@@ -57,11 +71,17 @@ private:
     bool Advance(Sound& sound, float delta, float pitch, bool loop);
     void Push(Sound& sound, const AudioSource& s, int group, float gain);
     void LogOnce(const std::string& line);
+    // Turns a reserved name into its clip (waiting for it); the clip, or null.
+    const AudioClip* Settle(const std::string& name) const;
 
     World& world_;
     AudioMixer mixer_;
     std::unique_ptr<AudioBackend> backend_;
-    std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
+    // Mutable: looking a reserved clip up completes it, which changes nothing a caller can see
+    // but the wait.
+    mutable std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
+    mutable std::unordered_map<std::string, std::function<ClipSamples()>> pending_;
+    std::vector<std::function<void()>> shutdown_;
     std::vector<AudioSource*> sources_;  // the ones with something to play, in order of first play
     std::set<std::string> logged_;
 };

@@ -144,6 +144,8 @@ struct ClassInfo {
     std::function<void(const Component&, LoadContext&)> check;
     // Whether the class overrides a trigger hook; the physics world calls no others.
     bool handlesTriggers = true;
+    bool handlesPhysics = true;  // overrides OnPhysics
+    bool handlesFrame = true;    // overrides OnFrame
 
     const FieldDesc* FindField(std::string_view n) const;
     const MethodDesc* FindMethod(std::string_view n) const;
@@ -221,6 +223,22 @@ constexpr bool HandlesTriggers() {
         return true;
 }
 
+// Whether T overrides a per-tick hook: only those components are visited in that phase.
+template <class T>
+constexpr bool HandlesPhysics() {
+    if constexpr (requires { &T::OnPhysics; })
+        return !std::is_same_v<decltype(&T::OnPhysics), void (Component::*)()>;
+    else
+        return true;
+}
+template <class T>
+constexpr bool HandlesFrame() {
+    if constexpr (requires { &T::OnFrame; })
+        return !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+    else
+        return true;
+}
+
 // Every component class, registered once by RegisterComponents().
 class ClassRegistry {
 public:
@@ -236,6 +254,8 @@ public:
         info->type = typeid(T);
         info->create = [] { return std::unique_ptr<Component>(new T()); };
         info->handlesTriggers = HandlesTriggers<T>();
+        info->handlesPhysics = HandlesPhysics<T>();
+        info->handlesFrame = HandlesFrame<T>();
         ClassBuilder<T> b(*info);
         T::Describe(b);
         ClassInfo* raw = info.get();

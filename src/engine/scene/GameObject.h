@@ -96,7 +96,8 @@ private:
     bool isTemplate_ = false;
     bool marked_ = false;
     bool surviving_ = false;
-    bool inWorld_ = false;  // registered in the running scene (not a template, not yet destroyed)
+    bool inWorld_ = false;
+    bool flushing_ = false;  // taken into the current destroy flush  // registered in the running scene (not a template, not yet destroyed)
     uint64_t creationIndex_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };

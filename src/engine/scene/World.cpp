@@ -107,6 +107,8 @@ World::~World() {
     Flush();
     objects_.clear();
     components_.clear();
+    physicsComponents_.clear();
+    frameComponents_.clear();
     templates_.reset();
     audio_.reset();
     events_.reset();
@@ -192,7 +194,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 Component* World::AddComponent(GameObject& obj, const ClassInfo& info) {
     Component* c = NewComponent(obj, info);
     if (obj.isTemplate_ || !obj.inWorld_) return c;
-    components_.push_back(c);
+    AddToPhases(c);
     if (obj.activeInHierarchy_ && !obj.marked_) {
         c->created_ = true;
         c->OnCreate();
@@ -217,7 +219,7 @@ GameObject* World::AttachTree(std::vector<std::unique_ptr<GameObject>> objects) 
         go->creationIndex_ = ++creationCounter_;
         added.push_back(go);
         objects_.push_back(std::move(o));
-        for (auto& c : go->components_) components_.push_back(c.get());
+        for (auto& c : go->components_) AddToPhases(c.get());
         IndexObject(*go);
     }
     for (GameObject* go : added) {
@@ -241,6 +243,12 @@ GameObject* World::AttachTree(std::vector<std::unique_ptr<GameObject>> objects) 
         }
     }
     return root;
+}
+
+void World::AddToPhases(Component* c) {
+    components_.push_back(c);
+    if (c->class_->handlesPhysics) physicsComponents_.push_back(c);
+    if (c->class_->handlesFrame) frameComponents_.push_back(c);
 }
 
 void World::QueueStart(Component& c) {
@@ -390,7 +398,7 @@ void World::Destroy(GameObject* obj, float delay) {
         d.seq = ++delayedSeq_;
         d.target = obj->GetHandle();
         d.isDestroy = true;
-        delayed_.push_back(std::move(d));
+        PushDelayed(std::move(d));
         return;
     }
     if (obj->marked_) return;
@@ -410,13 +418,15 @@ void World::Flush() {
         std::vector<GameObject*> doomed;
         for (GameObject* r : roots) {
             // A root may have been destroyed with an earlier root of this batch.
-            if (std::find(doomed.begin(), doomed.end(), r) != doomed.end()) continue;
+            if (r->flushing_) continue;
             std::vector<GameObject*> stack{r};
             size_t start = doomed.size();
             // Pre-order: parent first.
             while (!stack.empty()) {
                 GameObject* g = stack.back();
                 stack.pop_back();
+                if (g->flushing_) continue;
+                g->flushing_ = true;
                 doomed.push_back(g);
                 auto& ch = g->transform.children_;
                 for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
@@ -449,7 +459,8 @@ void World::Flush() {
             }
         }
         auto isDoomed = [](Component* c) { return c->owner_->marked_ && !c->owner_->inWorld_; };
-        components_.erase(std::remove_if(components_.begin(), components_.end(), isDoomed), components_.end());
+        for (auto* list : {&components_, &physicsComponents_, &frameComponents_})
+            list->erase(std::remove_if(list->begin(), list->end(), isDoomed), list->end());
         startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), isDoomed), startQueue_.end());
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                       [](const std::unique_ptr<GameObject>& o) { return o->marked_ && !o->inWorld_; }),
@@ -461,22 +472,39 @@ void World::Flush() {
 // Lookups
 
 void World::IndexObject(GameObject& obj) {
-    auto insert = [&](std::vector<GameObject*>& v) {
-        auto it = std::upper_bound(v.begin(), v.end(), &obj, [](GameObject* a, GameObject* b) {
-            return a->creationIndex_ < b->creationIndex_;
-        });
-        v.insert(it, &obj);
+    auto insert = [&](IndexList& l) {
+        auto& v = l.items;
+        if (v.empty() || v.back().first < obj.creationIndex_) {
+            v.emplace_back(obj.creationIndex_, &obj);
+            return;
+        }
+        auto it = std::lower_bound(v.begin(), v.end(), obj.creationIndex_,
+                                   [](const std::pair<uint64_t, GameObject*>& e, uint64_t k) { return e.first < k; });
+        if (it != v.end() && it->first == obj.creationIndex_) {
+            if (!it->second) --l.holes;
+            it->second = &obj;
+        } else {
+            v.insert(it, {obj.creationIndex_, &obj});
+        }
     };
     insert(byName_[obj.name_]);
     insert(byTag_[obj.tag_]);
 }
 
 void World::UnindexObject(GameObject& obj) {
-    auto erase = [&](std::unordered_map<std::string, std::vector<GameObject*>>& m, const std::string& key) {
+    auto erase = [&](std::unordered_map<std::string, IndexList>& m, const std::string& key) {
         auto it = m.find(key);
         if (it == m.end()) return;
-        auto& v = it->second;
-        v.erase(std::remove(v.begin(), v.end(), &obj), v.end());
+        IndexList& l = it->second;
+        auto& v = l.items;
+        auto pos = std::lower_bound(v.begin(), v.end(), obj.creationIndex_,
+                                    [](const std::pair<uint64_t, GameObject*>& e, uint64_t k) { return e.first < k; });
+        if (pos == v.end() || pos->second != &obj) return;
+        pos->second = nullptr;
+        if (++l.holes * 2 > v.size()) {
+            v.erase(std::remove_if(v.begin(), v.end(), [](const auto& e) { return e.second == nullptr; }), v.end());
+            l.holes = 0;
+        }
         if (v.empty()) m.erase(it);
     };
     erase(byName_, obj.name_);
@@ -493,10 +521,10 @@ void World::OnNameOrTagChanged(GameObject& obj, const std::string& oldName, cons
     IndexObject(obj);
 }
 
-GameObject* World::FirstActive(const std::vector<GameObject*>* list) const {
+GameObject* World::FirstActive(const IndexList* list) const {
     if (!list) return nullptr;
-    for (GameObject* g : *list)
-        if (g->activeInHierarchy_ && !g->marked_) return g;
+    for (auto& [index, g] : list->items)
+        if (g && g->activeInHierarchy_ && !g->marked_) return g;
     return nullptr;
 }
 
@@ -514,8 +542,8 @@ std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     auto it = byTag_.find(std::string(tag));
     if (it == byTag_.end()) return out;
-    for (GameObject* g : it->second)
-        if (g->activeInHierarchy_ && !g->marked_) out.push_back(g);
+    for (auto& [index, g] : it->second.items)
+        if (g && g->activeInHierarchy_ && !g->marked_) out.push_back(g);
     return out;
 }
 
@@ -524,8 +552,8 @@ GameObject* World::FindPath(std::string_view path) const {
     std::string first(path.substr(0, p));
     auto it = byName_.find(first);
     if (it == byName_.end()) return nullptr;
-    for (GameObject* g : it->second) {
-        if (g->transform.parent_ || g->marked_) continue;
+    for (auto& [index, g] : it->second.items) {
+        if (!g || g->transform.parent_ || g->marked_) continue;
         GameObject* found = p == std::string_view::npos ? g : g->FindChild(path.substr(p + 1));
         if (found && found->activeInHierarchy_ && !found->marked_) return found;
     }
@@ -541,7 +569,7 @@ void World::Invoke(Component& c, std::string_view method, float seconds) {
     d.seq = ++delayedSeq_;
     d.target = c.GetHandle();
     d.method = std::string(method);
-    delayed_.push_back(std::move(d));
+    PushDelayed(std::move(d));
 }
 
 void World::InvokeFn(Component& c, float seconds, std::function<void()> fn) {
@@ -550,28 +578,31 @@ void World::InvokeFn(Component& c, float seconds, std::function<void()> fn) {
     d.seq = ++delayedSeq_;
     d.target = c.GetHandle();
     d.fn = std::move(fn);
-    delayed_.push_back(std::move(d));
+    PushDelayed(std::move(d));
 }
+
+namespace {
+// Heap order: the earliest due time on top, then the earliest scheduled.
+struct LaterFirst {
+    template <class D>
+    bool operator()(const D& a, const D& b) const {
+        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    }
+};
+}  // namespace
 
 void World::RunDelayed() {
     if (delayed_.empty()) return;
+    // Take what is due now, in order; calls scheduled while these run wait for the next frame.
     std::vector<Delayed> due;
-    std::vector<Delayed> keep;
-    keep.reserve(delayed_.size());
-    for (auto& d : delayed_) {
-        Object* o = Resolve(d.target);
-        if (!o) continue;  // dropped with its object
-        if (d.due <= time_.time + 1e-9)
-            due.push_back(std::move(d));
-        else
-            keep.push_back(std::move(d));
+    while (!delayed_.empty() && delayed_.front().due <= time_.time + 1e-9) {
+        std::pop_heap(delayed_.begin(), delayed_.end(), LaterFirst{});
+        due.push_back(std::move(delayed_.back()));
+        delayed_.pop_back();
     }
-    delayed_.swap(keep);
-    std::sort(due.begin(), due.end(),
-              [](const Delayed& a, const Delayed& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (auto& d : due) {
         Object* o = Resolve(d.target);
-        if (!o) continue;
+        if (!o) continue;  // dropped with its object
         if (d.isDestroy) {
             Destroy(static_cast<GameObject*>(o));
             continue;
@@ -584,6 +615,11 @@ void World::RunDelayed() {
             Log("Invoke: " + c->Class().name + " has no method " + d.method);
         }
     }
+}
+
+void World::PushDelayed(Delayed d) {
+    delayed_.push_back(std::move(d));
+    std::push_heap(delayed_.begin(), delayed_.end(), LaterFirst{});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -607,8 +643,8 @@ void World::PhysicsTick() {
     float saved = time_.delta;
     time_.delta = time_.fixedDelta;
     RunStarts();
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0, n = physicsComponents_.size(); i < n; ++i) {
+        Component* c = physicsComponents_[i];
         if (c->started_ && c->IsActiveAndEnabled()) c->OnPhysics();
     }
     physics_->Step();
@@ -620,8 +656,8 @@ void World::PhysicsTick() {
 
 void World::FramePhase() {
     RunStarts();
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0, n = frameComponents_.size(); i < n; ++i) {
+        Component* c = frameComponents_[i];
         if (c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
     }
     RunDelayed();

@@ -142,6 +142,12 @@ private:
         std::function<void()> fn;
         bool isDestroy = false;
     };
+    // Objects of one name or tag in creation order. Removal leaves a hole (found by binary search on
+    // the creation index) that a later compaction drops: thousands of shots share one name.
+    struct IndexList {
+        std::vector<std::pair<uint64_t, GameObject*>> items;
+        size_t holes = 0;
+    };
 
     void Construct(const WorldOptions& options);
     void ReleaseHandle(Object& o);
@@ -152,13 +158,15 @@ private:
     void RunStarts();
     void PhysicsTick();
     void FramePhase();
+    void AddToPhases(Component* c);
     void RunDelayed();
+    void PushDelayed(Delayed d);
     void Flush();
     void MarkTree(GameObject& obj);
     void TearDownScene();
     void IndexObject(GameObject& obj);
     void UnindexObject(GameObject& obj);
-    GameObject* FirstActive(const std::vector<GameObject*>* list) const;
+    GameObject* FirstActive(const IndexList* list) const;
 
     uint32_t id_;
     std::string contentDir_;
@@ -181,11 +189,13 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects, creation order
     std::vector<Component*> components_;                // scene components, creation order
+    std::vector<Component*> physicsComponents_;         // those with OnPhysics, creation order
+    std::vector<Component*> frameComponents_;           // those with OnFrame, creation order
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> marked_;
-    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
-    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
-    std::vector<Delayed> delayed_;
+    std::unordered_map<std::string, IndexList> byName_;
+    std::unordered_map<std::string, IndexList> byTag_;
+    std::vector<Delayed> delayed_;  // a heap, earliest due on top
     uint64_t delayedSeq_ = 0;
     uint64_t creationCounter_ = 0;
     double accumulator_ = 0;

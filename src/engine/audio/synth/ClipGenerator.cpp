@@ -1,0 +1,186 @@
+#include "engine/audio/synth/ClipGenerator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/synth/MusicSequencer.h"
+#include "engine/audio/synth/SynthJson.h"
+#include "engine/audio/synth/SynthPatch.h"
+#include "engine/data/DataError.h"
+
+namespace hd {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+uint32_t SeedOf(const std::string& name) {  // FNV-1a
+    uint32_t h = 2166136261u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+bool ValidName(const std::string& n) {
+    return !n.empty() && n.size() <= 64 && std::all_of(n.begin(), n.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-' || c == '.';
+    });
+}
+}  // namespace
+
+ClipGenerator::ClipGenerator() = default;
+ClipGenerator::~ClipGenerator() = default;
+
+void ClipGenerator::AddText(const std::string& file, const std::string& text) {
+    json doc;
+    try {
+        doc = json::parse(text, nullptr, true, true);
+    } catch (const json::parse_error& e) {
+        throw DataError(file, "", std::string("invalid JSON: ") + e.what());
+    }
+    SynthJson root(file, doc);
+    root.ExpectObject({"instruments", "effects", "music"});
+    for (const char* section : {"instruments", "effects", "music"}) {
+        if (!root.Has(section)) continue;
+        SynthJson s = root[section];
+        if (!s.IsObject()) s.Fail("expected an object of named descriptions");
+        for (auto it = s.Value().begin(); it != s.Value().end(); ++it) {
+            const std::string& name = it.key();
+            SynthJson d = s[name.c_str()];
+            if (!ValidName(name)) d.Fail("a name is 1 to 64 letters, digits, '_', '-' or '.'");
+            if (section[0] == 'i') {
+                if (instruments_.count(name)) d.Fail("instrument \"" + name + "\" is described twice");
+                instruments_[name] = std::make_unique<SynthPatch>(SynthPatch::Parse(d, true));
+                continue;
+            }
+            if (effects_.count(name) || music_.count(name))
+                d.Fail("clip \"" + name + "\" is described twice");
+            if (section[0] == 'e')
+                effects_[name] = std::make_unique<SynthPatch>(SynthPatch::Parse(d, false));
+            else
+                music_[name] = std::make_unique<MusicSequencer>(MusicSequencer::Parse(d));
+            names_.push_back(name);
+        }
+    }
+}
+
+void ClipGenerator::AddDirectory(const std::string& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return;
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file(ec) && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& p : files) {
+        std::string shown = "audio/" + p.filename().string();
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in) throw DataError(shown, "", "cannot be read");
+        AddText(shown, text.str());
+    }
+}
+
+bool ClipGenerator::IsMusic(const std::string& name) const {
+    return music_.count(name) > 0;
+}
+
+void ClipGenerator::Resolve() {
+    for (auto& [name, m] : music_)
+        m->Resolve([this](const std::string& inst) -> const SynthPatch* {
+            auto it = instruments_.find(inst);
+            return it == instruments_.end() ? nullptr : it->second.get();
+        });
+}
+
+ClipGenerator::Clip ClipGenerator::Render(const std::string& name, const std::atomic<bool>* cancel) const {
+    Clip c;
+    c.name = name;
+    if (auto e = effects_.find(name); e != effects_.end()) {
+        c.samples = e->second->RenderEffect(SeedOf(name));
+        c.sampleRate = e->second->sampleRate;
+    } else if (auto m = music_.find(name); m != music_.end()) {
+        c.samples = m->second->Render(SeedOf(name), cancel);
+        if (!c.samples.empty()) c.sampleRate = m->second->SampleRate();
+    }
+    return c;
+}
+
+std::vector<ClipGenerator::Clip> ClipGenerator::RenderAll() {
+    Resolve();
+    std::vector<Clip> out;
+    for (const std::string& n : names_) out.push_back(Render(n));
+    return out;
+}
+
+namespace {
+// The music of one world on its way: a worker renders the pieces in order; a piece wanted
+// before the worker reaches it is rendered by whoever wants it.
+struct MusicJob {
+    struct Piece {
+        std::string name;
+        std::atomic<bool> claimed{false};
+        std::promise<AudioSystem::ClipSamples> promise;
+        std::shared_future<AudioSystem::ClipSamples> done;
+    };
+    std::unique_ptr<ClipGenerator> gen;
+    std::vector<std::unique_ptr<Piece>> pieces;
+    std::atomic<bool> cancel{false};
+    std::thread worker;
+
+    void Make(Piece& p) {
+        AudioSystem::ClipSamples out;
+        try {
+            ClipGenerator::Clip c = gen->Render(p.name, &cancel);
+            out.samples = std::move(c.samples);
+            out.sampleRate = c.sampleRate;
+        } catch (...) {  // out of memory: the piece stays missing, the game goes on
+        }
+        p.promise.set_value(std::move(out));
+    }
+    AudioSystem::ClipSamples Finish(Piece& p) {
+        if (!p.claimed.exchange(true)) Make(p);
+        return p.done.get();
+    }
+};
+}  // namespace
+
+void ClipGenerator::LoadInto(AudioSystem& audio, const std::string& contentDir) {
+    auto job = std::make_shared<MusicJob>();
+    job->gen = std::make_unique<ClipGenerator>();
+    ClipGenerator& gen = *job->gen;
+    gen.AddDirectory((fs::path(contentDir) / "audio").string());
+    gen.Resolve();
+    for (const std::string& name : gen.Names()) {
+        if (!gen.IsMusic(name)) {
+            Clip c = gen.Render(name);
+            audio.AddClip(c.name, std::move(c.samples), c.sampleRate);
+            continue;
+        }
+        auto piece = std::make_unique<MusicJob::Piece>();
+        piece->name = name;
+        piece->done = piece->promise.get_future().share();
+        MusicJob::Piece* raw = piece.get();
+        job->pieces.push_back(std::move(piece));
+        // The job outlives every call: the system holds this until it goes.
+        audio.AddClipLater(name, [job, raw] { return job->Finish(*raw); });
+    }
+    if (job->pieces.empty()) return;
+    MusicJob* raw = job.get();
+    job->worker = std::thread([raw] {
+        for (auto& p : raw->pieces)
+            if (!raw->cancel && !p->claimed.exchange(true)) raw->Make(*p);
+    });
+    audio.OnShutdown([job] {
+        job->cancel = true;
+        job->worker.join();
+    });
+}
+
+}  // namespace hd
