@@ -1,3 +1,4 @@
+#include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -374,4 +375,24 @@ TEST_F(AppTest, TerminateSignalEndsTheRunAndSaves) {
     ASSERT_EQ(prefs.count("LevelIndex"), 1u);
     EXPECT_EQ(prefs.at("LevelIndex"), Value(1));
     EXPECT_EQ(prefs.size(), kDefaults.size() + 7u);
+}
+
+TEST_F(AppTest, ScreenshotOfTheMenuHeadlessAndInAWindow) {
+    // Headless: the software renderer draws the last frame; in a window (the dummy video
+    // driver here) the frame the window showed last.
+    for (bool headless : {true, false}) {
+        const std::string shot = logs_ / (headless ? "headless.png" : "window.png");
+        std::vector<std::string> args{"--frames", "20", "--save-dir", save_.Path(), "--seed", "3", "--screenshot", shot};
+        if (headless) args.insert(args.begin(), "--headless");
+        ASSERT_EQ(Run(args), 0) << Stderr();
+        SDL_Surface* s = IMG_Load(shot.c_str());
+        ASSERT_NE(s, nullptr) << shot << ": " << IMG_GetError();
+        EXPECT_EQ(s->w, 540);
+        EXPECT_EQ(s->h, 960);
+        SDL_FreeSurface(s);
+    }
+    EXPECT_NE(ReadText(save_ / "log.txt").find("first frame drawn"), std::string::npos);
+    EXPECT_EQ(Run({"--headless", "--frames", "1", "--save-dir", save_.Path(), "--screenshot", "/nonexistent/x.png"}),
+              1);
+    EXPECT_NE(Stderr().find("/nonexistent/x.png"), std::string::npos) << Stderr();
 }
