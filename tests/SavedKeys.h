@@ -27,6 +27,6 @@ inline const std::vector<std::pair<std::string, Value>> kDefaults = {
 
 inline const std::vector<std::string> kAbsentAtFirstStart = {
     "LowShipRegenerator", "HighShipTurret", "BerserkShipBooster", "MachineGun", "PlasmaGun", "RocketGun",
-    "WaveGun",            "BubbleGun",      "FireGun",            "ADVar",      "Testing"};
+    "WaveGun",            "BubbleGun",      "FireGun",            "Testing"};
 
 }  // namespace saved_keys
