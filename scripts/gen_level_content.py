@@ -187,7 +187,7 @@ TYPE_COLORS = [[0, 1, 0.79, 1], [1, 0.6, 0.2, 1], [1, 0.35, 0.35, 1], [0.5, 0.8,
 for i in range(5):
     write(f"templates/markers/Type{i + 1}.json", {
         "name": f"TypeMarker{i + 1}",
-        "children": [{"name": "Icon", "position": [-4.9, 9.2],
+        "children": [{"name": "Icon", "position": [0, 9.35],
                       "sprite": {"shape": "ui/marker", "color": TYPE_COLORS[i], "size": [0.5, 0.5], "order": 60}}]})
 write("templates/audio/LevelMusic.json", {"name": "LevelMusic", "components": [
     {"class": "SpawnAudio", "invokeSpawn": 1.0, "type": 0, "increasingSoundSpeed": 0.01}]})
@@ -303,12 +303,19 @@ def camera_rig():
         {"name": "Main Camera", "tag": "MainCamera", "camera": {"orthographicSize": 10},
          "components": [{"class": "CameraController", "dumping": 2.5, "leftLimit": -0.6, "rightLimit": 0.6,
                          "bottomLimit": -0.5, "upperLimit": 0.4}]},
-        {"name": "FarNebula", "components": [{"class": "CameraObjects", "paralaxSpeed": 0.85}],
-         "children": [{"name": "Nebula1", "position": [-2.5, 4], "rotation": 20,
-                       "sprite": {"shape": "backdrop/nebula", "size": [14, 11], "order": -100}},
-                      {"name": "Nebula2", "position": [3, -5], "rotation": -35,
-                       "sprite": {"shape": "backdrop/nebula", "color": [0.7, 0.8, 1, 0.8], "size": [12, 12],
-                                  "order": -99}}]},
+        # Deep space: a wash of colour, soft nebula lobes and two star layers, each a parallax layer.
+        {"name": "FarNebula", "layer": "Backdrop", "components": [{"class": "CameraObjects", "paralaxSpeed": 0.85}],
+         "children": [
+             {"name": "Wash", "sprite": {"shape": "fx/vignette", "color": [0.05, 0.13, 0.3, 1], "size": [11.6, 20.4],
+                                         "order": -100}},
+             {"name": "NebulaViolet", "position": [-2.8, 5], "rotation": 25,
+              "sprite": {"shape": "fx/nebula", "color": [0.36, 0.08, 0.55, 0.6], "size": [13, 10], "order": -95,
+                         "additive": True}},
+             {"name": "NebulaTeal", "position": [3.2, -3], "rotation": -40,
+              "sprite": {"shape": "fx/nebula", "color": [0, 0.35, 0.4, 0.5], "size": [12, 9], "order": -95,
+                         "additive": True}}]},
+        {"name": "FarStars", "layer": "Backdrop", "components": [{"class": "CameraObjects", "paralaxSpeed": 0.75}],
+         "sprite": {"shape": "fx/starfield_far", "color": [0.7, 0.82, 1, 0.6], "size": [22, 22], "order": -92}},
         {"name": "Stars", "components": [{"class": "CameraObjects", "paralaxSpeed": 0.6}],
          "particles": {"startLifetime": 9, "startSize": 0.06, "startColor": [0.8, 0.9, 1, 0.9],
                        "startSpeed": 1.2, "speedVariation": 0.7, "rate": 14, "loop": True, "duration": 1,

@@ -10,7 +10,9 @@
 
 #include "RegisterComponents.h"
 #include "app/AutoplayInput.h"
+#include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/WindowedRunner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/data/DataError.h"
@@ -46,6 +48,7 @@ std::string DefaultContentDir(const char* argv0) {
 }  // namespace
 
 int RunApp(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     Options opt;
     if (auto rc = ParseOptions(argc, argv, opt)) return *rc;
 
@@ -83,7 +86,6 @@ int RunApp(int argc, char** argv) {
         world->Log().SetVerbose(opt.verbose);
         for (auto& l : early) world->Log(l);
         world->Log("seed " + std::to_string(seed));
-        if (!opt.headless) world->Log("no window in this build: running headless");
         // Headless runs never touch a sound device; a windowed run without one stays silent.
         if (!opt.headless) world->Audio().UseBackend(std::make_unique<hd::OpenAlBackend>());
         world->LoadSceneNow(opt.scene);
@@ -91,12 +93,17 @@ int RunApp(int argc, char** argv) {
         long long frameLimit = opt.frames >= 0 ? opt.frames
                                : opt.seconds >= 0 ? static_cast<long long>(opt.seconds * 60.0 + 0.5)
                                                   : -1;
-        // Input: the autoplay bot, or nobody touching the screen.
-        std::unique_ptr<hd::InputSource> bot;
+        RunSettings run;
+        run.frameLimit = frameLimit;
+        run.screenshot = opt.screenshot;
+        run.saveDir = saveDir;
+        run.fullscreen = opt.fullscreen;
+        run.stop = &g_stop;
+        run.started = started;
+        std::unique_ptr<AutoplayInput> bot;
         if (opt.autoplay) bot = std::make_unique<AutoplayInput>(*world, seed);
-        hd::InputFrame idle;
-        for (long long f = 0; (frameLimit < 0 || f < frameLimit) && !g_stop && !world->QuitRequested(); ++f)
-            world->Step(bot ? bot->Next(1.0 / 60.0) : idle, 1.0 / 60.0);
+        run.input = bot.get();
+        status = opt.headless ? HeadlessRunner::Run(*world, run) : WindowedRunner::Run(*world, run);
     } catch (const hd::DataError& e) {
         std::cerr << "helixdrift: data error: " << e.what() << "\n";
         return 3;

@@ -22,6 +22,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--content", o.contentDir, "content directory (project.json, scenes, templates)");
     app.add_flag("--verbose", o.verbose, "echo the game's log to stderr");
     app.add_flag("--autoplay", o.autoplay, "a bot plays through the pointer, like a person (its draws follow --seed)");
+    app.add_flag("--fullscreen", o.fullscreen, "start in desktop fullscreen (F11 toggles)");
+    app.add_option("--screenshot", o.screenshot,
+                   "write a PNG of the last frame to FILE after the run (also headless)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -1,5 +1,8 @@
+#include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "SavedKeys.h"
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -33,24 +36,8 @@ using Value = hd::SettingsStore::Value;
 
 namespace {
 
-// Every key with a first-start default, and its default.
-const std::vector<std::pair<std::string, Value>> kDefaults = {
-    {"Meeting", 0},           {"LevelIndex", 1},       {"CodeShip", 2},
-    {"CodeGun", 0},           {"Device", 0},           {"BlusterGun", 0},
-    {"Torpedo", 0},           {"DamageUpgrade", 0},    {"FirerateMultiplier", 1.0f},
-    {"TotalMoney", 70},       {"Positronium", 1},      {"WeaponUpgrade", 0},
-    {"ShipUpgrade", 0},       {"MediumShipAura", 0},   {"BossesDefeat", 0},
-    {"RaresDefeat", 0},       {"FireThrower", 0},      {"EliteDefeat", 0},
-    {"HighDefeat", 0},        {"NoDamageBoss", 0},     {"NoDamageLvl", 0},
-    {"AddCycles", 0},         {"ToolMode", 1},         {"Language", std::string("en")},
-    {"Sensivity", 1.0f},      {"GraphicPreset", 1},    {"Ambient", 1},
-    {"SoundSlowing", 1},      {"CSR", 0.0f},           {"CSG", 255.0f},
-    {"CSB", 201.0f},          {"DroneShipArmor", 1},   {"TachionGun", 1},
-    {"ShotGun", 1}};
-
-const std::vector<std::string> kAbsentAtFirstStart = {
-    "LowShipRegenerator", "HighShipTurret", "BerserkShipBooster", "MachineGun", "PlasmaGun", "RocketGun",
-    "WaveGun",            "BubbleGun",      "FireGun",            "ADVar",      "Testing"};
+using saved_keys::kAbsentAtFirstStart;
+using saved_keys::kDefaults;
 
 class TempDir {
 public:
@@ -387,5 +374,26 @@ TEST_F(AppTest, TerminateSignalEndsTheRunAndSaves) {
     const auto prefs = db.Prefs();
     ASSERT_EQ(prefs.count("LevelIndex"), 1u);
     EXPECT_EQ(prefs.at("LevelIndex"), Value(1));
-    EXPECT_EQ(prefs.size(), kDefaults.size() + 7u);
+    // Every default is there (the menu's "ADVar" too, if its start step ran before the signal).
+    for (const auto& [key, value] : kDefaults) EXPECT_EQ(prefs.count(key), 1u) << key;
+}
+
+TEST_F(AppTest, ScreenshotOfTheMenuHeadlessAndInAWindow) {
+    // Headless: the software renderer draws the last frame; in a window (the dummy video
+    // driver here) the frame the window showed last.
+    for (bool headless : {true, false}) {
+        const std::string shot = logs_ / (headless ? "headless.png" : "window.png");
+        std::vector<std::string> args{"--frames", "20", "--save-dir", save_.Path(), "--seed", "3", "--screenshot", shot};
+        if (headless) args.insert(args.begin(), "--headless");
+        ASSERT_EQ(Run(args), 0) << Stderr();
+        SDL_Surface* s = IMG_Load(shot.c_str());
+        ASSERT_NE(s, nullptr) << shot << ": " << IMG_GetError();
+        EXPECT_EQ(s->w, 540);
+        EXPECT_EQ(s->h, 960);
+        SDL_FreeSurface(s);
+    }
+    EXPECT_NE(ReadText(save_ / "log.txt").find("first frame drawn"), std::string::npos);
+    EXPECT_EQ(Run({"--headless", "--frames", "1", "--save-dir", save_.Path(), "--screenshot", "/nonexistent/x.png"}),
+              1);
+    EXPECT_NE(Stderr().find("/nonexistent/x.png"), std::string::npos) << Stderr();
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "SavedKeys.h"
 #include "TestWorld.h"
 #include "core/Random.h"
 #include "core/Records.h"
@@ -16,29 +17,11 @@ using Snapshot = std::map<std::string, Value, std::less<>>;
 
 namespace {
 
-// Every key with a first-start default, and its default.
-const std::vector<std::pair<std::string, Value>> kDefaults = {
-    {"Meeting", 0},           {"LevelIndex", 1},       {"CodeShip", 2},
-    {"CodeGun", 0},           {"Device", 0},           {"BlusterGun", 0},
-    {"Torpedo", 0},           {"DamageUpgrade", 0},    {"FirerateMultiplier", 1.0f},
-    {"TotalMoney", 70},       {"Positronium", 1},      {"WeaponUpgrade", 0},
-    {"ShipUpgrade", 0},       {"MediumShipAura", 0},   {"BossesDefeat", 0},
-    {"RaresDefeat", 0},       {"FireThrower", 0},      {"EliteDefeat", 0},
-    {"HighDefeat", 0},        {"NoDamageBoss", 0},     {"NoDamageLvl", 0},
-    {"AddCycles", 0},         {"ToolMode", 1},         {"Language", std::string("en")},
-    {"Sensivity", 1.0f},      {"GraphicPreset", 1},    {"Ambient", 1},
-    {"SoundSlowing", 1},      {"CSR", 0.0f},           {"CSG", 255.0f},
-    {"CSB", 201.0f},          {"DroneShipArmor", 1},   {"TachionGun", 1},
-    {"ShotGun", 1}};
-
-// Written only by the generators: the records and what KreateKey writes beside them.
+using saved_keys::kAbsentAtFirstStart;
+using saved_keys::kDefaults;
+// Written by the generators on a first start.
 const std::vector<std::string> kGenerated = {"KeyLevel", "KeyBoss",      "KeyLocation", "Fraction",
                                              "TypeZone", "MiniKey",      "UnderMiniKey"};
-
-// Keys that stay absent until something other than the first start writes them.
-const std::vector<std::string> kAbsentAtFirstStart = {
-    "LowShipRegenerator", "HighShipTurret", "BerserkShipBooster", "MachineGun", "PlasmaGun", "RocketGun",
-    "WaveGun",            "BubbleGun",      "FireGun",            "ADVar",      "Testing"};
 
 std::vector<int> IntFields(const std::string& record) {
     std::vector<int> out;

@@ -1,0 +1,176 @@
+#include "app/WindowedRunner.h"
+
+#include <SDL.h>
+
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/render/sdl/Screenshot.h"
+#include "engine/render/sdl/SdlInput.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/sdl/SdlWindow.h"
+#include "engine/scene/World.h"
+
+namespace game {
+
+namespace {
+
+std::string ScreenshotName(const std::string& dir) {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    std::string base = std::string("screenshot-") + buf;
+    namespace fs = std::filesystem;
+    fs::path p = fs::path(dir) / (base + ".png");
+    std::error_code ec;
+    for (int i = 2; fs::exists(p, ec); ++i) p = fs::path(dir) / (base + "-" + std::to_string(i) + ".png");
+    return p.string();
+}
+
+// What the event pump decided for the loop.
+struct LoopState {
+    bool quit = false;
+    bool minimised = false;
+    bool unfocused = false;
+    bool screenshot = false;
+};
+
+}  // namespace
+
+int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
+    const hd::Project& project = world.GetProject();
+    hd::SdlWindow window;
+    std::string error;
+    if (!window.Open("HELIXDRIFT", project.windowWidth, project.windowHeight, s.fullscreen, error)) {
+        std::cerr << "helixdrift: " << error << " (--headless runs without one)\n";
+        world.Log(error);
+        return 1;
+    }
+    world.Log("window open: renderer " + window.RendererName() +
+              (window.HasVSync() ? ", vsync" : ", no vsync"));
+    const float aspect = project.windowHeight > 0 ? static_cast<float>(project.windowWidth) /
+                                                        static_cast<float>(project.windowHeight)
+                                                  : 9.0f / 16.0f;
+    hd::SdlRenderer renderer(window.Renderer());
+    renderer.LoadContent(world.ContentDir());
+    hd::SdlInput input;
+
+    // A bounded run (tests, recordings) keeps going without focus: nobody is there to give it.
+    const bool sleepWhenAway = s.frameLimit < 0;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double target = 1.0 / window.RefreshRate();
+    const Uint64 frameTicks = static_cast<Uint64>(freq * target);
+    Uint64 deadline = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool firstFrame = true;
+    LoopState st;
+    hd::Letterbox box = window.Layout(aspect);
+    int status = 0;
+
+    auto handle = [&](const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+                st.quit = true;
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) window.ToggleFullscreen();
+                if (e.key.keysym.sym == SDLK_F12) st.screenshot = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        st.minimised = true;
+                        input.ReleaseAll();
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        st.minimised = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        st.unfocused = true;
+                        input.ReleaseAll();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        st.unfocused = false;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+        input.Feed(e);
+    };
+
+    for (long long frame = 0; s.frameLimit < 0 || frame < s.frameLimit; ++frame) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        while (sleepWhenAway && (st.minimised || st.unfocused) && !st.quit && !(s.stop && *s.stop)) {
+            // Asleep until something happens; the timeout only looks at the stop flag.
+            if (SDL_WaitEventTimeout(&e, 250)) handle(e);
+            last = SDL_GetPerformanceCounter();
+            deadline = 0;
+            firstFrame = true;
+        }
+        if (st.quit || (s.stop && *s.stop) || world.QuitRequested()) break;
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / freq;
+        last = now;
+        if (firstFrame) dt = target;  // start-up and waking up are not game time
+
+        box = window.Layout(aspect);
+        if (box.w <= 0 || box.h <= 0) continue;
+        input.SetMapping(window.WindowSize(), window.OutputSize(), box);
+        if (world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
+
+        hd::InputFrame person = input.Next(dt);  // read even when unused: it clears its edges
+        world.Step(s.input ? s.input->Next(dt) : person, dt);
+        renderer.Draw(world, box);
+        if (st.screenshot) {
+            st.screenshot = false;
+            std::string path = ScreenshotName(s.saveDir);
+            if (hd::SaveScreenshot(window.Renderer(), path, error))
+                world.Log("screenshot written to " + path);
+            else
+                world.Log("screenshot not written: " + error);
+        }
+        SDL_RenderPresent(window.Renderer());
+        if (firstFrame && frame == 0)
+            world.Log("first frame drawn " + std::to_string(MillisSince(s.started)) + " ms after start");
+        firstFrame = false;
+
+        if (!window.HasVSync()) {
+            // No vsync: wait for a steady deadline (not "the rest of this frame", which drifts
+            // with the millisecond sleeps); after a long stall start afresh instead of racing.
+            deadline = deadline == 0 ? now + frameTicks : deadline + frameTicks;
+            Uint64 t = SDL_GetPerformanceCounter();
+            if (t > deadline + frameTicks) deadline = t;
+            while (t < deadline) {
+                double ms = static_cast<double>(deadline - t) * 1000.0 / freq;
+                if (ms > 1.5) SDL_Delay(static_cast<Uint32>(ms - 1.0));
+                t = SDL_GetPerformanceCounter();
+            }
+        }
+    }
+
+    if (!s.screenshot.empty()) {
+        renderer.Draw(world, box);
+        if (hd::SaveScreenshot(window.Renderer(), s.screenshot, error)) {
+            world.Log("screenshot written to " + s.screenshot);
+        } else {
+            std::cerr << "helixdrift: screenshot not written: " << error << "\n";
+            world.Log("screenshot not written: " + error);
+            status = 1;
+        }
+    }
+    return status;
+}
+
+}  // namespace game

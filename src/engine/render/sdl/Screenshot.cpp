@@ -1,0 +1,63 @@
+#include "engine/render/sdl/Screenshot.h"
+
+#include <SDL_image.h>
+
+namespace hd {
+
+bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path, std::string& error) {
+    SDL_Rect vp;
+    SDL_RenderGetViewport(renderer, &vp);
+    if (vp.w <= 0 || vp.h <= 0) {
+        error = "nothing drawn";
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, vp.w, vp.h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        error = SDL_GetError();
+        return false;
+    }
+    // Null reads the viewport (the play area), not the bars around it.
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+    if (!ok) error = std::string("cannot read the frame: ") + SDL_GetError();
+    if (ok) {
+        // The frame is opaque; a driver may leave alpha undefined.
+        auto* px = static_cast<Uint8*>(s->pixels);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) px[y * s->pitch + x * 4 + 3] = 255;
+        ok = IMG_SavePNG(s, path.c_str()) == 0;
+        if (!ok) error = "cannot write " + path + ": " + IMG_GetError();
+    }
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+OffscreenTarget::~OffscreenTarget() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool OffscreenTarget::Create(int w, int h, std::string& error) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+        error = SDL_GetError();
+        return false;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+SDL_Color OffscreenTarget::PixelAt(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
+    const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+    Uint32 v;
+    SDL_memcpy(&v, row + x * 4, 4);
+    SDL_Color c;
+    SDL_GetRGBA(v, surface_->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+}  // namespace hd

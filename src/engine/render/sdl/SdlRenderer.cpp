@@ -1,0 +1,589 @@
+#include "engine/render/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/sdl/Geometry2D.h"
+#include "engine/scene/World.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+
+namespace hd {
+
+namespace {
+
+constexpr SDL_Color kBars{0, 0, 0, 255};
+constexpr float kPanelAlpha = 0.72f;
+
+// Unit circles for particle dots, by detail.
+template <int N>
+struct CircleTable {
+    Vec2 p[N];
+    CircleTable() {
+        for (int i = 0; i < N; ++i) {
+            float a = 2.0f * kPi * static_cast<float>(i) / N;
+            p[i] = {std::cos(a), std::sin(a)};
+        }
+    }
+};
+const CircleTable<6> kCircle6;
+const CircleTable<10> kCircle10;
+const CircleTable<16> kCircle16;
+const CircleTable<28> kCircle28;
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+void SdlRenderer::LoadContent(const std::string& contentDir) {
+    shapes_.LoadDir((std::filesystem::path(contentDir) / "shapes").string());
+    for (const std::string& e : shapes_.Errors()) pendingLog_.push_back("shape file skipped: " + e);
+    fontsOk_ = text_.Open(renderer_, kRegularFont, kBoldFont);
+    if (!fontsOk_) pendingLog_.push_back("text is not drawn: " + text_.Error());
+}
+
+const VectorShape& SdlRenderer::ShapeOrPlaceholder(World& world, const std::string& name) {
+    if (const VectorShape* s = shapes_.Find(name)) return *s;
+    if (!warnedShapes_.count(name)) {  // looked up first: a hit must not allocate
+        warnedShapes_.insert(name);
+        world.Log("no shape \"" + name + "\" in data/shapes: drawn as a placeholder diamond");
+    }
+    return VectorShape::Placeholder();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shapes
+
+bool SdlRenderer::Visible(const VectorShape& s, const Affine& a) const {
+    Vec2 c[4] = {a(s.boundsMin), a({s.boundsMax.x, s.boundsMin.y}), a(s.boundsMax),
+                 a({s.boundsMin.x, s.boundsMax.y})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (Vec2 p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const float m = feather_ + 1;
+    return x1 >= -m && y1 >= -m && x0 <= area_.x + m && y0 <= area_.y + m && (x1 - x0) + (y1 - y0) > 0.05f;
+}
+
+void SdlRenderer::DrawRing(const Vec2* pts, int n, bool closed, SDL_Color color, bool flip, float feather) {
+    if (feather <= 0) return;
+    dirs_.resize(static_cast<size_t>(n));
+    geom::MiterDirections(pts, n, closed, flip, dirs_.data());
+    const int base = batch_.VertexCount();
+    for (int i = 0; i < n; ++i) batch_.AddVertex(pts[i], color);
+    batch_.Feather(base, n, closed, dirs_.data(), feather);
+}
+
+void SdlRenderer::DrawGlow(const VectorShape& s, const Affine& a, const Rgba& tint) {
+    if (!s.hasGlow) return;
+    const SDL_Color c = ToColor(Tint(s.glowColor, tint));
+    if (c.a == 0) return;
+    SDL_Color clear = c;
+    clear.a = 0;
+    for (const VectorShape::GlowRing& g : s.glow) {
+        const int n = static_cast<int>(g.inner.size());
+        const int base = batch_.VertexCount();
+        for (int i = 0; i < n; ++i) batch_.AddVertex(a(g.inner[static_cast<size_t>(i)]), c);
+        const int outer = batch_.VertexCount();
+        for (int i = 0; i < n; ++i) batch_.AddVertex(a(g.outer[static_cast<size_t>(i)]), clear);
+        for (int i = 0; i < n; ++i) {
+            int j = (i + 1) % n;
+            batch_.AddTriangle(base + i, base + j, outer + j);
+            batch_.AddTriangle(base + i, outer + j, outer + i);
+        }
+    }
+}
+
+void SdlRenderer::DrawBody(const VectorShape& s, const Affine& a, const Rgba& tint) {
+    // Unit space is y up, render pixels y down: an ordinary transform reverses the winding.
+    const bool flip = !a.Mirrored();
+    for (const ShapePart& part : s.parts) {
+        const int n = static_cast<int>(part.ring.size());
+        const SDL_Color c = ToColor(Tint(part.color, tint));
+        pts_.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) pts_[static_cast<size_t>(i)] = a(part.ring[static_cast<size_t>(i)]);
+        switch (part.kind) {
+            case ShapePart::Kind::Fill: {
+                if (c.a == 0 && part.colors.empty()) break;
+                const int base = batch_.VertexCount();
+                if (part.colors.empty())
+                    for (int i = 0; i < n; ++i) batch_.AddVertex(pts_[static_cast<size_t>(i)], c);
+                else
+                    for (int i = 0; i < n; ++i)
+                        batch_.AddVertex(pts_[static_cast<size_t>(i)],
+                                         ToColor(Tint(part.colors[static_cast<size_t>(i)], tint)));
+                for (size_t t = 0; t + 2 < part.triangles.size(); t += 3)
+                    batch_.AddTriangle(base + part.triangles[t], base + part.triangles[t + 1],
+                                       base + part.triangles[t + 2]);
+                dirs_.resize(static_cast<size_t>(n));
+                geom::MiterDirections(pts_.data(), n, true, flip, dirs_.data());
+                batch_.Feather(base, n, true, dirs_.data(), feather_);
+                break;
+            }
+            case ShapePart::Kind::Gradient: {
+                const SDL_Color e = ToColor(Tint(part.edge, tint));
+                if (c.a == 0 && e.a == 0) break;
+                const int base = batch_.VertexCount();
+                for (int i = 0; i < n; ++i) batch_.AddVertex(pts_[static_cast<size_t>(i)], e);
+                const int mid = batch_.AddVertex(a(part.center), c);
+                for (int i = 0; i < n; ++i) batch_.AddTriangle(mid, base + i, base + (i + 1) % n);
+                if (e.a > 0) {
+                    dirs_.resize(static_cast<size_t>(n));
+                    geom::MiterDirections(pts_.data(), n, true, flip, dirs_.data());
+                    batch_.Feather(base, n, true, dirs_.data(), feather_);
+                }
+                break;
+            }
+            case ShapePart::Kind::Stroke: {
+                if (c.a == 0) break;
+                const int base = batch_.VertexCount();
+                for (int i = 0; i < n; ++i) batch_.AddVertex(pts_[static_cast<size_t>(i)], c);
+                for (int i = 0; i < n; ++i) batch_.AddVertex(a(part.inner[static_cast<size_t>(i)]), c);
+                for (size_t t = 0; t + 2 < part.triangles.size(); t += 3)
+                    batch_.AddTriangle(base + part.triangles[t], base + part.triangles[t + 1],
+                                       base + part.triangles[t + 2]);
+                // Soft outer and inner edges; a band thinner than a pixel fades instead of
+                // flickering in and out.
+                dirs_.resize(static_cast<size_t>(n));
+                geom::MiterDirections(pts_.data(), n, part.closed, flip, dirs_.data());
+                batch_.Feather(base, n, part.closed, dirs_.data(), feather_);
+                for (int i = 0; i < n; ++i)
+                    pts_[static_cast<size_t>(i)] = a(part.inner[static_cast<size_t>(i)]);
+                geom::MiterDirections(pts_.data(), n, part.closed, !flip, dirs_.data());
+                batch_.Feather(base + n, n, part.closed, dirs_.data(), feather_);
+                break;
+            }
+        }
+    }
+}
+
+void SdlRenderer::DrawDot(Vec2 c, float r, const Rgba& color) {
+    if (r < 0.25f) return;
+    if (c.x < -r || c.y < -r || c.x > area_.x + r || c.y > area_.y + r) return;
+    SDL_Color col = ToColor(color);
+    if (col.a == 0) return;
+    // A solid core fading out to the rim: particles read as soft light, not discs.
+    const Vec2* unit;
+    int n;
+    if (r < 2.5f) {
+        unit = kCircle6.p;
+        n = 6;
+    } else if (r < 8) {
+        unit = kCircle10.p;
+        n = 10;
+    } else if (r < 40) {
+        unit = kCircle16.p;
+        n = 16;
+    } else {
+        unit = kCircle28.p;
+        n = 28;
+    }
+    const float core = r < 1.5f ? 0.0f : r * 0.45f;
+    const int mid = batch_.AddVertex(c, col);
+    const int ring = batch_.VertexCount();
+    SDL_Color clear = col;
+    clear.a = 0;
+    if (core > 0) {
+        for (int i = 0; i < n; ++i) batch_.AddVertex(c + unit[i] * core, col);
+        for (int i = 0; i < n; ++i) batch_.AddVertex(c + unit[i] * r, clear);
+        for (int i = 0; i < n; ++i) {
+            int j = (i + 1) % n;
+            batch_.AddTriangle(mid, ring + i, ring + j);
+            batch_.AddTriangle(ring + i, ring + j, ring + n + j);
+            batch_.AddTriangle(ring + i, ring + n + j, ring + n + i);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) batch_.AddVertex(c + unit[i] * r, clear);
+        for (int i = 0; i < n; ++i) batch_.AddTriangle(mid, ring + i, ring + (i + 1) % n);
+    }
+}
+
+// A strip along pts_ with halfWidths_ and colors_ per point, soft on both sides.
+void SdlRenderer::DrawBand(int n, float feather) {
+    if (n < 2) return;
+    dirs_.resize(static_cast<size_t>(n));
+    dirs2_.resize(static_cast<size_t>(n));
+    geom::MiterDirections(pts_.data(), n, false, false, dirs_.data());
+    const int left = batch_.VertexCount();
+    for (int i = 0; i < n; ++i) {
+        auto k = static_cast<size_t>(i);
+        batch_.AddVertex(pts_[k] + dirs_[k] * halfWidths_[k], colors_[k]);
+    }
+    const int right = batch_.VertexCount();
+    for (int i = 0; i < n; ++i) {
+        auto k = static_cast<size_t>(i);
+        batch_.AddVertex(pts_[k] - dirs_[k] * halfWidths_[k], colors_[k]);
+        dirs2_[k] = -dirs_[k];
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        batch_.AddTriangle(left + i, left + i + 1, right + i + 1);
+        batch_.AddTriangle(left + i, right + i + 1, right + i);
+    }
+    batch_.Feather(left, n, false, dirs_.data(), feather);
+    batch_.Feather(right, n, false, dirs2_.data(), feather);
+}
+
+// ---------------------------------------------------------------------------------------------
+// World drawables
+
+void SdlRenderer::DrawSprite(World& world, const SpriteRenderer& s, bool glowPass) {
+    const VectorShape& shape = ShapeOrPlaceholder(world, s.shape);
+    if (glowPass && !shape.hasGlow) return;
+    const Transform& tf = s.Tf();
+    Vec3 o = tf.TransformPoint({0, 0, 0});
+    Vec3 ax = tf.TransformPoint({s.size.x, 0, 0}) - o;
+    Vec3 ay = tf.TransformPoint({0, s.size.y, 0}) - o;
+    Affine a{view_.ToScreen(o), {ax.x * view_.ppu, -ax.y * view_.ppu}, {ay.x * view_.ppu, -ay.y * view_.ppu}};
+    if (!Visible(shape, a)) return;
+    if (glowPass) {
+        DrawGlow(shape, a, s.color);
+        return;
+    }
+    batch_.SetBlend(s.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    DrawBody(shape, a, s.color);
+}
+
+void SdlRenderer::DrawParticles(World& world, const ParticleEmitter& p) {
+    batch_.SetBlend(p.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    if (p.particleShape.empty()) {
+        p.ForEachParticle([&](const ParticleState& st) {
+            DrawDot(view_.ToScreen(st.position), st.size * 0.5f * view_.ppu, st.color);
+        });
+        return;
+    }
+    const VectorShape& shape = ShapeOrPlaceholder(world, p.particleShape);
+    p.ForEachParticle([&](const ParticleState& st) {
+        float k = st.size * view_.ppu, c = std::cos(st.rotation), sn = std::sin(st.rotation);
+        // Rotation is clockwise on screen, and screen y points down.
+        Affine a{view_.ToScreen(st.position), {c * k, sn * k}, {sn * k, -c * k}};
+        if (!Visible(shape, a)) return;
+        if (shape.hasGlow) DrawGlow(shape, a, st.color);
+        DrawBody(shape, a, st.color);
+    });
+}
+
+void SdlRenderer::DrawLine(const LineRenderer& l) {
+    l.WorldPoints(worldPts_);
+    const int n = static_cast<int>(worldPts_.size());
+    float half = l.width * 0.5f * view_.ppu;
+    Rgba col = l.color;
+    if (half < 0.5f) {
+        col.a *= half * 2.0f;  // thinner than a pixel: as wide as one, fainter
+        half = 0.5f;
+    }
+    pts_.resize(static_cast<size_t>(n));
+    halfWidths_.assign(static_cast<size_t>(n), half);
+    colors_.assign(static_cast<size_t>(n), ToColor(col));
+    for (int i = 0; i < n; ++i)
+        pts_[static_cast<size_t>(i)] = view_.ToScreen(worldPts_[static_cast<size_t>(i)]);
+    batch_.SetBlend(l.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    DrawBand(n, feather_);
+}
+
+void SdlRenderer::DrawTrail(const TrailRenderer& t) {
+    const int n = t.VertexCount();
+    pts_.resize(static_cast<size_t>(n));
+    halfWidths_.resize(static_cast<size_t>(n));
+    colors_.resize(static_cast<size_t>(n));
+    int i = 0;
+    t.ForEachVertex([&](const TrailVertex& v) {
+        auto k = static_cast<size_t>(i++);
+        pts_[k] = view_.ToScreen(v.position);
+        float half = v.width * 0.5f * view_.ppu;
+        Rgba col = v.color;
+        if (half < 0.5f) {
+            col.a *= std::max(0.0f, half * 2.0f);
+            half = 0.5f;
+        }
+        halfWidths_[k] = half;
+        colors_[k] = ToColor(col);
+    });
+    batch_.SetBlend(t.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    DrawBand(n, feather_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void SdlRenderer::Draw(World& world, const Letterbox& area) {
+    for (const std::string& line : pendingLog_) world.Log(line);
+    pendingLog_.clear();
+    stats_ = {};
+    area_ = area.Size();
+
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(renderer_);
+    SDL_Rect vp{area.x, area.y, area.w, area.h};
+    SDL_RenderSetViewport(renderer_, &vp);
+
+    // The main camera, or the project's default view centred on the origin.
+    Camera* cam = Camera::Main(world);
+    const float ortho = cam ? cam->orthographicSize : world.GetProject().cameraSize;
+    const Rgba bg = cam ? cam->background : Rgba{0, 12.0f / 255, 26.0f / 255, 1};
+    view_.center = cam ? cam->Owner().transform.Position().XY() : Vec2{};
+    view_.ppu = ortho > 0 ? area_.y / (2.0f * ortho) : 1.0f;
+    view_.half = area_ * 0.5f;
+    SDL_Color b = ToColor(bg);
+    SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
+    SDL_RenderFillRect(renderer_, nullptr);
+
+    const float dpi = area_.y > 1400 ? area_.y / 960.0f : 1.0f;
+    feather_ = 1.2f * std::min(dpi, 2.0f);
+    scheme_ = {Clamp01(world.Store().GetFloat("CSR", 0) / 255.0f),
+               Clamp01(world.Store().GetFloat("CSG", 255) / 255.0f),
+               Clamp01(world.Store().GetFloat("CSB", 201) / 255.0f), 1};
+
+    batch_.Begin(renderer_);
+    list_.Collect(world);
+    const auto& items = list_.Items();
+    stats_.items = static_cast<int>(items.size());
+    // Within a run of one sorting order the glows go first, so a halo never covers the body
+    // of a neighbour; across orders the order wins.
+    for (size_t runStart = 0; runStart < items.size();) {
+        size_t runEnd = runStart;
+        while (runEnd < items.size() && items[runEnd].order == items[runStart].order) ++runEnd;
+        bool glowSet = false;
+        for (size_t i = runStart; i < runEnd; ++i) {
+            if (!items[i].sprite) continue;
+            if (!glowSet) {
+                batch_.SetBlend(SDL_BLENDMODE_ADD);
+                glowSet = true;
+            }
+            DrawSprite(world, *items[i].sprite, true);
+        }
+        for (size_t i = runStart; i < runEnd; ++i) {
+            const DrawItem& it = items[i];
+            if (it.sprite)
+                DrawSprite(world, *it.sprite, false);
+            else if (it.particles)
+                DrawParticles(world, *it.particles);
+            else if (it.line)
+                DrawLine(*it.line);
+            else if (it.trail)
+                DrawTrail(*it.trail);
+        }
+        runStart = runEnd;
+    }
+    batch_.Flush();
+    DrawInterface(world);
+    batch_.Flush();
+    stats_.geometryCalls = batch_.Calls();
+    text_.EndFrame();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interface
+
+SdlRenderer::Affine SdlRenderer::RectAffine(const Rect& r) const {
+    return Affine{r.Center(), {r.size.x, 0}, {0, -r.size.y}};
+}
+
+void SdlRenderer::FillRect(const Rect& r, const Rgba& c) {
+    SDL_Color col = ToColor(c);
+    if (col.a == 0 || r.size.x <= 0 || r.size.y <= 0) return;
+    Vec2 p[4] = {r.min, {r.min.x + r.size.x, r.min.y}, r.Max(), {r.min.x, r.min.y + r.size.y}};
+    const int base = batch_.VertexCount();
+    for (Vec2 q : p) batch_.AddVertex(q, col);
+    batch_.AddTriangle(base, base + 1, base + 2);
+    batch_.AddTriangle(base, base + 2, base + 3);
+}
+
+void SdlRenderer::StrokeRect(const Rect& r, float w, const Rgba& c) {
+    Vec2 mx = r.Max();
+    FillRect({r.min, {r.size.x, w}}, c);
+    FillRect({{r.min.x, mx.y - w}, {r.size.x, w}}, c);
+    FillRect({{r.min.x, r.min.y + w}, {w, r.size.y - 2 * w}}, c);
+    FillRect({{mx.x - w, r.min.y + w}, {w, r.size.y - 2 * w}}, c);
+}
+
+void SdlRenderer::DrawInterface(World& world) {
+    canvases_.clear();
+    for (const auto& obj : world.Objects()) {
+        if (!obj->ActiveInHierarchy() || obj->IsMarked()) continue;
+        Canvas* c = obj->GetComponent<Canvas>();
+        if (!c || !c->IsEnabled()) continue;
+        // A canvas inside another is drawn with its parent's tree.
+        GameObject* up = obj->transform.Parent();
+        while (up && !up->GetComponent<Canvas>()) up = up->transform.Parent();
+        if (!up) canvases_.push_back(c);
+    }
+    std::sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                  : a->Owner().CreationIndex() < b->Owner().CreationIndex();
+    });
+    Vec2 screen = world.ScreenSize();
+    Vec2 toArea{screen.x > 0 ? area_.x / screen.x : 1, screen.y > 0 ? area_.y / screen.y : 1};
+    batch_.SetBlend(SDL_BLENDMODE_BLEND);
+    for (Canvas* c : canvases_) DrawElement(world, c->Owner(), toArea);
+}
+
+void SdlRenderer::DrawElement(World& world, GameObject& obj, Vec2 toArea) {
+    if (!obj.ActiveInHierarchy() || obj.IsMarked()) return;
+    Rect rect;
+    if (auto* rt = obj.GetComponent<RectTransform>())
+        rect = rt->ScreenRect();
+    else
+        rect = Canvas::ReferenceToScreen(Canvas::ReferenceArea(), Canvas::FitTo(world.ScreenSize()));
+    rect.min = {rect.min.x * toArea.x, rect.min.y * toArea.y};
+    rect.size = {rect.size.x * toArea.x, rect.size.y * toArea.y};
+    const float pixelsPerRef = Canvas::FitTo(world.ScreenSize()).scale * toArea.y;
+
+    const Image* image = nullptr;
+    for (const auto& comp : obj.Components()) {
+        if (!comp->IsEnabled()) continue;
+        if (auto* img = dynamic_cast<const Image*>(comp.get())) {
+            image = img;
+            DrawImage(world, *img, rect);
+        } else if (auto* s = dynamic_cast<const Slider*>(comp.get())) {
+            DrawSlider(*s, rect);
+        } else if (auto* b = dynamic_cast<const Button*>(comp.get())) {
+            DrawButtonFrame(world, *b, rect, image != nullptr || obj.GetComponent<Image>() != nullptr);
+        } else if (auto* t = dynamic_cast<const TextLabel*>(comp.get())) {
+            DrawText(*t, rect, pixelsPerRef);
+        }
+    }
+    for (GameObject* child : obj.transform.Children()) DrawElement(world, *child, toArea);
+}
+
+void SdlRenderer::DrawImage(World& world, const Image& img, const Rect& rect) {
+    if (rect.size.x <= 0 || rect.size.y <= 0) return;
+    Image::Fill fill = img.FilledRegion(rect, true);
+    if (fill.kind != Image::FillKind::Radial && (fill.rect.size.x <= 0 || fill.rect.size.y <= 0)) return;
+    if (fill.kind == Image::FillKind::Radial && fill.sweepDegrees <= 0) return;
+
+    const VectorShape* shape = img.sprite.empty() ? nullptr : &ShapeOrPlaceholder(world, img.sprite);
+    const Affine a = RectAffine(rect);
+    if (shape && shape->hasGlow) {
+        batch_.SetBlend(SDL_BLENDMODE_ADD);
+        const int vm = batch_.VertexCount(), im = batch_.IndexCount();
+        DrawGlow(*shape, a, img.color);
+        if (fill.kind != Image::FillKind::None) batch_.Truncate(vm, im);  // a part-filled bar has no halo
+    }
+    batch_.SetBlend(SDL_BLENDMODE_BLEND);
+    const int vm = batch_.VertexCount(), im = batch_.IndexCount();
+    if (shape)
+        DrawBody(*shape, a, img.color);
+    else
+        FillRect(rect, img.color);
+
+    if (fill.kind == Image::FillKind::Horizontal || fill.kind == Image::FillKind::Vertical) {
+        const Rect& f = fill.rect;
+        HalfPlane planes[4] = {{{1, 0}, -f.min.x},
+                               {{-1, 0}, f.min.x + f.size.x},
+                               {{0, 1}, -f.min.y},
+                               {{0, -1}, f.min.y + f.size.y}};
+        batch_.Clip(vm, im, planes, 1, 4);
+    } else if (fill.kind == Image::FillKind::Radial && fill.sweepDegrees < 359.999f) {
+        // The slice in pieces of at most 90 degrees: each is the meeting of two half-planes.
+        HalfPlane planes[8];
+        int sets = 0;
+        const Vec2 c = rect.Center();
+        float from = fill.startDegrees, left = fill.sweepDegrees;
+        while (left > 1e-4f && sets < 4) {
+            float step = std::min(left, 90.0f);
+            float a0 = from * kDeg2Rad, a1 = (from + step) * kDeg2Rad;
+            Vec2 d0{std::sin(a0), -std::cos(a0)}, d1{std::sin(a1), -std::cos(a1)};
+            Vec2 n0{-d0.y, d0.x}, n1{d1.y, -d1.x};
+            planes[sets * 2] = {n0, -(n0.x * c.x + n0.y * c.y)};
+            planes[sets * 2 + 1] = {n1, -(n1.x * c.x + n1.y * c.y)};
+            ++sets;
+            from += step;
+            left -= step;
+        }
+        batch_.Clip(vm, im, planes, sets, 2);
+    }
+}
+
+void SdlRenderer::DrawText(const TextLabel& label, const Rect& rect, float pixelsPerRef) {
+    if (!fontsOk_ || label.text.empty()) return;
+    const SDL_Color col = ToColor(label.color);
+    if (col.a == 0) return;
+    const float ax = label.AlignmentX();
+    const TextCache::Align align = ax < 0.25f   ? TextCache::Align::Left
+                                   : ax > 0.75f ? TextCache::Align::Right
+                                                : TextCache::Align::Center;
+    const int px = static_cast<int>(std::lround(label.size * pixelsPerRef));
+    const TextCache::Entry& e = text_.Get(label.text, px, label.size >= kBoldFromSize, align);
+    if (!e.texture) return;
+    batch_.Flush();
+    SDL_SetTextureColorMod(e.texture, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(e.texture, col.a);
+    // Whole pixels keep the glyphs crisp.
+    SDL_Rect dst{static_cast<int>(std::lround(rect.min.x + (rect.size.x - static_cast<float>(e.w)) * ax)),
+                 static_cast<int>(std::lround(rect.min.y + (rect.size.y - static_cast<float>(e.h)) * 0.5f)),
+                 e.w, e.h};
+    SDL_RenderCopy(renderer_, e.texture, nullptr, &dst);
+    ++stats_.texts;
+}
+
+void SdlRenderer::DrawSlider(const Slider& s, const Rect& rect) {
+    if (rect.size.x <= 0 || rect.size.y <= 0) return;
+    const float k = s.interactable ? 1.0f : 0.45f;
+    const Rgba accent{scheme_.r * k, scheme_.g * k, scheme_.b * k, 1};
+    const float h = std::max(4.0f, rect.size.y * 0.28f);
+    const float r = std::max(5.0f, rect.size.y * 0.42f);
+    Rect track{{rect.min.x + r, rect.Center().y - h * 0.5f}, {std::max(0.0f, rect.size.x - 2 * r), h}};
+    batch_.SetBlend(SDL_BLENDMODE_BLEND);
+    FillRect(track, {0, 0.04f, 0.09f, kPanelAlpha});
+    const float line = std::max(1.0f, h * 0.12f);
+    StrokeRect(track, line, {accent.r, accent.g, accent.b, 0.55f});
+    const float t = Clamp01(s.NormalizedValue());
+    FillRect(
+        {{track.min.x + line, track.min.y + line}, {(track.size.x - 2 * line) * t, track.size.y - 2 * line}},
+        {accent.r, accent.g, accent.b, 0.85f});
+    Vec2 c{track.min.x + track.size.x * t, rect.Center().y};
+    batch_.SetBlend(SDL_BLENDMODE_ADD);
+    DrawDot(c, r * 1.6f, {accent.r, accent.g, accent.b, 0.35f});
+    batch_.SetBlend(SDL_BLENDMODE_BLEND);
+    pts_.resize(28);
+    for (int i = 0; i < 28; ++i) pts_[static_cast<size_t>(i)] = c + kCircle28.p[i] * r;
+    const int base = batch_.VertexCount();
+    SDL_Color face = ToColor({0.02f, 0.08f, 0.12f, 1});
+    const int mid = batch_.AddVertex(c, face);
+    for (int i = 0; i < 28; ++i) batch_.AddVertex(pts_[static_cast<size_t>(i)], face);
+    for (int i = 0; i < 28; ++i) batch_.AddTriangle(mid, base + 1 + i, base + 1 + (i + 1) % 28);
+    // The handle's bright rim.
+    for (int i = 0; i < 28; ++i) pts_[static_cast<size_t>(i)] = c + kCircle28.p[i] * (r - line);
+    DrawRing(pts_.data(), 28, true, ToColor(accent), false, line * 1.6f);
+    for (int i = 0; i < 28; ++i) pts_[static_cast<size_t>(i)] = c + kCircle28.p[i] * (r - line);
+    DrawRing(pts_.data(), 28, true, ToColor(accent), true, line * 1.6f);
+}
+
+void SdlRenderer::DrawButtonFrame(World& world, const Button& b, const Rect& rect, bool hasImage) {
+    batch_.SetBlend(SDL_BLENDMODE_BLEND);
+    if (!hasImage) {
+        // A button without its own art still reads as one: a dark panel with a bright frame.
+        const Rgba edge =
+            b.interactable ? scheme_ : Rgba{scheme_.r * 0.45f, scheme_.g * 0.45f, scheme_.b * 0.45f, 1};
+        if (const VectorShape* frame = shapes_.Find("ui/button")) {
+            DrawBody(*frame, RectAffine(rect), edge);
+        } else {
+            FillRect(rect, {0, 0.04f, 0.09f, kPanelAlpha});
+            StrokeRect(rect, std::max(1.5f, rect.size.y * 0.03f), edge);
+        }
+    }
+    const InputFrame& in = world.Input();
+    if (b.interactable && in.held && rect.Contains(in.position)) {
+        batch_.SetBlend(SDL_BLENDMODE_ADD);
+        FillRect(rect, {scheme_.r, scheme_.g, scheme_.b, 0.18f});
+        batch_.SetBlend(SDL_BLENDMODE_BLEND);
+    }
+}
+
+}  // namespace hd

@@ -1,0 +1,117 @@
+#pragma once
+#include <SDL.h>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/Math.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/sdl/GeometryBatch.h"
+#include "engine/render/sdl/Letterbox.h"
+#include "engine/render/sdl/ShapeLibrary.h"
+#include "engine/render/sdl/TextCache.h"
+
+namespace hd {
+
+class World;
+class GameObject;
+class Canvas;
+class SpriteRenderer;
+class ParticleEmitter;
+class LineRenderer;
+class TrailRenderer;
+class Image;
+class TextLabel;
+class Slider;
+class Button;
+struct Rect;
+
+// Draws a world with SDL_Renderer after its frame: the world through the main camera (sprites
+// from vector shapes, particles, lines, trails, in DrawList order), then every interface canvas
+// in screen space. It only reads the world. Shapes and text are prepared once and cached, the
+// vertex buffers are reused: an unchanged scene draws without allocating.
+class SdlRenderer {
+public:
+    static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // Text of this reference size and above is set in bold (titles).
+    static constexpr float kBoldFromSize = 60.0f;
+
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    // Reads <contentDir>/shapes and opens the fonts. Problems are logged at the first Draw.
+    void LoadContent(const std::string& contentDir);
+    ShapeLibrary& Shapes() { return shapes_; }
+
+    // One frame into 'area' of the current target (the play area; the rest is cleared to the
+    // bar colour). World::ScreenSize() should be the area's size: pointer positions and
+    // interface rectangles are in those pixels.
+    void Draw(World& world, const Letterbox& area);
+
+    struct Stats {
+        int items = 0;          // world drawables
+        int geometryCalls = 0;  // SDL_RenderGeometry calls
+        int texts = 0;          // text textures copied
+    };
+    const Stats& LastStats() const { return stats_; }
+    size_t TextTextureCount() const { return text_.TextureCount(); }
+
+private:
+    // Unit box (y up) to render pixels: p = origin + x * ax + y * ay.
+    struct Affine {
+        Vec2 origin, ax, ay;
+        Vec2 operator()(Vec2 u) const { return origin + ax * u.x + ay * u.y; }
+        bool Mirrored() const { return ax.x * ay.y - ax.y * ay.x > 0; }
+    };
+    struct View {
+        Vec2 center;
+        float ppu = 1;  // pixels per world unit
+        Vec2 half;      // half the area in pixels
+        Vec2 ToScreen(Vec3 w) const {
+            return {half.x + (w.x - center.x) * ppu, half.y - (w.y - center.y) * ppu};
+        }
+    };
+
+    const VectorShape& ShapeOrPlaceholder(World& world, const std::string& name);
+    bool Visible(const VectorShape& s, const Affine& a) const;
+    void DrawGlow(const VectorShape& s, const Affine& a, const Rgba& tint);
+    void DrawBody(const VectorShape& s, const Affine& a, const Rgba& tint);
+    void DrawRing(const Vec2* pts, int n, bool closed, SDL_Color color, bool flip, float feather);
+    void DrawDot(Vec2 c, float radius, const Rgba& color);
+    void DrawBand(int n, float feather);  // from pts_, halfWidths_, colors_
+    void DrawSprite(World& world, const SpriteRenderer& s, bool glowPass);
+    void DrawParticles(World& world, const ParticleEmitter& p);
+    void DrawLine(const LineRenderer& l);
+    void DrawTrail(const TrailRenderer& t);
+
+    void DrawInterface(World& world);
+    void DrawElement(World& world, GameObject& obj, Vec2 screenToArea);
+    void DrawImage(World& world, const Image& img, const Rect& rect);
+    void DrawText(const TextLabel& label, const Rect& rect, float pixelsPerRef);
+    void DrawSlider(const Slider& s, const Rect& rect);
+    void DrawButtonFrame(World& world, const Button& b, const Rect& rect, bool hasImage);
+    void FillRect(const Rect& r, const Rgba& c);
+    void StrokeRect(const Rect& r, float width, const Rgba& c);
+    Affine RectAffine(const Rect& r) const;
+
+    SDL_Renderer* renderer_;
+    ShapeLibrary shapes_;
+    TextCache text_;
+    bool fontsOk_ = false;
+    std::vector<std::string> pendingLog_;
+    std::unordered_set<std::string> warnedShapes_;
+    GeometryBatch batch_;
+    DrawList list_;
+    View view_;
+    Vec2 area_;
+    Rgba scheme_{0, 1, 201.0f / 255, 1};  // the interface colour the player chose
+    float feather_ = 1.2f;                // pixels of soft edge
+    std::vector<Vec2> pts_, dirs_, dirs2_;
+    std::vector<float> halfWidths_;
+    std::vector<SDL_Color> colors_;
+    std::vector<Vec3> worldPts_;
+    std::vector<Canvas*> canvases_;
+    Stats stats_;
+};
+
+}  // namespace hd
