@@ -179,16 +179,26 @@ hd::InputFrame AutoplayInput::Next(double realDelta) {
 // ---- buttons ----
 
 bool AutoplayInput::FindWantedButton(hd::Vec2& centre) {
+    hd::GameObject* camera = world_.FindWithTag(hd::tags::kMainCamera);
+    uint64_t scene = camera ? camera->CreationIndex() : 0;
+    if (scene != buttonsScene_ || ++buttonsAge_ >= 20) {
+        buttonsScene_ = scene;
+        buttonsAge_ = 0;
+        buttons_.clear();
+        for (const auto& up : world_.Objects())
+            if (auto* b = up->GetComponent<hd::Button>()) buttons_.emplace_back(b);
+    }
+
     const hd::Vec2 screen = world_.ScreenSize();
     const auto& wanted = WantedLabels();
     int bestRank = INT_MAX;
     const hd::GameObject* best = nullptr;
     hd::Vec2 bestCentre{};
-    for (const auto& up : world_.Objects()) {
-        const hd::GameObject* o = up.get();
-        if (!o->InScene() || o->IsMarked() || !o->ActiveInHierarchy()) continue;
-        auto* button = o->GetComponent<hd::Button>();
+    for (const hd::Ref<hd::Button>& ref : buttons_) {
+        hd::Button* button = ref.Get();
         if (!button || !button->IsActiveAndEnabled()) continue;
+        const hd::GameObject* o = &button->Owner();
+        if (!o->InScene()) continue;
         auto* rect = o->GetComponent<hd::RectTransform>();
         hd::Canvas* canvas = hd::Canvas::Of(*o);
         if (!rect || !rect->IsActiveAndEnabled() || !canvas || !canvas->IsActiveAndEnabled()) continue;

@@ -13,6 +13,7 @@ namespace hd {
 class World;
 class Camera;
 class GameObject;
+class Button;
 }  // namespace hd
 
 namespace game {
@@ -124,6 +125,11 @@ private:
     long long nextAimChange_ = 0;
 
     int scanCountdown_ = 0;
+    // Every button of the scene, shown or not: panels are switched on, seldom made, so the whole
+    // scene is walked only when the scene changes and once in a while.
+    std::vector<hd::Ref<hd::Button>> buttons_;
+    uint64_t buttonsScene_ = 0;  // the camera object the list was made under
+    int buttonsAge_ = 0;
     bool candidateSeen_ = false;
     uint64_t candidateId_ = 0;
     hd::Vec2 candidatePos_{};
