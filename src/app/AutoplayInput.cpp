@@ -405,6 +405,9 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
         plannedFrames_ = thinkLeft_ = 0;
         ScheduleLift(clock_);
     } else if (held_ && dragging_) {
+        // What was learnt fades (a push or a slowing may have fooled it) unless learnt again.
+        constexpr float kForget = 0.01f;
+        minX_ -= kForget, minY_ -= kForget, maxX_ += kForget, maxY_ += kForget;
         // Pushed and did not follow: the ship has reached the end of where it may go.
         hd::Vec2 moved = s - lastShip_;
         if (lastCommand_.x > 0.02f && moved.x < 0.2f * lastCommand_.x) maxX_ = std::min(maxX_, s.x);

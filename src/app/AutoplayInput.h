@@ -116,12 +116,12 @@ private:
     double clock_ = 0;
     double nextLift_ = 0;
     long long frame_ = 0;
-    bool threatened_ = false;
+    bool threatened_ = false;  // the best path found still passes close to something
     int shotsInView_ = 0;
     hd::Vec2 plannedVel_{};  // the move decided last, kept until the next decision
     int plannedFrames_ = 0;  // frames the planned move still runs
-    int thinkLeft_ = 0;  // the best path found still passes close to something
-    float aimOffset_ = 0;
+    int thinkLeft_ = 0;      // frames to the next decision
+    float aimOffset_ = 0;    // how far off the enemy's line the hand is for now
     long long nextAimChange_ = 0;
 
     int scanCountdown_ = 0;
