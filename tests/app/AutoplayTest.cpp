@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -301,6 +305,53 @@ TEST_F(Autoplay, LiftsNowAndThenAndPlaysTheSameForTheSameSeed) {
         EXPECT_EQ(a[i].delta, Vec2{}) << "lifted where it was";
     }
     EXPECT_GE(lifts, 2) << "25 s of play";
+}
+
+// The whole program: a fresh save past the first encounter, fifteen minutes of frames at the
+// level scene. The bot has to clear a few levels and bring money home.
+class AutoplayRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/hd-autoplay-XXXXXX";
+        if (const char* p = ::mkdtemp(tmpl)) dir = p;
+        ASSERT_FALSE(dir.empty());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    int Helixdrift(const std::string& args) {
+        std::string cmd = std::string("'") + HD_HELIXDRIFT_BIN + "' --headless --save-dir '" + dir + "' " + args +
+                          " > /dev/null 2>&1";
+        return std::system(cmd.c_str());
+    }
+    bool Sql(const std::string& sql, int* out = nullptr) {
+        sqlite3* db = nullptr;
+        bool ok = sqlite3_open_v2((dir + "/settings.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        sqlite3_stmt* s = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
+        int rc = ok ? sqlite3_step(s) : SQLITE_ERROR;
+        ok = ok && (rc == SQLITE_DONE || rc == SQLITE_ROW);
+        if (ok && out) {
+            ok = rc == SQLITE_ROW;
+            if (ok) *out = sqlite3_column_int(s, 0);
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return ok;
+    }
+    std::string dir;
+};
+
+TEST_F(AutoplayRun, ClearsSeveralLevelsInFifteenMinutes) {
+    ASSERT_EQ(Helixdrift("--scene 0 --frames 1"), 0) << "the menu writes the first-start keys";
+    ASSERT_TRUE(Sql("UPDATE prefs SET value = 1 WHERE key = 'Meeting'"));
+    ASSERT_EQ(Helixdrift("--autoplay --scene 1 --seed 1 --seconds 900"), 0);
+    int level = 0, money = 0;
+    ASSERT_TRUE(Sql("SELECT value FROM prefs WHERE key = 'LevelIndex'", &level));
+    ASSERT_TRUE(Sql("SELECT value FROM prefs WHERE key = 'TotalMoney'", &money));
+    EXPECT_GE(level, 4);
+    EXPECT_GT(money, 70);
 }
 
 }  // namespace
