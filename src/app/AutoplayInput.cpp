@@ -408,8 +408,14 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
         // What was learnt fades (a push or a slowing may have fooled it) unless learnt again.
         constexpr float kForget = 0.01f;
         minX_ -= kForget, minY_ -= kForget, maxX_ += kForget, maxY_ += kForget;
-        // Pushed and did not follow: the ship has reached the end of where it may go.
         hd::Vec2 moved = s - lastShip_;
+        // How far the ship really goes for a drag (the sensitivity setting, a slowing), from
+        // sideways moves: nothing in the game pushes the ship sideways.
+        if (std::fabs(lastCommand_.x) > 0.05f) {
+            float g = gain_ * moved.x / lastCommand_.x;
+            if (g > 0.1f && g < 5.0f) gain_ += 0.1f * (g - gain_);
+        }
+        // Pushed and did not follow: the ship has reached the end of where it may go.
         if (lastCommand_.x > 0.02f && moved.x < 0.2f * lastCommand_.x) maxX_ = std::min(maxX_, s.x);
         if (lastCommand_.x < -0.02f && moved.x > 0.2f * lastCommand_.x) minX_ = std::max(minX_, s.x);
         if (lastCommand_.y > 0.02f && moved.y < 0.2f * lastCommand_.y) maxY_ = std::min(maxY_, s.y);
@@ -471,7 +477,7 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
         return Release();
     }
 
-    hd::Vec2 px{move.x * style_.dragPixelsPerUnit, -move.y * style_.dragPixelsPerUnit};
+    hd::Vec2 px = hd::Vec2{move.x, -move.y} * (style_.dragPixelsPerUnit / gain_);
     float len = px.Length();
     if (len > style_.maxStepPixels) px = px * (style_.maxStepPixels / len);
     // A touch that does not move is no drag: the game stays slow until the finger moves.
@@ -488,9 +494,10 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
         return Release();
     }
     hd::Vec2 before = Rounded(pointer_);
+    const bool wasDragging = dragging_;  // the first drag event carries the motion since the press
     hd::InputFrame f = MoveBy(px);
     hd::Vec2 sent = f.position - before;
-    if (dragging_) lastCommand_ = {sent.x / style_.dragPixelsPerUnit, -sent.y / style_.dragPixelsPerUnit};
+    if (wasDragging) lastCommand_ = hd::Vec2{sent.x, -sent.y} * (gain_ / style_.dragPixelsPerUnit);
     return f;
 }
 

@@ -136,7 +136,8 @@ private:
 
     hd::Ref<hd::GameObject> ship_;
     hd::Vec2 lastShip_{};
-    hd::Vec2 lastCommand_{};  // world units asked for in the previous frame
+    hd::Vec2 lastCommand_{};  // world units the previous frame's drag should have moved the ship
+    float gain_ = 1;          // ship motion per motion expected at dragPixelsPerUnit, as seen
     // Where the ship turned out not to follow: limits learnt by pushing against them.
     float minX_ = -1e9f, maxX_ = 1e9f, minY_ = -1e9f, maxY_ = 1e9f;
 

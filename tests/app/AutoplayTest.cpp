@@ -188,22 +188,32 @@ TEST_F(Autoplay, WaitsForASlidingPanelToComeToRest) {
 }
 
 TEST_F(Autoplay, HoldsToFireAndLinesUpUnderTheNearestEnemyInView) {
-    DragFollow* panel = AddControlPanel();
-    GameObject* ship = AddShip({0, -6, 0});
-    AddEnemy({3, 6, 0});
-    AddEnemy({-6.8f, -4, 0});  // nearer, but off the left edge of the screen
-    AutoplayInput bot(*world, 11);
-    Run(bot, 150);
-
-    EXPECT_GT(panel->drags, 0);
-    EXPECT_NEAR(ship->transform.Position().x, 3.0f, 0.5f);
-    EXPECT_LT(ship->transform.Position().y, -10.0f / 3) << "in the lower third";
-    int held = 0;
-    for (const InputFrame& f : frames) {
-        held += f.held;
-        EXPECT_LE(f.delta.Length(), AutoplayInput::Style{}.maxStepPixels + 1.5f) << "a finger, not a jump";
+    // Pixels per world unit of the control: sensitivity 1, 2 and 0.1 of the settings.
+    for (float pixelsPerUnit : {50 / 1.5f, 50 / 2.5f, 50 / 0.6f}) {
+        SCOPED_TRACE(pixelsPerUnit);
+        SetUp();
+        frames.clear();
+        DragFollow* panel = AddControlPanel(pixelsPerUnit);
+        GameObject* ship = AddShip({0, -6, 0});
+        AddEnemy({3, 6, 0});
+        AddEnemy({-6.8f, -4, 0});  // nearer, but off the left edge of the screen
+        AutoplayInput bot(*world, 11);
+        float farthest = 0;
+        for (int i = 0; i < 240; ++i) {
+            Run(bot, 1);
+            farthest = std::max(farthest, ship->transform.Position().x);
+        }
+        EXPECT_GT(panel->drags, 0);
+        EXPECT_NEAR(ship->transform.Position().x, 3.0f, 0.5f);
+        EXPECT_LT(farthest, 3.0f + 0.9f) << "no wide overshoot, whatever the control's sensitivity";
+        EXPECT_LT(ship->transform.Position().y, -10.0f / 3) << "in the lower third";
+        int held = 0;
+        for (const InputFrame& f : frames) {
+            held += f.held;
+            EXPECT_LE(f.delta.Length(), AutoplayInput::Style{}.maxStepPixels + 1.5f) << "a finger, not a jump";
+        }
+        EXPECT_GT(held, 200) << "the gun fires while the screen is held";
     }
-    EXPECT_GT(held, 120) << "the gun fires while the screen is held";
 }
 
 TEST_F(Autoplay, StepsAsideFromAShotAboutToHitOnceItHasSeenIt) {
