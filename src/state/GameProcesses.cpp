@@ -1,5 +1,7 @@
 #include "state/GameProcesses.h"
 
+#include <climits>
+
 #include "core/Names.h"
 #include "engine/store/SettingsStore.h"
 #include "level/SceneManager.h"
@@ -61,8 +63,10 @@ void GameProcesses::Final() {
         s.SetString("KeyBoss", vm->CreateBossKey());
         s.SetString("KeyLocation", vm->CreateLocationKey());
     }
-    s.SetInt("LevelIndex", won + 1);
-    if (vm) s.SetString("KeyLevel", vm->KreateKey(won + 1));
+    // A hand-edited level number at the top of the range stays there rather than wrapping.
+    const int next = won < INT_MAX ? won + 1 : won;
+    s.SetInt("LevelIndex", next);
+    if (vm) s.SetString("KeyLevel", vm->KreateKey(next));
 
     SceneManager* director = SceneManager::instance.Get();
     if (director && director->noDamage) {

@@ -132,10 +132,11 @@ void VarsManager::FinishLevel() {
 
 std::string VarsManager::KreateKey(int n) {
     float hp = n <= 5 ? 10.0f : n <= 20 ? 11.5f : n <= 40 ? 13.0f : n <= 55 ? 14.5f : n <= 70 ? 16.0f : 17.5f;
-    int cl = n + 7;
+    // n + 7 is capped at 15 below; written so that a hand-edited level number cannot overflow it.
+    int cl = n > 8 ? 15 : n + 7;
     int cm = n / 2 + 3;  // floor(n * 0.5) for n >= 1
     int ch = n / 3 + 1;
-    int ce = static_cast<int>(std::floor((n - 9) * 0.125));
+    int ce = static_cast<int>(std::floor((n - 9.0) * 0.125));
     if (ce > 4) ce = 4;
     int r = RandomInt(1, 101);
     int type = r >= 90 ? 4 : r >= 80 ? 3 : r >= 70 ? 2 : 1;

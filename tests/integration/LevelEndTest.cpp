@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Integration.h"
+#include "engine/ui/TextLabel.h"
+
+using game::GameProcesses;
+using game::HPEnemy;
+using game::HPShip;
+
+namespace {
+
+class LevelEnd : public Integration {
+protected:
+    HPShip* TheShip() {
+        hd::GameObject* ship = world->FindWithTag("Player");
+        return ship ? ship->GetComponent<HPShip>() : nullptr;
+    }
+    bool Shown(const char* panel) const {
+        return world->FindPath(std::string("Canvas/Panels/") + panel) != nullptr;
+    }
+};
+
+TEST_F(LevelEnd, ShipDestroyedShowsTheDefeatPanelStopsTimeAndStoresNothing) {
+    PlayLevel();
+    HPShip* ship = TheShip();
+    ASSERT_NE(ship, nullptr);
+    const auto saved = store->All();
+    ship->hitPoints = 3;
+    world->Spawn("projectiles/enemy/EnemyOrb", ship->Position());  // 5, less the ship's tenth: 4
+    StepFrames(2);
+    EXPECT_EQ(ship->hitPoints, 0);
+    EXPECT_FALSE(GameProcesses::instance->alive);
+    EXPECT_EQ(world->Time().scale, 0);
+    EXPECT_TRUE(Shown("DefeatPanel"));
+    EXPECT_FALSE(Shown("VictoryPanel"));
+    StepFrames(60);
+    EXPECT_EQ(store->All(), saved) << "the same level is played again";
+}
+
+TEST_F(LevelEnd, BossGetsTheBossBarAndItsDeathEndsTheLevelFiveSecondsLater) {
+    UseContent();
+    store->SetInt("Meeting", 1);
+    store->SetInt("LevelIndex", 5);
+    store->SetString("KeyLevel", "10-6-8-6-7-10-5-3-0-5-11-1-0-0-5");  // a boss level, body 0
+    world->LoadSceneNow(1);
+    game::SceneManager::instance->others.clear();
+    StepFrames(1);
+    TheShip()->hitPoints = 1000000;  // the boss's guns must not end this level first
+    const std::string bossKey = store->GetString("KeyBoss");
+
+    hd::GameObject* body = nullptr;
+    for (int i = 0; i < 10 * 60 && !body; ++i) {
+        StepFrames(1);
+        body = world->Find("Boss0(Clone)");
+    }
+    ASSERT_NE(body, nullptr) << "the director sends the boss";
+    StepFrames(1);
+    hd::Ref<HPEnemy> boss = body->GetComponent<HPEnemy>();
+    hd::GameObject* bar = world->Find("Bossbackbar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(boss->bossBarObj.Get(), bar);
+    EXPECT_GE(boss->hitPoints, 360);
+    EXPECT_LE(boss->hitPoints, 480);
+    auto* label = world->Find("BossHPLabel")->GetComponent<hd::TextLabel>();
+    EXPECT_EQ(label->text, "HP : " + std::to_string(static_cast<int>(std::ceil(boss->hitPoints))));
+
+    hd::GameObject* shot = world->Spawn("projectiles/player/BlasterShot1", boss->Position());
+    shot->GetComponent<game::BulletInfo>()->damage = 1e6f;
+    StepFrames(2);
+    EXPECT_EQ(boss->hitPoints, 0);
+    EXPECT_EQ(label->text, "HP : 0");
+    StepFrames(5 * 60 - 10);
+    ASSERT_TRUE(boss) << "a dying boss stays five seconds";
+    EXPECT_FALSE(GameProcesses::instance->completed);
+    StepFrames(20);
+    EXPECT_FALSE(boss);
+
+    // The cleared check (every 1.5 s) then the victory two seconds after it.
+    for (int i = 0; i < 4 * 60 && store->GetInt("LevelIndex") == 5; ++i) StepFrames(1);
+    EXPECT_EQ(store->GetInt("LevelIndex"), 6);
+    EXPECT_TRUE(Shown("VictoryPanel"));
+    EXPECT_EQ(world->Time().scale, 0);
+    EXPECT_NE(store->GetString("KeyBoss"), bossKey) << "a fifth level won renews the boss key";
+}
+
+}  // namespace
