@@ -234,7 +234,7 @@ def panel(name, title, children):
             "children": [label("Title", title, [0.5, 0.5], [0, 420], [900, 140], 96)] + children}
 
 
-def hud(with_boss_bar):
+def hud(with_boss_bar, with_ability_button=False):
     panel_children = [
         label("HPLabel", "ARM : 0", [0, 1], [40, -40], [420, 70], 44, align="left"),
         {"name": "backbar", "rect": rect([0, 1], [40, -120], [420, 26]),
@@ -266,6 +266,14 @@ def hud(with_boss_bar):
         button("PauseButton", "II", [460, 860], [call("#PanelController", "PanelMethods.ActivatePanel", 0),
                                                  call("#PanelController", "PanelMethods.TimeStop")], (110, 110)),
     ]
+    if with_ability_button:
+        # The ship's ability button; the first encounter hides it until its script shows it.
+        children.append({"name": "Activate", "rect": rect([1, 0], [-150, 480], [190, 190], [0.5, 0.5]),
+                         "image": {"sprite": "ui/circle", "color": [0, 0.3, 0.26, 0.75]},
+                         "children": [
+                             {"name": "Ring", "rect": rect([0.5, 0.5], [0, 0], [190, 190]),
+                              "image": {"sprite": "fx/ring", "color": TEAL, "raycastTarget": False}},
+                             label("Label", "ABILITY", [0.5, 0.5], [0, 0], [180, 60], 34, [0.85, 1, 0.97, 1])]})
     if with_boss_bar:
         children.append({"name": "Bossbackbar", "rect": rect([0.5, 1], [0, -110], [760, 40]),
                          "image": {"sprite": "ui/panel", "color": [0.3, 0.05, 0.1, 0.7]},
@@ -373,6 +381,10 @@ level_objects = [{"extends": "state/GameVars"}] + camera_rig() + [
          "meetingGun": "@guns/BlasterGun", "meetingShip": "@ships/AuraShip",
          "meetingDevice": DEVICE_REFS[0]}]},
     {"name": "EnemyManager", "components": [scene_manager, enemy_list]},
+    # The first encounter (saved "Meeting" 0); it removes itself once the encounter has been played.
+    {"name": "Meeting", "components": [
+        {"class": "MeetingManager", "tips": [f"@meeting/Tip{i}" for i in range(7)],
+         "enemies": ["@meeting/Scout", "@meeting/Raider"]}]},
     {"name": "PanelController", "components": [
         {"class": "PanelMethods", "_recttransform": "#Canvas/Panels", "offsetX": 0, "speed": 0,
          "panels": ["#Canvas/Panels/PausePanel", "#Canvas/Panels/DefeatPanel", "#Canvas/Panels/VictoryPanel"],
@@ -387,7 +399,7 @@ level_objects = [{"extends": "state/GameVars"}] + camera_rig() + [
      "particles": {"startLifetime": 7, "startSize": 3.5, "startColor": [0.1, 0.3, 0.4, 0.06], "startSpeed": 0.3,
                    "rate": 1.2, "loop": True, "duration": 1, "shape": "circle", "radius": 7, "order": -70,
                    "simulateInWorld": True, "maxParticles": 20, "endColor": [1, 1, 1, 0]}},
-] + dead_zones() + [hud(True)]
+] + dead_zones() + [hud(True, with_ability_button=True)]
 write("scenes/level.json", {"name": "level", "objects": level_objects})
 
 # The test scene (build index 2): a sandbox for one ship, gun and device from the "Testing" key.

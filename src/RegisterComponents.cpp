@@ -34,7 +34,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "level/EnemyList.h"
+#include "level/MeetingManager.h"
 #include "level/SceneManager.h"
+#include "level/SendMessageMeeting.h"
+#include "level/StartMeeting.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraObjects.h"
@@ -95,6 +98,9 @@ void RegisterComponents() {
     // Level director
     r.Add<SceneManager>("SceneManager");
     r.Add<EnemyList>("EnemyList");
+    r.Add<MeetingManager>("MeetingManager");
+    r.Add<SendMessageMeeting>("SendMessageMeeting");
+    r.Add<StartMeeting>("StartMeeting");
 
     // Enemy behaviour
     r.Add<AIMoveStepsDown>("AIMoveStepsDown");
@@ -158,6 +164,7 @@ void ResetStatics() {
     RewardController::instance = nullptr;
     SceneManager::instance = nullptr;
     EnemyList::instance = nullptr;
+    MeetingManager::instance = nullptr;
     AudioManager::instance = nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Names.h"
 #include "engine/store/SettingsStore.h"
+#include "level/MeetingManager.h"
 #include "level/SceneManager.h"
 #include "state/RewardController.h"
 #include "state/VarsManager.h"
@@ -39,7 +40,8 @@ void GameProcesses::OnDestroy() {
 }
 
 void GameProcesses::Death() {
-    // MeetingManager.completable = false belongs here once the first encounter exists.
+    // A first encounter lost is played again from the start.
+    if (MeetingManager::instance) MeetingManager::instance->completable = false;
     if (!_panelMethods) return;
     _panelMethods->ActivatePanel(1);
     _panelMethods->TimeStop();

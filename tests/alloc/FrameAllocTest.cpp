@@ -72,6 +72,7 @@ class FrameAlloc : public TestWorld {};
 TEST_F(FrameAlloc, WarmFramesAllocateNothing) {
     ASSERT_TRUE(kSdlCounted);
     UseContent();
+    store->SetInt("Meeting", 1);  // stay in the menu: a first start goes on into the first encounter
     world->LoadSceneNow(0);
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();

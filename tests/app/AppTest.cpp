@@ -233,13 +233,20 @@ TEST_F(AppTest, FirstRunLeavesTheSchemaAndEveryDefault) {
                                   "('int','float','string')), value NOT NULL)");
     EXPECT_EQ(db.Column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 
+    // A first start goes on into the first encounter, and the run ends inside it: leaving the level
+    // scene marks the encounter as played, and the level scene's BtnMethods writes "ADVar".
     const auto prefs = db.Prefs();
     for (const auto& [key, value] : kDefaults) {
         auto it = prefs.find(key);
         ASSERT_NE(it, prefs.end()) << key;
-        EXPECT_EQ(it->second, value) << key;
+        EXPECT_EQ(it->second, key == "Meeting" ? Value(1) : value) << key;
     }
-    for (const std::string& key : kAbsentAtFirstStart) EXPECT_EQ(prefs.count(key), 0u) << key;
+    for (const std::string& key : kAbsentAtFirstStart) {
+        if (key != "ADVar") {
+            EXPECT_EQ(prefs.count(key), 0u) << key;
+        }
+    }
+    EXPECT_EQ(prefs.at("ADVar"), Value(1));
     EXPECT_EQ(FieldsBefore(Text(prefs, "KeyLevel"), 12), "10-6-8-6-7-8-3-1-0-1-11-1-");
     EXPECT_EQ(FieldCount(Text(prefs, "KeyLevel")), 15u);
     EXPECT_EQ(FieldCount(Text(prefs, "MiniKey")), 15u);
@@ -357,6 +364,13 @@ TEST_F(AppTest, SecondProcessOnTheSameSaveDirIsRefused) {
 }
 
 TEST_F(AppTest, TerminateSignalEndsTheRunAndSaves) {
+    {
+        // An encounter already played keeps the run in the menu, whenever the signal comes.
+        hd::SettingsStore played;
+        ASSERT_EQ(played.Open(save_.Path(), nullptr), hd::SettingsStore::OpenResult::Ok);
+        played.SetInt("Meeting", 1);
+        ASSERT_TRUE(played.Save());
+    }
     Process game({"--headless", "--frames", "100000000", "--save-dir", save_.Path(), "--seed", "7"}, logs_.Path());
     ASSERT_GT(game.Pid(), 0);
     // The seed line comes after the signal handlers are in place.

@@ -166,6 +166,7 @@ TEST_F(VarsManagerTest, FinishLevelPaysTheEarnings) {
 
 TEST_F(VarsManagerTest, FirstCopyStaysTheSingletonAndLaterStartsRemoveAwakeShell) {
     UseContent();
+    store->SetInt("Meeting", 1);  // a first start would go on into the first encounter
     world->LoadSceneNow(0);
     hd::Ref<VarsManager> first = VarsManager::instance;
     ASSERT_TRUE(first);
