@@ -216,7 +216,7 @@ def label(name, text, anchor, pos, size, font=48, color=None, align="center"):
 
 def button(name, text, pos, calls, size=(420, 110)):
     return {"name": name, "rect": rect([0.5, 0.5], pos, list(size)),
-            "image": {"sprite": "ui/panel", "color": [0, 1, 0.79, 0.22]},
+            "image": {"sprite": "ui/button", "color": [0, 1, 0.79, 1]},
             "button": {"onClick": calls},
             "children": [label("Label", text, [0.5, 0.5], [0, 0], list(size), 46, [0.85, 1, 0.97, 1])]}
 

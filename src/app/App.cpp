@@ -111,8 +111,10 @@ int RunApp(int argc, char** argv) {
         std::cerr << "helixdrift: " << e.what() << "\n";
         status = 1;
     }
-    world.reset();  // destroy steps may still write keys
+    // Quitting saves what the run wrote, then tears the scene down; destroy steps of that final
+    // teardown do not reach the disk (quitting during the first encounter is not finishing it).
     if (!store.Save()) status = status ? status : 1;
+    world.reset();
     return status;
 }
 

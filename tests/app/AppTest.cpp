@@ -233,19 +233,16 @@ TEST_F(AppTest, FirstRunLeavesTheSchemaAndEveryDefault) {
                                   "('int','float','string')), value NOT NULL)");
     EXPECT_EQ(db.Column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 
-    // A first start goes on into the first encounter, and the run ends inside it: leaving the level
-    // scene marks the encounter as played, and the level scene's BtnMethods writes "ADVar".
+    // A first start goes on into the first encounter and the run ends inside it. Quitting saves
+    // before the scene is torn down, so the encounter stays unplayed; the level scene's BtnMethods
+    // writes "ADVar".
     const auto prefs = db.Prefs();
     for (const auto& [key, value] : kDefaults) {
         auto it = prefs.find(key);
         ASSERT_NE(it, prefs.end()) << key;
-        EXPECT_EQ(it->second, key == "Meeting" ? Value(1) : value) << key;
+        EXPECT_EQ(it->second, value) << key;
     }
-    for (const std::string& key : kAbsentAtFirstStart) {
-        if (key != "ADVar") {
-            EXPECT_EQ(prefs.count(key), 0u) << key;
-        }
-    }
+    for (const std::string& key : kAbsentAtFirstStart) EXPECT_EQ(prefs.count(key), 0u) << key;
     EXPECT_EQ(prefs.at("ADVar"), Value(1));
     EXPECT_EQ(FieldsBefore(Text(prefs, "KeyLevel"), 12), "10-6-8-6-7-8-3-1-0-1-11-1-");
     EXPECT_EQ(FieldCount(Text(prefs, "KeyLevel")), 15u);

@@ -47,10 +47,11 @@ TEST_F(SavedState, TheShipIsHitInTheTestSceneWhichHasNoDirector) {
 
 TEST_F(SavedState, DeleteInfoThenPlayingAtOnceLoadsALevelOneKey) {
     UseContent();
+    store->SetInt("Meeting", 1);  // stay in the menu
     world->LoadSceneNow(0);
-    hd::GameObject* menu = SpawnJson(R"({"name": "Menu", "components": [{"class": "BtnMethods"}]})");
+    hd::Ref<hd::GameObject> menu = SpawnJson(R"({"name": "Menu", "components": [{"class": "BtnMethods"}]})");
     StepFrames(1);
-    store->SetInt("Meeting", 1);
+    ASSERT_TRUE(menu);
     store->SetInt("LevelIndex", 12);
     store->SetString("KeyLevel", game::VarsManager::instance->KreateKey(12));
     store->SetInt("CodeShip", 4);
