@@ -376,9 +376,10 @@ def with_tower(t, size):
 def with_shield(t, size):
     t["children"].append({"name": "Shield", "tag": "EnemyShield", "layer": "Enemy",
                           "position": [0, round(-0.62 * size, 3)],
-                          "collider": {"box": [round(1.1 * size, 3), 0.3]},
+                          # Covers the nose only: shots at the flanks still reach the hull.
+                          "collider": {"box": [round(0.5 * size, 3), 0.3]},
                           "sprite": {"shape": "blast/disc", "color": [1, 0.55, 0.3, 0.45],
-                                     "size": [round(1.2 * size, 3), 0.35], "order": 22, "additive": True}})
+                                     "size": [round(0.6 * size, 3), 0.35], "order": 22, "additive": True}})
 
 
 def with_toxic_aura(t, size):
