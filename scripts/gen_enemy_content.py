@@ -156,8 +156,9 @@ write("templates/effects/BossDeath.json", {
         "startLifetime": 0.7, "startSize": 0.35, "startColor": [1, 0.5, 0.2, 1], "startSpeed": 3,
         "speedVariation": 0.7, "rate": 60, "duration": 5, "loop": False, "shape": "circle", "radius": 1.5,
         "sizeOverLife": 0.1, "additive": True, "order": 42, "simulateInWorld": True}},
-        {"name": "Flash", "sprite": {"shape": "blast/disc", "color": [1, 0.9, 0.7, 0.35], "size": [4, 4],
-                                     "order": 39, "additive": True}}]})
+        {"name": "Flash", "sprite": {"shape": "blast/ring", "color": [1, 0.8, 0.5, 0.9], "size": [3, 3],
+                                     "order": 39, "additive": True},
+         "components": [{"class": "explosive", "stepIncreasing": 2.5, "lifeTime": 1.2, "startScale": 0.5}]}]})
 write("templates/effects/HitSpark.json", {
     "name": "HitSpark",
     "components": [{"class": "AnimationMethods", "isDestroy": True, "timeDestroy": 0.4}],

@@ -275,13 +275,13 @@ def hud(with_boss_bar, with_ability_button=False):
                               "image": {"sprite": "fx/ring", "color": TEAL, "raycastTarget": False}},
                              label("Label", "ABILITY", [0.5, 0.5], [0, 0], [180, 60], 34, [0.85, 1, 0.97, 1])]})
     if with_boss_bar:
-        children.append({"name": "Bossbackbar", "rect": rect([0.5, 1], [0, -110], [760, 40]),
+        children.append({"name": "Bossbackbar", "rect": rect([0.5, 1], [0, -200], [760, 36]),
                          "image": {"sprite": "ui/panel", "color": [0.3, 0.05, 0.1, 0.7]},
                          "children": [
                              {"name": "bossbar", "rect": rect([0.5, 0.5], [0, 0], [760, 40]),
                               "image": {"sprite": "ui/panel", "color": [1, 0.3, 0.4, 1], "fillMethod": "horizontal",
                                         "fillAmount": 1, "raycastTarget": False}},
-                             label("BossHPLabel", "HP : 0", [0.5, 0.5], [0, -50], [500, 60], 38, [1, 0.7, 0.75, 1])]})
+                             label("BossHPLabel", "HP : 0", [0.5, 0.5], [0, -62], [500, 56], 36, [1, 0.7, 0.75, 1])]})
     children.append({"name": "Panels", "rect": rect([0.5, 0.5], [0, 0], [1080, 1920]), "children": [
         panel("PausePanel", "PAUSED", [
             button("Resume", "RESUME", [0, 60], [call("#PanelController", "PanelMethods.DeactivatePanel", 0),
