@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "RegisterComponents.h"
 #include "app/AutoplayInput.h"
@@ -16,6 +17,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/data/DataError.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/ReplayInput.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 
@@ -51,6 +54,16 @@ int RunApp(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     Options opt;
     if (auto rc = ParseOptions(argc, argv, opt)) return *rc;
+    // A bad replay is a bad argument: refused before anything is opened.
+    std::unique_ptr<hd::ReplayInput> replay;
+    if (!opt.replay.empty()) {
+        std::string error;
+        replay = hd::ReplayInput::Open(opt.replay, error);
+        if (!replay) {
+            std::cerr << "helixdrift: " << error << "\n";
+            return 2;
+        }
+    }
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -72,8 +85,11 @@ int RunApp(int argc, char** argv) {
     }
 
     RegisterComponents();
-    uint64_t seed = opt.seed ? *opt.seed
-                             : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    uint64_t seed = opt.seed                       ? *opt.seed
+                    : replay && replay->Seed() ? *replay->Seed()
+                                               : static_cast<uint64_t>(
+                                                     std::chrono::system_clock::now().time_since_epoch().count());
+    const int scene = opt.scene ? *opt.scene : replay && replay->Scene() ? *replay->Scene() : 0;
     std::unique_ptr<hd::World> world;
     int status = 0;
     try {
@@ -88,11 +104,12 @@ int RunApp(int argc, char** argv) {
         world->Log("seed " + std::to_string(seed));
         // Headless runs never touch a sound device; a windowed run without one stays silent.
         if (!opt.headless) world->Audio().UseBackend(std::make_unique<hd::OpenAlBackend>());
-        world->LoadSceneNow(opt.scene);
+        world->LoadSceneNow(scene);
 
         long long frameLimit = opt.frames >= 0 ? opt.frames
                                : opt.seconds >= 0 ? static_cast<long long>(opt.seconds * 60.0 + 0.5)
-                                                  : -1;
+                                                  : replay ? static_cast<long long>(replay->FrameCount())
+                                                           : -1;
         RunSettings run;
         run.frameLimit = frameLimit;
         run.screenshot = opt.screenshot;
@@ -103,7 +120,60 @@ int RunApp(int argc, char** argv) {
         std::unique_ptr<AutoplayInput> bot;
         if (opt.autoplay) bot = std::make_unique<AutoplayInput>(*world, seed);
         run.input = bot.get();
+
+        // Wraps a source that lives in the runner: after the run it only writes hashes and flushes.
+        std::unique_ptr<hd::InputRecorder> recorder;
+        long long lastHash = -1;
+        if (!opt.record.empty()) {
+            run.wrapInput = [&](hd::InputSource& source) -> hd::InputSource* {
+                recorder = std::make_unique<hd::InputRecorder>(source, opt.record, hd::RecordingInfo{seed, scene});
+                return recorder.get();
+            };
+        }
+        long long stepped = 0;
+        std::optional<long long> diverged;
+        size_t nextCheck = 0;
+        if (replay) {
+            run.input = replay.get();
+            run.replay = replay.get();
+        }
+        run.afterFrame = [&](long long frames) {
+            stepped = frames;
+            if (recorder && frames % 60 == 0) {
+                recorder->WriteHash(frames, world->StateHash());
+                lastHash = frames;
+            }
+            if (!replay) return true;
+            const auto& checks = replay->Checkpoints();
+            if (nextCheck < checks.size() && checks[nextCheck].frame == frames) {
+                if (checks[nextCheck].hash != world->StateHash()) diverged = frames;
+                ++nextCheck;
+            }
+            return !diverged;
+        };
         status = opt.headless ? HeadlessRunner::Run(*world, run) : WindowedRunner::Run(*world, run);
+        if (recorder) {
+            if (lastHash != stepped) recorder->WriteHash(stepped, world->StateHash());
+            recorder->Flush();
+            if (!recorder->Ok()) {
+                std::cerr << "helixdrift: " << recorder->Error() << "\n";
+                world->Log(recorder->Error());
+                status = status ? status : 1;
+            }
+        }
+        if (replay && !diverged && !g_stop) {
+            // The game quit before a state the recording reached within this run's frames.
+            const auto& checks = replay->Checkpoints();
+            if (nextCheck < checks.size() && (frameLimit < 0 || checks[nextCheck].frame <= frameLimit))
+                diverged = stepped;
+        }
+        if (diverged) {
+            std::cerr << "replay diverged at frame " << *diverged << "\n";
+            world->Log("replay diverged at frame " + std::to_string(*diverged));
+            status = 1;
+        } else if (replay) {
+            world->Log("replay matched " + std::to_string(nextCheck) + " state hashes");
+        }
     } catch (const hd::DataError& e) {
         std::cerr << "helixdrift: data error: " << e.what() << "\n";
         return 3;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "engine/input/ReplayInput.h"
 #include "engine/render/sdl/Screenshot.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/World.h"
@@ -9,10 +10,16 @@
 namespace game {
 
 int HeadlessRunner::Run(hd::World& world, const RunSettings& s) {
-    hd::InputFrame idle;
+    hd::ScriptedInput idle;  // nobody at the screen
+    hd::InputSource* source = s.input ? s.input : &idle;
+    if (s.wrapInput) source = s.wrapInput(*source);
     for (long long f = 0;
-         (s.frameLimit < 0 || f < s.frameLimit) && !(s.stop && *s.stop) && !world.QuitRequested(); ++f)
-        world.Step(s.input ? s.input->Next(1.0 / 60.0) : idle, 1.0 / 60.0);
+         (s.frameLimit < 0 || f < s.frameLimit) && !(s.stop && *s.stop) && !world.QuitRequested();) {
+        const hd::InputFrame in = source->Next(1.0 / 60.0);
+        world.Step(in, s.replay ? s.replay->Delta() : 1.0 / 60.0);
+        ++f;
+        if (s.afterFrame && !s.afterFrame(f)) break;
+    }
     if (s.screenshot.empty()) return 0;
 
     const hd::Project& p = world.GetProject();

@@ -25,6 +25,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_flag("--fullscreen", o.fullscreen, "start in desktop fullscreen (F11 toggles)");
     app.add_option("--screenshot", o.screenshot,
                    "write a PNG of the last frame to FILE after the run (also headless)");
+    auto* record = app.add_option("--record", o.record,
+                                  "record the run's input and a state hash every 60 frames to FILE");
+    auto* replay = app.add_option("--replay", o.replay,
+                                  "play a recording with its frame deltas (its seed and scene unless given); "
+                                  "exit 1 when the game diverges from it");
+    replay->excludes(record);
+    replay->excludes("--autoplay");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

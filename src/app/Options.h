@@ -9,15 +9,15 @@ struct Options {
     bool headless = false;
     long long frames = -1;  // -1: no limit
     double seconds = -1;
-    int scene = 0;
-    std::optional<uint64_t> seed;
+    std::optional<int> scene;  // absent: a replay's, else 0
+    std::optional<uint64_t> seed;  // absent: a replay's, else the clock
     std::string saveDir;
     std::string contentDir;
     bool verbose = false;
     bool autoplay = false;
     std::string screenshot;
-    std::string record;
-    std::string replay;
+    std::string record;  // write the run's input and state hashes to this file
+    std::string replay;  // play this recording and check its state hashes
     bool fullscreen = false;
 };
 

@@ -1,10 +1,13 @@
 #pragma once
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace hd {
 class InputSource;
+class ReplayInput;
+class World;
 }
 
 namespace game {
@@ -20,6 +23,14 @@ struct RunSettings {
     // Plays instead of the person at the screen (--autoplay); null: nobody headless, the
     // mouse and fingers windowed. Not owned.
     hd::InputSource* input = nullptr;
+    // --record: given the run's source (input, the mouse, or nobody), returns the one to play
+    // from instead. Empty: none.
+    std::function<hd::InputSource*(hd::InputSource& source)> wrapInput;
+    // --replay: frames are stepped with this replay's recorded deltas instead of the clock's
+    // (the replay is also `input`). Not owned.
+    const hd::ReplayInput* replay = nullptr;
+    // After every frame, with the frames stepped so far; false ends the run. Empty: none.
+    std::function<bool(long long frames)> afterFrame;
 };
 
 // Milliseconds since the program started, for the start-up line of the log.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/input/ReplayInput.h"
 #include "engine/render/sdl/Screenshot.h"
 #include "engine/render/sdl/SdlInput.h"
 #include "engine/render/sdl/SdlRenderer.h"
@@ -57,6 +58,8 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     hd::SdlRenderer renderer(window.Renderer());
     renderer.LoadContent(world.ContentDir());
     hd::SdlInput input;
+    hd::InputSource* source = s.input ? s.input : &input;
+    if (s.wrapInput) source = s.wrapInput(*source);
 
     // A bounded run (tests, recordings) keeps going without focus: nobody is there to give it.
     const bool sleepWhenAway = s.frameLimit < 0;
@@ -67,6 +70,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     Uint64 last = SDL_GetPerformanceCounter();
     bool firstFrame = true;
     LoopState st;
+    long long stepped = 0;  // frames given to the world (an empty window skips some)
     hd::Letterbox box = window.Layout(aspect);
     int status = 0;
 
@@ -130,8 +134,9 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         input.SetMapping(window.WindowSize(), window.OutputSize(), box);
         if (world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
 
-        hd::InputFrame person = input.Next(dt);  // read even when unused: it clears its edges
-        world.Step(s.input ? s.input->Next(dt) : person, dt);
+        if (s.input) input.Next(dt);  // read even when unused: it clears its edges
+        const hd::InputFrame in = source->Next(dt);
+        world.Step(in, s.replay ? s.replay->Delta() : dt);
         renderer.Draw(world, box);
         if (st.screenshot) {
             st.screenshot = false;
@@ -145,6 +150,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         if (firstFrame && frame == 0)
             world.Log("first frame drawn " + std::to_string(MillisSince(s.started)) + " ms after start");
         firstFrame = false;
+        if (s.afterFrame && !s.afterFrame(++stepped)) break;
 
         if (!window.HasVSync()) {
             // No vsync: wait for a steady deadline (not "the rest of this frame", which drifts

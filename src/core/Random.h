@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace hd {
@@ -14,6 +15,8 @@ public:
     int RandomInt(int min, int max);
     // min <= x <= max, both bounds reachable.
     float RandomFloat(float min, float max);
+    // A copy of the state the next draw starts from; reading it draws nothing.
+    std::array<uint64_t, 4> State() const { return {s_[0], s_[1], s_[2], s_[3]}; }
 
 private:
     uint64_t s_[4]{};

@@ -355,7 +355,15 @@ TEST(Replay, MalformedFilesAreRefusedWithTheLine) {
     } cases[] = {
         {"", "r.txt:1:"},
         {"\x01\x02garbage", "r.txt:1:"},
-        {"hdinput 2\n" + ok, "r.txt:1:"},
+        {"hdinput 3\n" + ok, "r.txt:1:"},
+        {"hdinput 1\nseed 5\n" + ok, "r.txt:2:"},  // version 1 has no seed lines
+        {"hdinput 2\n" + ok + "seed 5\n", "r.txt:3:"},  // the start comes before the frames
+        {"hdinput 2\nseed 5\nseed 6\n", "r.txt:3:"},
+        {"hdinput 2\nscene -1\n", "r.txt:2:"},
+        {"hdinput 2\n" + ok + "hash 1 12345\n", "r.txt:3:"},              // not 16 digits
+        {"hdinput 2\n" + ok + "hash 1 0123456789abcdeg\n", "r.txt:3:"},   // not hex
+        {"hdinput 2\n" + ok + "hash 2 0123456789abcdef\n", "r.txt:3:"},   // not after its frame
+        {"hdinput 2\n" + ok + "hash 1 0123456789abcdef\nhash 1 0123456789abcdef\n", "r.txt:4:"},
         {"hdinput 1\n" + ok + "0.016 1 1 0 10 20 0 0 1\n", "r.txt:3:"},  // a field short
         {"hdinput 1\n0.016 1 1 0 10 nan 0 0 1 0\n", "r.txt:2:"},         // not finite
         {"hdinput 1\n0.016 2 1 0 10 20 0 0 1 0\n", "r.txt:2:"},          // flag not 0/1
@@ -376,6 +384,40 @@ TEST(Replay, MalformedFilesAreRefusedWithTheLine) {
     EXPECT_NE(ReplayInput::Parse("hdinput 1\r\n0.016 1 1 0 10 20 0 0 1 0\r\n", "r.txt", error), nullptr)
         << error;
     EXPECT_NE(ReplayInput::Parse("hdinput 1\n", "r.txt", error), nullptr) << error;
+}
+
+TEST(Replay, RecordingCarriesItsStartAndStateHashes) {
+    ScriptedInput script;
+    script.Hold({10, 20}, 3);
+    TempFile file;
+    {
+        InputRecorder rec(script, file.Path(), RecordingInfo{18446744073709551615ull, 4});
+        rec.WriteHash(0, 0);
+        rec.Next(0.5);
+        rec.Next(0.25);
+        rec.WriteHash(2, 0xFEDCBA9876543210ull);
+        rec.Next(0.125);
+    }
+    std::string error;
+    auto replay = ReplayInput::Open(file.Path(), error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->Seed(), 18446744073709551615ull);
+    EXPECT_EQ(replay->Scene(), 4);
+    ASSERT_EQ(replay->FrameCount(), 3u);
+    EXPECT_EQ(replay->Frames()[2].delta, 0.125);
+    ASSERT_EQ(replay->Checkpoints().size(), 2u);
+    EXPECT_EQ(replay->Checkpoints()[0].frame, 0);
+    EXPECT_EQ(replay->Checkpoints()[0].hash, 0u);
+    EXPECT_EQ(replay->Checkpoints()[1].frame, 2);
+    EXPECT_EQ(replay->Checkpoints()[1].hash, 0xFEDCBA9876543210ull);
+
+    // Version 1 files still play, with nothing to check.
+    replay = ReplayInput::Parse("hdinput 1\n0.016 1 1 0 10 20 0 0 1 0\n", "r.txt", error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_FALSE(replay->Seed());
+    EXPECT_FALSE(replay->Scene());
+    EXPECT_TRUE(replay->Checkpoints().empty());
+    EXPECT_EQ(replay->FrameCount(), 1u);
 }
 
 }  // namespace

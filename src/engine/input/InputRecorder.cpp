@@ -40,13 +40,15 @@ std::string FormatInputLine(const InputFrame& f, double delta) {
     return s;
 }
 
-InputRecorder::InputRecorder(InputSource& inner, const std::string& path)
+InputRecorder::InputRecorder(InputSource& inner, const std::string& path, const RecordingInfo& info)
     : inner_(inner), path_(path), out_(path, std::ios::binary | std::ios::trunc) {
     if (!out_) {
         error_ = "cannot create the recording " + path;
         return;
     }
     out_ << kInputFileMagic << ' ' << kInputFileVersion << '\n';
+    if (info.seed) out_ << "seed " << *info.seed << '\n';
+    if (info.scene) out_ << "scene " << *info.scene << '\n';
     if (!out_) error_ = "cannot write the recording " + path;
 }
 
@@ -64,6 +66,15 @@ InputFrame InputRecorder::Next(double realDelta) {
         if (!out_) error_ = "cannot write the recording " + path_;
     }
     return f;
+}
+
+void InputRecorder::WriteHash(long long frame, uint64_t hash) {
+    if (!Ok()) return;
+    char hex[17];
+    for (int i = 0; i < 16; ++i) hex[i] = "0123456789abcdef"[(hash >> (60 - 4 * i)) & 0xF];
+    hex[16] = 0;
+    out_ << "hash " << frame << ' ' << hex << '\n';
+    if (!out_) error_ = "cannot write the recording " + path_;
 }
 
 void InputRecorder::Flush() {

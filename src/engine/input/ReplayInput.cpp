@@ -24,9 +24,13 @@ std::vector<std::string_view> Fields(std::string_view line) {
 }
 
 template <class T>
-bool ReadNumber(std::string_view s, T& out) {
+bool ReadNumber(std::string_view s, T& out, int base = 10) {
     const char* end = s.data() + s.size();
-    auto r = std::from_chars(s.data(), end, out);
+    std::from_chars_result r;
+    if constexpr (std::is_floating_point_v<T>)
+        r = std::from_chars(s.data(), end, out);
+    else
+        r = std::from_chars(s.data(), end, out, base);
     if (r.ec != std::errc() || r.ptr != end) return false;
     if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
     return true;
@@ -80,6 +84,7 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
     size_t pos = 0;
     int lineNo = 0;
     bool haveHeader = false;
+    int fileVersion = 0;
     auto fail = [&](const std::string& why) {
         error = name + ":" + std::to_string(lineNo) + ": " + why;
         return nullptr;
@@ -98,10 +103,40 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
             if (f.size() != 2 || f[0] != kInputFileMagic || !ReadNumber(f[1], version))
                 return fail("not a replay file (expected \"" + std::string(kInputFileMagic) + " " +
                             std::to_string(kInputFileVersion) + "\")");
-            if (version != kInputFileVersion)
+            if (version < 1 || version > kInputFileVersion)
                 return fail("replay format version " + std::to_string(version) +
-                            " is not supported (this build reads " + std::to_string(kInputFileVersion) + ")");
+                            " is not supported (this build reads 1 to " + std::to_string(kInputFileVersion) + ")");
+            fileVersion = version;
             haveHeader = true;
+            continue;
+        }
+        auto f = Fields(line);
+        if (fileVersion >= 2 && (f[0] == "seed" || f[0] == "scene")) {
+            if (!replay->frames_.empty() || !replay->checkpoints_.empty())
+                return fail("\"" + std::string(f[0]) + "\" after the first frame");
+            bool isSeed = f[0] == "seed";
+            if ((isSeed ? replay->seed_.has_value() : replay->scene_.has_value()))
+                return fail("a second \"" + std::string(f[0]) + "\" line");
+            uint64_t seed = 0;
+            int scene = 0;
+            if (f.size() != 2 || !(isSeed ? ReadNumber(f[1], seed) : ReadNumber(f[1], scene) && scene >= 0))
+                return fail("bad " + std::string(f[0]) + " line");
+            if (isSeed)
+                replay->seed_ = seed;
+            else
+                replay->scene_ = scene;
+            continue;
+        }
+        if (fileVersion >= 2 && f[0] == "hash") {
+            Checkpoint c;
+            if (f.size() != 3 || !ReadNumber(f[1], c.frame) || f[2].size() != 16 || !ReadNumber(f[2], c.hash, 16))
+                return fail("bad hash line (expected \"hash <frame> <16 hex digits>\")");
+            // The recorder writes each hash right after its frame; anything else was edited.
+            if (c.frame != static_cast<long long>(replay->frames_.size()) ||
+                (!replay->checkpoints_.empty() && replay->checkpoints_.back().frame == c.frame))
+                return fail("hash of frame " + std::string(f[1]) + " after frame " +
+                            std::to_string(replay->frames_.size()));
+            replay->checkpoints_.push_back(c);
             continue;
         }
         Frame fr;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,11 @@ public:
         InputFrame input;
         double delta = 0;
     };
+    // The state hash a recording saw after its frame-th frame.
+    struct Checkpoint {
+        long long frame = 0;
+        uint64_t hash = 0;
+    };
 
     // Null with a message naming the file and line when the file is unreadable or malformed.
     static std::unique_ptr<ReplayInput> Open(const std::string& path, std::string& error);
@@ -31,9 +38,16 @@ public:
     bool Finished() const { return next_ >= frames_.size(); }
     size_t FrameCount() const { return frames_.size(); }
     const std::vector<Frame>& Frames() const { return frames_; }
+    // What the recording says about its start and its states (absent in version 1 files).
+    std::optional<uint64_t> Seed() const { return seed_; }
+    std::optional<int> Scene() const { return scene_; }
+    const std::vector<Checkpoint>& Checkpoints() const { return checkpoints_; }
 
 private:
     std::vector<Frame> frames_;
+    std::vector<Checkpoint> checkpoints_;
+    std::optional<uint64_t> seed_;
+    std::optional<int> scene_;
     size_t next_ = 0;
     double delta_ = 1.0 / 60.0;
     InputFrame last_;

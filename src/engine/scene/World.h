@@ -93,6 +93,10 @@ public:
     GameObject* FindPath(std::string_view path) const;
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
     size_t LiveObjectCount() const { return objects_.size(); }
+    // Hash of the gameplay state, for replays: every scene object in creation order (name,
+    // tag, active flags, world position to 1/1000 unit), the gameplay generator's state and
+    // the frame count. Draws nothing and changes nothing.
+    uint64_t StateHash() const;
 
     // Delayed calls on game time, dropped with their component.
     void Invoke(Component& c, std::string_view method, float seconds);

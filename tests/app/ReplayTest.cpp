@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// The real binary, headless, on a save past the first encounter, recording ten seconds of the
+// bot at the level. Every replay starts from a copy of the save as it was before the recording.
+class ReplayRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/hd-replay-run-XXXXXX";
+        if (const char* p = ::mkdtemp(tmpl)) dir = p;
+        ASSERT_FALSE(dir.empty());
+        ASSERT_EQ(Helixdrift("--save-dir '" + Path("start") + "' --scene 0 --frames 1"), 0) << err;
+        ASSERT_TRUE(SetMeetingPlayed(Path("start") + "/settings.db"));
+        fs::copy(Path("start"), Path("rec"), fs::copy_options::recursive);
+        ASSERT_EQ(Helixdrift("--save-dir '" + Path("rec") + "' --autoplay --scene 1 --seed 3 --frames 610 --record '" +
+                             Path("rec.txt") + "'"),
+                  0)
+            << err;
+        recording = ReadText(Path("rec.txt"));
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    // Exit status; stderr lands in `err`.
+    int Helixdrift(const std::string& args) {
+        const std::string cmd = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null '" + std::string(HD_HELIXDRIFT_BIN) +
+                                "' --headless " + args + " > /dev/null 2> '" + Path("stderr.txt") + "'";
+        const int st = std::system(cmd.c_str());
+        err = ReadText(Path("stderr.txt"));
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    // A replay of `file` from a fresh copy of the starting save.
+    int Replay(const std::string& file, const std::string& extra = "") {
+        const std::string save = Path("replay" + std::to_string(++replays));
+        fs::copy(Path("start"), save, fs::copy_options::recursive);
+        return Helixdrift("--save-dir '" + save + "' --replay '" + file + "' " + extra);
+    }
+    static bool SetMeetingPlayed(const std::string& db) {
+        sqlite3* h = nullptr;
+        bool ok = sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                  sqlite3_exec(h, "UPDATE prefs SET value = 1 WHERE key = 'Meeting'", nullptr, nullptr, nullptr) ==
+                      SQLITE_OK &&
+                  sqlite3_changes(h) == 1;
+        sqlite3_close(h);
+        return ok;
+    }
+    std::string dir, err, recording;
+    int replays = 0;
+};
+
+TEST_F(ReplayRun, RecordingCarriesTheStartAndAHashEverySecondAndAtTheEnd) {
+    const auto lines = Lines(recording);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "hdinput 2");
+    EXPECT_EQ(lines[1], "seed 3");
+    EXPECT_EQ(lines[2], "scene 1");
+    std::vector<long long> hashed;
+    int frames = 0, held = 0;
+    const std::regex hash("hash ([0-9]+) [0-9a-f]{16}");
+    for (size_t i = 3; i < lines.size(); ++i) {
+        std::smatch m;
+        if (std::regex_match(lines[i], m, hash)) {
+            hashed.push_back(std::stoll(m[1]));
+            EXPECT_EQ(hashed.back(), frames) << "right after its frame";
+        } else {
+            ++frames;
+            held += lines[i].find(" 1 ") == 20;  // "0.016666666666666666 1 ..."
+        }
+    }
+    EXPECT_EQ(frames, 610);
+    EXPECT_EQ(hashed, (std::vector<long long>{60, 120, 180, 240, 300, 360, 420, 480, 540, 600, 610}));
+    EXPECT_GT(held, 300) << "the bot played";
+}
+
+TEST_F(ReplayRun, ReplayFromTheSameStartMatchesToTheEnd) {
+    EXPECT_EQ(Replay(Path("rec.txt")), 0) << err;
+    EXPECT_EQ(err.find("diverged"), std::string::npos) << err;
+}
+
+TEST_F(ReplayRun, ChangedInputOrSeedDiverges) {
+    // One held frame moved 150 px to the side, in the second after frame 190.
+    auto lines = Lines(recording);
+    int frame = 0;
+    std::string tampered;
+    for (std::string& l : lines) {
+        if (l.rfind("0.0", 0) == 0 && ++frame == 190) {
+            std::istringstream in(l);
+            std::vector<std::string> f{std::istream_iterator<std::string>(in), {}};
+            ASSERT_EQ(f.size(), 10u);
+            ASSERT_EQ(f[1], "1") << "the bot holds the ship here";
+            f[4] = std::to_string(std::stof(f[4]) + 150);
+            f[6] = std::to_string(std::stof(f[6]) + 150);
+            l.clear();
+            for (auto& x : f) l += x + " ";
+        }
+        tampered += l + "\n";
+    }
+    WriteText(Path("tampered.txt"), tampered);
+    EXPECT_EQ(Replay(Path("tampered.txt")), 1);
+    EXPECT_NE(err.find("replay diverged at frame 240\n"), std::string::npos) << err;
+
+    EXPECT_EQ(Replay(Path("rec.txt"), "--seed 4"), 1);
+    EXPECT_NE(err.find("replay diverged at frame 60\n"), std::string::npos) << err;
+}
+
+TEST_F(ReplayRun, MalformedFileExits2WithTheLine) {
+    const size_t cut = recording.find('\n', recording.size() / 2) + 10;  // mid-way through a frame line
+    struct Case {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {recording.substr(0, cut), "bad.txt:" + std::to_string(Lines(recording.substr(0, cut)).size()) + ": "},
+        {"\x7f" "ELF\x02\x01", "bad.txt:1: not a replay file"},
+        {"", "bad.txt:1: empty file"},
+        {"hdinput 2\nseed three\n", "bad.txt:2: bad seed line"},
+    };
+    for (const Case& c : cases) {
+        WriteText(Path("bad.txt"), c.text);
+        EXPECT_EQ(Replay(Path("bad.txt")), 2) << c.message;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+    EXPECT_EQ(Replay(Path("missing.txt")), 2);
+    EXPECT_NE(err.find("cannot open the replay file"), std::string::npos) << err;
+}
+
+}  // namespace
