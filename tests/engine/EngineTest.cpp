@@ -268,6 +268,8 @@ TEST_F(EngineTest, DataErrorsNameTheFileAndTheJsonPath) {
         {R"({"flavour": 1})", "/flavour", "unknown key"},
         {R"({"components": [{"class": "Recorder", "list": ["#", 3]}]})", "/components/0/list/1", "expected a reference"},
         {R"({"position": [1e400, 0]})", "", "number overflow"},  // past double range
+        {R"({"components": [{"class": "Recorder", "value": 4e117}]})", "/components/0/value", "expected an integer"},
+        {R"({"components": [{"class": "Recorder", "value": 2.5}]})", "/components/0/value", "expected an integer"},
     };
     for (auto& c : cases) {
         try {
