@@ -1,7 +1,9 @@
 # Every target installs what is missing first, so each works on a fresh Debian 12 machine.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test asan-test bench smoke clean
+.PHONY: deps build play test asan-test bench smoke fuzz clean
+FUZZ_TIME ?= 30
+FUZZ_TARGETS = RecordsFuzz LevelKeysFuzz TemplateFuzz ReplayFuzz
 
 deps:
 	@scripts/install-deps
@@ -26,6 +28,15 @@ bench: build
 
 smoke: build
 	d=$$(mktemp -d) && SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null ./build/release/helixdrift --headless --frames 300 --save-dir $$d --seed 1 && rm -rf $$d
+
+# libFuzzer with the sanitizers (clang); new inputs go to build/fuzz/corpus, the seeds stay as they are.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHD_BUILD_FUZZ=ON \
+		-DHD_BUILD_TESTS=OFF -DHD_BUILD_BENCH=OFF
+	cmake --build build/fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@for t in $(FUZZ_TARGETS); do echo "== $$t"; mkdir -p build/fuzz/corpus/$$t build/fuzz/findings; \
+		SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null build/fuzz/$$t build/fuzz/corpus/$$t fuzz/corpus/$$t \
+		-max_total_time=$(FUZZ_TIME) -artifact_prefix=build/fuzz/findings/$$t- || exit 1; done
 
 clean:
 	rm -rf build

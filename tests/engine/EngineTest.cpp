@@ -267,6 +267,9 @@ TEST_F(EngineTest, DataErrorsNameTheFileAndTheJsonPath) {
         {R"({"tag": "Enemyy"})", "/tag", "unknown tag"},
         {R"({"flavour": 1})", "/flavour", "unknown key"},
         {R"({"components": [{"class": "Recorder", "list": ["#", 3]}]})", "/components/0/list/1", "expected a reference"},
+        {R"({"position": [1e400, 0]})", "", "number overflow"},  // past double range
+        {R"({"components": [{"class": "Recorder", "value": 4e117}]})", "/components/0/value", "expected an integer"},
+        {R"({"components": [{"class": "Recorder", "value": 2.5}]})", "/components/0/value", "expected an integer"},
     };
     for (auto& c : cases) {
         try {
@@ -327,6 +330,21 @@ TEST_F(EngineTest, SceneLoadKeepsSurvivorsAndRunsCreationStepsInFileOrder) {
     EXPECT_NE(world->Find("B1"), nullptr);
     EXPECT_EQ(Only("destroy"), (V{"a2:destroy"}));
     fs::remove_all(dir);
+}
+
+TEST_F(EngineTest, ASceneFileWithANumberPastDoubleRangeIsADataError) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::temp_directory_path() / ("hd-overflow-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"({"objects": [{"name": "Far", "position": [1e400, 0]}]})";
+    try {
+        world->LoadSceneFile(file.string());
+        ADD_FAILURE() << "accepted";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.File(), file.string());
+        EXPECT_NE(std::string(e.what()).find("number overflow"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(world->Find("Far"), nullptr);
+    fs::remove(file);
 }
 
 TEST_F(EngineTest, SpawnsDuringTeardownAreRefused) {

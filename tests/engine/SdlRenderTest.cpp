@@ -126,6 +126,7 @@ TEST(ShapeFormat, ErrorsNameTheFileAndTheJsonPath) {
         {R"({"polygons": [{"rect": [0, 0, 0.1, 0.1]}], "glow": {"color": [1, 1, 1], "width": 2}})",
          "/glow/width", "at most 0.5"},
         {R"({"polygons": [{"rect": [0, 0, 0.1, 0.1]}], "shadow": 1})", "/shadow", "unknown key"},
+        {R"({"polygons": [{"rect": [0, 0, 1e400, 0.1]}]})", "/", "number overflow"},
     };
     for (const Case& c : cases) {
         try {

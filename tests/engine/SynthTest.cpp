@@ -124,6 +124,7 @@ TEST_F(SynthDataTest, MalformedDescriptionNamesFileAndPath) {
     };
     const Case cases[] = {
         {R"({"effects": {"x": )", ""},
+        {R"({"effects": {"x": {"layers": [{"volume": -1e400}]}}})", ""},  // past double range
         {R"({"effect": {}})", "/effect"},
         {R"({"effects": {"x": {"layers": [{"wave": "sqare"}]}}})", "/effects/x/layers/0/wave"},
         {R"({"effects": {"x": {"layers": [{"relase": 0.1}]}}})", "/effects/x/layers/0/relase"},

@@ -50,9 +50,10 @@ json ReadJsonFile(const std::string& path, const std::string& displayName) {
     if (!in) throw DataError(displayName, "", "cannot open file");
     std::stringstream ss;
     ss << in.rdbuf();
+    // Not parse_error alone: a number past double range ("1e400") is an out_of_range.
     try {
         return json::parse(ss.str(), nullptr, true, true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         throw DataError(displayName, "", std::string("invalid JSON: ") + e.what());
     }
 }

@@ -78,9 +78,10 @@ GameObject* TemplateLibrary::AddFromText(const std::string& name, const std::str
     auto entry = std::make_unique<Entry>();
     entry->name = name;
     entry->file = "templates/" + name + ".json";
+    // Not parse_error alone: a number past double range ("1e400") is an out_of_range.
     try {
         entry->raw = json::parse(jsonText, nullptr, true, true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         throw DataError(entry->file, "", std::string("invalid JSON: ") + e.what());
     }
     entry->hasRaw = true;

@@ -1,5 +1,6 @@
 #include "engine/reflect/Reflect.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/data/LoadContext.h"
@@ -33,7 +34,8 @@ void IntFrom(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
     }
     if (j.is_number_float()) {
         double d = j.get<double>();
-        if (d == static_cast<double>(static_cast<long long>(d)) && d >= INT32_MIN && d <= INT32_MAX) {
+        // The range first: casting a double past long long's range is undefined.
+        if (d >= INT32_MIN && d <= INT32_MAX && d == std::trunc(d)) {
             *static_cast<int*>(v) = static_cast<int>(d);
             return;
         }

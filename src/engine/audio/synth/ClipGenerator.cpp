@@ -39,9 +39,10 @@ ClipGenerator::~ClipGenerator() = default;
 
 void ClipGenerator::AddText(const std::string& file, const std::string& text) {
     json doc;
+    // Not parse_error alone: a number past double range ("1e400") is an out_of_range.
     try {
         doc = json::parse(text, nullptr, true, true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         throw DataError(file, "", std::string("invalid JSON: ") + e.what());
     }
     SynthJson root(file, doc);

@@ -256,9 +256,10 @@ VectorShape VectorShape::Parse(std::string_view text, const std::string& file) {
     ShapeContext ctx;
     ctx.file = file;
     json j;
+    // Not parse_error alone: a number past double range ("1e400") is an out_of_range.
     try {
         j = json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         ctx.Fail(std::string("not valid JSON: ") + e.what());
     }
     if (!j.is_object()) ctx.Fail("expected an object with \"polygons\"");
