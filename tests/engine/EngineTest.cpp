@@ -17,6 +17,8 @@ public:
     static inline std::vector<std::string>* journal = nullptr;
     std::string tag = "r";
     int value = 0;
+    float speed = 0;
+    Vec3 where{};
     Ref<GameObject> other;
     Ref<Recorder> peer;
     std::vector<Ref<GameObject>> list;
@@ -40,6 +42,8 @@ public:
     static void Describe(ClassBuilder<Recorder>& b) {
         b.Field("tag", &Recorder::tag)
             .Field("value", &Recorder::value)
+            .Field("speed", &Recorder::speed)
+            .Field("where", &Recorder::where)
             .Field("other", &Recorder::other)
             .Field("peer", &Recorder::peer)
             .Field("list", &Recorder::list)
@@ -270,6 +274,9 @@ TEST_F(EngineTest, DataErrorsNameTheFileAndTheJsonPath) {
         {R"({"position": [1e400, 0]})", "", "number overflow"},  // past double range
         {R"({"components": [{"class": "Recorder", "value": 4e117}]})", "/components/0/value", "expected an integer"},
         {R"({"components": [{"class": "Recorder", "value": 2.5}]})", "/components/0/value", "expected an integer"},
+        {R"({"components": [{"class": "Recorder", "speed": 1e39}]})", "/components/0/speed", "out of range"},
+        {R"({"position": [1e39, 0]})", "/position", "float range"},
+        {R"({"components": [{"class": "Recorder", "where": [0, -1e39]}]})", "/components/0/where/1", "out of range"},
     };
     for (auto& c : cases) {
         try {

@@ -1,5 +1,7 @@
 #include "engine/data/ObjectBuilder.h"
 
+#include <cmath>
+
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
@@ -30,7 +32,7 @@ bool IsObjectKey(const std::string& k) {
 Vec3 ReadVec(const json& j, LoadContext& ctx, float defZ) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) ctx.Fail("expected [x, y] or [x, y, z]");
     for (auto& e : j)
-        if (!e.is_number()) ctx.Fail("expected numbers");
+        if (!e.is_number() || !std::isfinite(e.get<float>())) ctx.Fail("expected numbers within float range");
     return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : defZ};
 }
 }  // namespace
@@ -92,7 +94,7 @@ GameObject* ObjectBuilder::BuildStructure(const json& j, GameObject* parent,
     }
     if (j.contains("rotation")) {
         LoadContext::Scope s(ctx_, "rotation");
-        if (!j["rotation"].is_number()) ctx_.Fail("expected degrees");
+        if (!j["rotation"].is_number() || !std::isfinite(j["rotation"].get<float>())) ctx_.Fail("expected degrees");
         go->transform.localRotation = j["rotation"].get<float>();
     }
     if (j.contains("scale")) {

@@ -43,9 +43,16 @@ void IntFrom(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
     ctx.Fail("expected an integer, got " + (j.is_number() ? j.dump() : TypeName(j)));
 }
 
+// A number that does not fit a float would turn into infinity and poison every sum it enters.
+float FiniteFloat(const json& j, LoadContext& ctx) {
+    float f = j.get<float>();
+    if (!std::isfinite(f)) ctx.Fail("number out of range: " + j.dump());
+    return f;
+}
+
 void FloatFrom(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
     if (!j.is_number()) ctx.Fail("expected a number, got " + TypeName(j));
-    *static_cast<float*>(v) = j.get<float>();
+    *static_cast<float*>(v) = FiniteFloat(j, ctx);
 }
 
 void StringFrom(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
@@ -61,7 +68,8 @@ void FloatsFrom(const json& j, LoadContext& ctx, float* out, size_t minN, size_t
             LoadContext::Scope s(ctx, i);
             ctx.Fail("expected a number, got " + TypeName(j[i]));
         }
-        out[i] = j[i].get<float>();
+        LoadContext::Scope s(ctx, i);
+        out[i] = FiniteFloat(j[i], ctx);
     }
 }
 
