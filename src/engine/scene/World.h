@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Random.h"
@@ -90,9 +91,19 @@ public:
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    // The same into a caller's buffer (cleared first), so a warm caller does not allocate.
+    void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     GameObject* FindPath(std::string_view path) const;
-    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
-    size_t LiveObjectCount() const { return objects_.size(); }
+    // Scene objects in creation order, destroyed ones gone.
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const;
+    size_t LiveObjectCount() const { return objects_.size() - buried_; }
+
+    // Whether anybody looks at this world's drawing (false for headless runs without a
+    // screenshot): drawing-only work, such as particle simulation, may then be skipped.
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
+    bool IsDrawing() const { return drawing_; }
+    // One stored copy of each distinct object name; names of objects point here.
+    const std::string& InternName(std::string_view name);
     // Hash of the gameplay state, for replays: every scene object in creation order (name,
     // tag, active flags, world position to 1/1000 unit), the gameplay generator's state and
     // the frame count. Draws nothing and changes nothing.
@@ -126,7 +137,11 @@ public:
     Component* NewComponent(GameObject& obj, const ClassInfo& info);
     // Takes over a built tree (pre-order) into the scene and runs its creation steps.
     GameObject* AttachTree(std::vector<std::unique_ptr<GameObject>> objects);
+    // The same, leaving `objects` empty with its capacity.
+    GameObject* AttachTreeFrom(std::vector<std::unique_ptr<GameObject>>& objects);
     Object* Resolve(const Handle& h) const;
+    // Gives a copy under way the list buffers of freed objects.
+    void TakeSpareLists(GameObject& obj, size_t components, size_t children);
     void ReleaseObjectHandles(GameObject& obj);
     void RegisterObject(Object& o);
     void OnActiveChanged(GameObject& obj, bool nowActive);
@@ -152,6 +167,12 @@ private:
         std::vector<std::pair<uint64_t, GameObject*>> items;
         size_t holes = 0;
     };
+    // Lookups by a string_view key without making a string of it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using IndexMap = std::unordered_map<std::string, IndexList, TextHash, std::equal_to<>>;
 
     void Construct(const WorldOptions& options);
     void ReleaseHandle(Object& o);
@@ -167,6 +188,10 @@ private:
     void PushDelayed(Delayed d);
     void Flush();
     void MarkTree(GameObject& obj);
+    // Frees destroyed objects and drops them from the phase lists (they are skipped there until
+    // then): once enough have gathered, or when the object list is read.
+    void Bury() const;
+    static constexpr size_t kSpareLists = 4096;
     void TearDownScene();
     void IndexObject(GameObject& obj);
     void UnindexObject(GameObject& obj);
@@ -191,15 +216,31 @@ private:
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
-    std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects, creation order
-    std::vector<Component*> components_;                // scene components, creation order
-    std::vector<Component*> physicsComponents_;         // those with OnPhysics, creation order
-    std::vector<Component*> frameComponents_;           // those with OnFrame, creation order
+    // Mutable: reading the object list frees what was destroyed, which no reader can see.
+    mutable std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects, creation order
+    mutable std::vector<Component*> components_;                // scene components, creation order
+    mutable std::vector<Component*> physicsComponents_;         // those with OnPhysics, creation order
+    mutable std::vector<Component*> frameComponents_;           // those with OnFrame, creation order
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> marked_;
-    std::unordered_map<std::string, IndexList> byName_;
-    std::unordered_map<std::string, IndexList> byTag_;
+    IndexMap byName_;
+    IndexMap byTag_;
+    std::unordered_set<std::string, TextHash, std::equal_to<>> names_;
+    std::unordered_map<const std::string*, const std::string*> cloneNames_;
     std::vector<Delayed> delayed_;  // a heap, earliest due on top
+    // Scratch of the frame, kept so a warm frame does not allocate.
+    std::vector<Component*> startBatch_;
+    std::vector<GameObject*> flushRoots_, flushDoomed_, flushStack_;
+    std::vector<Delayed> dueBatch_;
+    std::vector<std::pair<uint64_t, Handle>> copyMap_;
+    std::vector<std::pair<Component*, Component*>> copyPairs_;
+    std::vector<std::unique_ptr<GameObject>> copyOut_;
+    mutable std::vector<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
+    mutable std::vector<std::vector<GameObject*>> spareChildLists_;
+    mutable size_t buried_ = 0;  // destroyed objects still in objects_, waiting to be freed
+    int holdBury_ = 0;  // a phase list or a new tree is being walked: nothing is freed
+    bool flushing_ = false;
+    bool drawing_ = true;
     uint64_t delayedSeq_ = 0;
     uint64_t creationCounter_ = 0;
     double accumulator_ = 0;
