@@ -30,6 +30,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerBlocker.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
@@ -82,6 +83,7 @@ void RegisterComponents() {
     r.Add<hd::TextLabel>("Text");  // "TextLabel" is the game's saved-key label
     r.Add<hd::Slider>("Slider");
     r.Add<hd::Button>("Button");
+    r.Add<hd::PointerBlocker>("PointerBlocker");
     r.Add<hd::Animator>("Animator");
     r.Add<hd::Animation>("Animation");
     r.Add<hd::AudioSource>("AudioSource");
