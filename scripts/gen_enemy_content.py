@@ -248,7 +248,7 @@ def turret(kind, shot, tier, level_boost=1.0, name="Turret"):
     fr = {"aimed": 2.4, "straight": 2.2, "random": 0.25, "cone": 2.8, "player": 3.5, "scatter": 2.6}[kind] / level_boost
     tf = {"class": "TowerFire", "targetTag": "Player", "bullet": "@projectiles/enemy/" + shot,
           "firerate": round(fr, 3), "randomizeFirerate": True, "barrels": [f"#{name}/Muzzle"]}
-    children = [{"name": "Muzzle", "position": [0, -0.4]}]
+    children = [{"name": "Muzzle", "position": [0, 0.4]}]
     if kind == "aimed":
         tf.update({"type": 1, "isRotate": True, "rotationSpeed": 2.5, "spread": 0.05, "series": 0,
                    "timeBetweenSeries": 1.5})
@@ -256,7 +256,7 @@ def turret(kind, shot, tier, level_boost=1.0, name="Turret"):
         # Straight down: the first tiers leave lanes to dodge into.
         tf.update({"type": 1, "spread": 0.04, "series": 0, "timeBetweenSeries": 1.5})
     elif kind == "random":
-        children = [{"name": "MuzzleL", "position": [-0.3, -0.4]}, {"name": "MuzzleR", "position": [0.3, -0.4]}]
+        children = [{"name": "MuzzleL", "position": [-0.3, 0.4]}, {"name": "MuzzleR", "position": [0.3, 0.4]}]
         tf.update({"type": 2, "barrels": [f"#{name}/MuzzleL", f"#{name}/MuzzleR"], "series": 3, "timeBetweenSeries": 3.2,
                    "spread": 0.15})
     elif kind == "cone":
@@ -265,7 +265,7 @@ def turret(kind, shot, tier, level_boost=1.0, name="Turret"):
     elif kind == "player":
         tf.update({"type": 4, "spread": 1.2, "offset": [0, 5, 0], "series": 0, "timeBetweenSeries": 2})
     elif kind == "scatter":
-        children = [{"name": "MuzzleL", "position": [-0.4, -0.4]}, {"name": "MuzzleR", "position": [0.4, -0.4]}]
+        children = [{"name": "MuzzleL", "position": [-0.4, 0.4]}, {"name": "MuzzleR", "position": [0.4, 0.4]}]
         tf.update({"type": 6, "barrels": [f"#{name}/MuzzleL", f"#{name}/MuzzleR"], "countShots": 3, "angleStep": 25,
                    "series": 2, "firerate": 0.35, "timeBetweenSeries": round(3.2 / level_boost, 3)})
     return {"name": name, "rotation": 180, "components": [tf], "children": children}
@@ -281,9 +281,9 @@ def laser_turret(name="LaserTurret"):
                  "startLaser": "@projectiles/enemy/LaserFlash", "laseObj": "@projectiles/enemy/LaserBeam",
                  "endLaser": "@projectiles/enemy/LaserImpact", "maxRange": 30, "_layerMask": "Player",
                  "timeInvokeLaser": 0.8, "barrelPoint": f"#{name}/Muzzle"}],
-            "line": {"points": [[0, -0.4, 0], [0, -0.4, 0]], "width": 0.18, "color": [1, 0.35, 0.3, 0.9],
+            "line": {"points": [[0, 0.4, 0], [0, 0.4, 0]], "width": 0.18, "color": [1, 0.35, 0.3, 0.9],
                      "order": 31, "additive": True},
-            "children": [{"name": "Muzzle", "position": [0, -0.4]}]}
+            "children": [{"name": "Muzzle", "position": [0, 0.4]}]}
 
 
 write("templates/projectiles/enemy/LaserWarmup.json", {
