@@ -370,7 +370,10 @@ def enemy(path, name, faction, tier, variant, boost=1.0, turret_override=None, h
 def with_tower(t, size):
     # The turret is also a target: cryo shots slow its fire.
     tur = next(c for c in t["children"] if c["name"] == "Turret")
+    # At the nose and standing out of the hull, so a shot from below meets the turret before the
+    # hull takes it.
     tur.update({"tag": "EnemyTower", "layer": "Enemy", "collider": {"circle": 0.3},
+                "position": [0, round(-0.55 * size, 3)],
                 "sprite": {"shape": "blast/disc", "color": [0.7, 0.95, 1, 0.9], "size": [0.45, 0.45], "order": 21}})
 
 
