@@ -42,6 +42,11 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraObjects.h"
+#include "presentation/EnterAnimateAttack.h"
+#include "presentation/FindAndDestroy.h"
+#include "presentation/OptimizePT.h"
+#include "presentation/PS0Life.h"
+#include "presentation/PSOpti.h"
 #include "presentation/SoundSpawn.h"
 #include "presentation/SpawnAudio.h"
 #include "ship/Player.h"
@@ -151,6 +156,11 @@ void RegisterComponents() {
     r.Add<AudioManager>("AudioManager");
     r.Add<SpawnAudio>("SpawnAudio");
     r.Add<SoundSpawn>("SoundSpawn");
+    r.Add<OptimizePT>("OptimizePT");
+    r.Add<PS0Life>("PS0Life");
+    r.Add<PSOpti>("PSOpti");
+    r.Add<FindAndDestroy>("FindAndDestroy");
+    r.Add<EnterAnimateAttack>("EnterAnimateAttack");
     r.Add<CameraController>("CameraController");
     r.Add<CameraObjects>("CameraObjects");
 }
