@@ -72,6 +72,10 @@ public:
     int order = 0;
     bool additive = false;
 
+    // In a world nobody draws (World::IsDrawing false: headless runs) emitters neither simulate
+    // nor emit, unless a behaviour that reads their particles asks for it here.
+    void SetSimulatedUndrawn(bool on) { simulatedUndrawn_ = on; }
+
     void Play();
     void Stop();   // stops emitting; flying particles live on
     void Clear();  // removes every flying particle
@@ -110,7 +114,8 @@ private:
     Frame CurrentFrame() const;
     ParticleState StateOf(const Particle& p, const Frame& fr) const;
     void Reserve();
-    ShapeKind Shape();
+    ShapeKind Shape();  // the parsed `shape`, read again only when the text changes
+    bool Simulated() const;
     void Simulate(float dt);
     void Advance(float dt, Vec3 from, Vec3 to);
     void FireBursts(double from, double to, bool inclusiveFrom, Vec3 at);
@@ -126,6 +131,10 @@ private:
     Vec3 lastPosition_;
     int64_t emitted_ = 0;
     bool warnedShape_ = false;
+    bool simulatedUndrawn_ = false;
+    std::string shapeSeen_;  // `shape` as last parsed
+    ShapeKind shapeKind_ = ShapeKind::Point;
+    bool shapeParsed_ = false;
 };
 
 }  // namespace hd
