@@ -82,8 +82,9 @@ struct TypeOpsFor<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     }
 };
 
-template <class E>
-struct TypeOpsFor<std::vector<E>> {
+template <class E, class A>
+struct TypeOpsFor<std::vector<E, A>> {
+    using V = std::vector<E, A>;
     static const TypeOps& Get() {
         static const TypeOps ops = [] {
             TypeOps o;
@@ -91,12 +92,10 @@ struct TypeOpsFor<std::vector<E>> {
             o.fromJson = &ListFromJson;
             o.copy = &ListCopy;
             o.elem = &TypeOpsFor<E>::Get();
-            o.size = [](const void* v) { return static_cast<const std::vector<E>*>(v)->size(); };
-            o.resize = [](void* v, size_t n) { static_cast<std::vector<E>*>(v)->resize(n); };
-            o.at = [](void* v, size_t i) -> void* { return &(*static_cast<std::vector<E>*>(v))[i]; };
-            o.cat = [](const void* v, size_t i) -> const void* {
-                return &(*static_cast<const std::vector<E>*>(v))[i];
-            };
+            o.size = [](const void* v) { return static_cast<const V*>(v)->size(); };
+            o.resize = [](void* v, size_t n) { static_cast<V*>(v)->resize(n); };
+            o.at = [](void* v, size_t i) -> void* { return &(*static_cast<V*>(v))[i]; };
+            o.cat = [](const void* v, size_t i) -> const void* { return &(*static_cast<const V*>(v))[i]; };
             return o;
         }();
         return ops;

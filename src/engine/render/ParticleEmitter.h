@@ -63,7 +63,7 @@ public:
     std::string shape = "point";  // "point" (all directions), "circle" (outward), "cone" (along up)
     float radius = 0.5f;          // circle radius; half width of the cone's base
     float angle = 25.0f;          // cone: degrees either side of the object's up axis
-    std::vector<ParticleBurst> bursts;
+    PooledVector<ParticleBurst> bursts;  // pooled: effects are spawned all the time
     bool simulateInWorld = false;  // false: particles move with the emitter
     Vec2 gravity{0, 0};            // world units per second squared, in world space
     int maxParticles = 200;

@@ -507,31 +507,41 @@ void World::Bury() const {
     // The component and child lists of the dead keep their buffers for the next spawns.
     auto dead = [this](const std::unique_ptr<GameObject>& o) {
         if (!o->marked_ || o->inWorld_) return false;
-        if (spareComponentLists_.size() < kSpareLists && o->components_.capacity() > 0) {
-            o->components_.clear();
-            spareComponentLists_.push_back(std::move(o->components_));
-        }
-        if (spareChildLists_.size() < kSpareLists && o->transform.children_.capacity() > 0) {
-            o->transform.children_.clear();
-            spareChildLists_.push_back(std::move(o->transform.children_));
-        }
+        Keep(spareComponentLists_, o->components_);
+        Keep(spareChildLists_, o->transform.children_);
         return true;
     };
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), dead), objects_.end());
     buried_ = 0;
 }
 
+template <class V>
+void World::Keep(SpareLists<V>& spares, V& list) {
+    const size_t cap = list.capacity();
+    if (cap == 0) return;
+    auto& bucket = spares[std::min(cap, kSpareBuckets - 1)];
+    if (bucket.size() >= kSpareLists) return;
+    list.clear();
+    bucket.push_back(std::move(list));
+}
+
+template <class V>
+void World::Lend(SpareLists<V>& spares, V& list, size_t n) {
+    if (n == 0) return;
+    // The smallest spare that holds n: lists of one template come and go together.
+    for (size_t b = std::min(n, kSpareBuckets - 1); b < kSpareBuckets; ++b) {
+        auto& bucket = spares[b];
+        if (bucket.empty() || bucket.back().capacity() < n) continue;
+        list = std::move(bucket.back());
+        bucket.pop_back();
+        return;
+    }
+    list.reserve(n);
+}
+
 void World::TakeSpareLists(GameObject& obj, size_t components, size_t children) {
-    if (components > 0 && !spareComponentLists_.empty()) {
-        obj.components_ = std::move(spareComponentLists_.back());
-        spareComponentLists_.pop_back();
-    }
-    obj.components_.reserve(components);
-    if (children > 0 && !spareChildLists_.empty()) {
-        obj.transform.children_ = std::move(spareChildLists_.back());
-        spareChildLists_.pop_back();
-    }
-    obj.transform.children_.reserve(children);
+    Lend(spareComponentLists_, obj.components_, components);
+    Lend(spareChildLists_, obj.transform.children_, children);
 }
 
 const std::vector<std::unique_ptr<GameObject>>& World::Objects() const {
@@ -650,7 +660,8 @@ void World::Invoke(Component& c, std::string_view method, float seconds) {
     d.due = time_.time + std::max(0.0f, seconds);
     d.seq = ++delayedSeq_;
     d.target = c.GetHandle();
-    d.method = std::string(method);
+    d.call = c.Class().FindMethod(method);
+    if (!d.call) d.method = std::string(method);
     PushDelayed(std::move(d));
 }
 
@@ -694,6 +705,8 @@ void World::RunDelayed() {
         if (c->owner_->marked_) continue;
         if (d.fn) {
             d.fn();
+        } else if (d.call) {
+            d.call->call(c, ArgValue{});
         } else if (!CallMethod(*c, d.method)) {
             Log("Invoke: " + c->Class().name + " has no method " + d.method);
         }

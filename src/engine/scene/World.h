@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class EventSystem;
 class AudioSystem;
 class LoadContext;
 class Platform;
+struct MethodDesc;
 
 struct TimeState {
     float delta = 0;          // frame delta (scaled); inside a physics tick: the fixed step
@@ -157,7 +159,8 @@ private:
         double due;
         uint64_t seq;
         Handle target;  // component or object
-        std::string method;
+        const MethodDesc* call = nullptr;  // the method, looked up when scheduled
+        std::string method;                // only when the class has no such method (logged when due)
         std::function<void()> fn;
         bool isDestroy = false;
     };
@@ -191,7 +194,14 @@ private:
     // Frees destroyed objects and drops them from the phase lists (they are skipped there until
     // then): once enough have gathered, or when the object list is read.
     void Bury() const;
-    static constexpr size_t kSpareLists = 4096;
+    static constexpr size_t kSpareLists = 2048;   // per bucket
+    static constexpr size_t kSpareBuckets = 17;   // by capacity: 1..15, then 16 and more
+    template <class V>
+    using SpareLists = std::array<std::vector<V>, kSpareBuckets>;
+    template <class V>
+    static void Keep(SpareLists<V>& spares, V& list);
+    template <class V>
+    static void Lend(SpareLists<V>& spares, V& list, size_t n);
     void TearDownScene();
     void IndexObject(GameObject& obj);
     void UnindexObject(GameObject& obj);
@@ -235,8 +245,8 @@ private:
     std::vector<std::pair<uint64_t, Handle>> copyMap_;
     std::vector<std::pair<Component*, Component*>> copyPairs_;
     std::vector<std::unique_ptr<GameObject>> copyOut_;
-    mutable std::vector<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
-    mutable std::vector<std::vector<GameObject*>> spareChildLists_;
+    mutable SpareLists<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
+    mutable SpareLists<std::vector<GameObject*>> spareChildLists_;
     mutable size_t buried_ = 0;  // destroyed objects still in objects_, waiting to be freed
     int holdBury_ = 0;  // a phase list or a new tree is being walked: nothing is freed
     bool flushing_ = false;
