@@ -7,6 +7,8 @@
 #include "combat/HPBarEnemy.h"
 #include "combat/HPEnemy.h"
 #include "combat/HPShip.h"
+#include "construction/Constructor.h"
+#include "construction/ConstructorManager.h"
 #include "enemies/AIMoveDown.h"
 #include "enemies/AIMoveStepsDown.h"
 #include "enemies/AnimationMethods.h"
@@ -35,8 +37,10 @@
 #include "engine/ui/TextLabel.h"
 #include "level/EnemyList.h"
 #include "level/MeetingManager.h"
+#include "level/RandomSpawn.h"
 #include "level/SceneManager.h"
 #include "level/SendMessageMeeting.h"
+#include "level/SpawnInvoke.h"
 #include "level/StartMeeting.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraController.h"
@@ -98,6 +102,10 @@ void RegisterComponents() {
     // Level director
     r.Add<SceneManager>("SceneManager");
     r.Add<EnemyList>("EnemyList");
+    r.Add<RandomSpawn>("RandomSpawn");
+    r.Add<SpawnInvoke>("SpawnInvoke");
+    r.Add<Constructor>("Constructor");
+    r.Add<ConstructorManager>("ConstructorManager");
     r.Add<MeetingManager>("MeetingManager");
     r.Add<SendMessageMeeting>("SendMessageMeeting");
     r.Add<StartMeeting>("StartMeeting");
@@ -166,6 +174,7 @@ void ResetStatics() {
     EnemyList::instance = nullptr;
     MeetingManager::instance = nullptr;
     AudioManager::instance = nullptr;
+    ConstructorManager::instance = nullptr;
 }
 
 }  // namespace game

@@ -1,0 +1,173 @@
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+#include "construction/Constructor.h"
+#include "construction/ConstructorManager.h"
+#include "core/Records.h"
+#include "level/SceneManager.h"
+#include "state/VarsManager.h"
+
+namespace {
+
+// A catalogue whose entries are named after their list and index ("RW2", "M16"); wings, cabins,
+// tails and super weapons have six entries so that every boss-key field can point past four.
+class ConstructorTest : public TestWorld {
+protected:
+    // A fresh world with the catalogue; templates added before keep their place in it.
+    void BuildCatalogue() {
+        std::string json = R"({"name": "Parts", "components": [{"class": "ConstructorManager")";
+        auto list = [&](const char* field, const char* prefix, int n) {
+            json += std::string(", \"") + field + "\": [";
+            for (int i = 0; i < n; ++i) {
+                const std::string name = prefix + std::to_string(i);
+                if (!world->Templates().Has("part/" + name)) AddTemplate("part/" + name, Named(name));
+                json += (i ? ", \"@part/" : "\"@part/") + name + "\"";
+            }
+            json += "]";
+        };
+        list("rightWings", "RW", 6);
+        list("leftWings", "LW", 6);
+        list("cabines", "C", 6);
+        list("tails", "T", 6);
+        list("superWeapons", "SW", 6);
+        list("A1superWeapons", "ASW", 6);
+        list("minies", "M", 17);
+        list("underMinies", "U", 14);
+        SpawnJson(json + "}]}");
+    }
+    static std::string Named(const std::string& n) { return R"({"name": ")" + n + R"("})"; }
+    bool LoggedPart(const std::string& part) const {
+        for (const std::string& l : world->Log().Lines())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    // A director with the given code lists (its level key is absent, so it plays a plain level).
+    game::SceneManager* Director(const std::string& minis, const std::string& underMinis) {
+        game::SceneManager* sm =
+            SpawnJson(R"({"name": "EnemyManager", "components": [{"class": "SceneManager"}]})")
+                ->GetComponent<game::SceneManager>();
+        sm->miniCodes = hd::SplitRecord(minis);
+        sm->underMiniCodes = hd::SplitRecord(underMinis);
+        return sm;
+    }
+
+    // An object with one clamp point per type, points spaced along x.
+    static std::string WithPoints(const std::string& name, const std::vector<int>& types, bool mainBody) {
+        std::string points, refs, kinds;
+        for (size_t i = 0; i < types.size(); ++i) {
+            const std::string p = "P" + std::to_string(i);
+            points += (i ? ", " : "") + std::string(R"({"name": ")") + p + R"(", "position": [)" +
+                      std::to_string(i + 1) + ", -1], \"rotation\": 45}";
+            refs += (i ? ", \"#" : "\"#") + p + "\"";
+            kinds += (i ? ", " : "") + std::to_string(types[i]);
+        }
+        return R"({"name": ")" + name + R"(", "components": [{"class": "Constructor", "mainBody": )" +
+               (mainBody ? "true" : "false") + R"(, "clampPoints": [)" + refs + R"(], "typesForPoints": [)" +
+               kinds + R"(]}], "children": [)" + points + "]}";
+    }
+
+    // Names of the parts bolted onto 'obj', in clamp-point order (clamp points themselves skipped).
+    static std::vector<std::string> Parts(const hd::GameObject* obj) {
+        std::vector<std::string> out;
+        for (const hd::GameObject* c : obj->transform.Children())
+            if (c->Name().find("(Clone)") != std::string::npos) out.push_back(c->Name());
+        return out;
+    }
+};
+
+TEST_F(ConstructorTest, BossKeyAndLevelChooseTheLargeParts) {
+    struct Case {
+        int level;
+        const char* superWeapon;
+    } cases[] = {{54, "SW4(Clone)"}, {55, "ASW4(Clone)"}};
+    BuildCatalogue();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        store->SetString("KeyBoss", "3-2-5-1-4");
+        store->SetInt("LevelIndex", c.level);
+        hd::GameObject* body = SpawnJson(WithPoints("Body", {1, 2, 3, 4, 5}, true), {10, 20, 0});
+        StepFrames(1);
+        EXPECT_EQ(Parts(body), std::vector<std::string>({"RW2(Clone)", "LW2(Clone)", "C5(Clone)", "T1(Clone)",
+                                                         c.superWeapon}));
+        for (size_t i = 0; i < 5; ++i) {
+            const hd::GameObject* part = body->transform.Children()[i + 5];
+            EXPECT_EQ(part->transform.Position(), hd::Vec3(10.0f + static_cast<float>(i + 1), 19, 0));
+            EXPECT_FLOAT_EQ(part->transform.Rotation(), 0) << "parts ignore the clamp point's turn";
+        }
+        world->Destroy(body);
+        StepFrames(1);
+    }
+}
+
+TEST_F(ConstructorTest, MiniCodesAreTakenFromTheBackAcrossLayers) {
+    // M3 carries its own constructor with a wing point and a mini point: it gets wing 0 (only
+    // the main body reads the boss key) and the next code in turn.
+    AddTemplate("part/M3", WithPoints("M3", {1, 6}, false));
+    BuildCatalogue();
+    store->SetString("KeyBoss", "0-3-3-3-3");
+    game::SceneManager* sm = Director("1-5-7-3", "2-9");
+    hd::GameObject* body = SpawnJson(WithPoints("Body", {6, 6, 7}, true));
+    StepFrames(2);
+    EXPECT_EQ(Parts(body), std::vector<std::string>({"M3(Clone)", "M7(Clone)", "U9(Clone)"}));
+    EXPECT_EQ(sm->underMiniCodes, std::vector<std::string>({"2"}));
+    hd::GameObject* layered = body->FindChild("M3(Clone)");
+    ASSERT_NE(layered, nullptr);
+    EXPECT_EQ(Parts(layered), std::vector<std::string>({"RW0(Clone)", "M5(Clone)"}));
+    EXPECT_EQ(sm->miniCodes, std::vector<std::string>({"1"}));
+}
+
+// Fifteen codes fill fifteen points in all layers; a sixteenth point, an empty list, an index
+// past the catalogue or a point kind outside 1..7 leaves its point empty and says why.
+TEST_F(ConstructorTest, PointsWithoutAPartStayEmpty) {
+    const std::string fifteen = "0-1-2-3-4-5-6-7-8-9-10-11-12-13-14";
+    struct Case {
+        std::vector<int> types;
+        std::string minis, underMinis;
+        size_t parts;
+        const char* logged;
+    } cases[] = {
+        {std::vector<int>(15, 6), fifteen, "", 15, nullptr},
+        {std::vector<int>(16, 6), fifteen, "", 15, "no code left for minies"},
+        {std::vector<int>(16, 7), "", "0-1-2-3-4-5-6-7-8-9-10-11-12-13-0", 15, "no code left for underMinies"},
+        {{6, 7}, "", "", 0, "no code left for minies"},
+        {{6, 7}, "17", "14", 0, "no minies[17] in the catalogue"},
+        {{0, 8, -1}, fifteen, fifteen, 0, "Error constructor"},
+    };
+    BuildCatalogue();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minis + " / " + c.underMinis + ", points: " + std::to_string(c.types.size()));
+        game::SceneManager::instance = nullptr;
+        Director(c.minis, c.underMinis);
+        hd::GameObject* body = SpawnJson(WithPoints("Body", c.types, false));
+        StepFrames(2);
+        EXPECT_EQ(Parts(body).size(), c.parts);
+        if (c.logged) {
+            EXPECT_TRUE(LoggedPart(c.logged));
+        }
+    }
+}
+
+TEST_F(ConstructorTest, BrokenBossKeyIsRegenerated) {
+    const char* broken[] = {"", "1-2-3", "0-4-0-0-0", "0-0-0-0-0-0", "a-b-c-d-e", "0-0--0-0", "-1-0-0-0-0",
+                            "4-0-0-0-0"};
+    for (const char* key : broken) {
+        SCOPED_TRACE(key);
+        MakeWorld("");
+        BuildCatalogue();
+        world->CreateObject("GameVars")->AddComponent<game::VarsManager>();
+        store->SetString("KeyBoss", key);
+        game::Constructor* c = SpawnJson(WithPoints("Body", {1, 3}, true))->GetComponent<game::Constructor>();
+        StepFrames(1);
+        EXPECT_TRUE(LoggedPart(std::string("KeyBoss \"") + key + "\" is not a boss key: regenerated"));
+        const std::string fresh = store->GetString("KeyBoss");
+        ASSERT_EQ(hd::SplitRecord(fresh).size(), 5u) << fresh;
+        EXPECT_EQ(hd::SplitRecord(fresh)[1], std::to_string(c->idWings));
+        EXPECT_EQ(hd::SplitRecord(fresh)[2], std::to_string(c->idCabine));
+        EXPECT_LT(c->idWings, 4);
+        EXPECT_EQ(Parts(&c->Owner()).size(), 2u);
+    }
+}
+
+}  // namespace
