@@ -4,6 +4,7 @@
 
 #include "construction/ConstructorManager.h"
 #include "core/Records.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "level/SceneManager.h"
@@ -14,7 +15,8 @@ namespace game {
 void Constructor::Describe(hd::ClassBuilder<Constructor>& b) {
     b.Field("clampPoints", &Constructor::clampPoints)
         .Field("typesForPoints", &Constructor::typesForPoints)
-        .Field("mainBody", &Constructor::mainBody);
+        .Field("mainBody", &Constructor::mainBody)
+        .Field("tintParts", &Constructor::tintParts);
 }
 
 std::optional<Constructor::BossKey> Constructor::ParseBossKey(const std::string& text, const int (&limits)[5]) {
@@ -74,8 +76,15 @@ void Constructor::OnStart() {
         hd::GameObject* part = TakeDetail(typesForPoints[i]);
         const hd::GameObject* point = clampPoints[i].Get();
         if (!part || !point) continue;
-        Spawn(part, point->transform.Position(), 0, &Owner());
+        hd::GameObject* copy = Spawn(part, point->transform.Position(), 0, &Owner());
+        if (copy && tintParts) Tint(*copy);
     }
+}
+
+void Constructor::Tint(hd::GameObject& part) const {
+    const hd::SpriteRenderer* mine = Owner().GetComponent<hd::SpriteRenderer>();
+    hd::SpriteRenderer* theirs = part.GetComponent<hd::SpriteRenderer>();
+    if (mine && theirs) theirs->color = mine->color;
 }
 
 hd::GameObject* Constructor::TakeDetail(int type) {

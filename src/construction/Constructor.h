@@ -24,6 +24,9 @@ public:
     int idTail = 0;
     int idSuperWeapon = 0;
     int lvl = 0;
+    // Editor: parts take this object's sprite colour, so one catalogue serves every body's palette
+    // (a part's own constructor passes the colour on to the next layer).
+    bool tintParts = false;
 
     void OnStart() override;
 
@@ -37,6 +40,7 @@ public:
 
 private:
     void ReadBossKey();
+    void Tint(hd::GameObject& part) const;
     hd::GameObject* TakeDetail(int type);
     hd::GameObject* FromList(const std::vector<hd::Ref<hd::GameObject>>& list, int index, const char* what);
     hd::GameObject* TakeCoded(std::vector<std::string>* codes, const std::vector<hd::Ref<hd::GameObject>>& list,
