@@ -175,10 +175,16 @@ def constructor(points):
     return comp, kids
 
 
-def part(path, name, shape_name, size, order, children=(), components=(), comment=None, extra=None):
+def part(path, name, shape_name, size, order, children=(), components=(), comment=None, extra=None, hp=None,
+         collider=None):
+    """A part template; with hp it can be shot off (it extends PartBase and takes the hits on its collider)."""
     obj = {"name": name, "sprite": {"shape": "bosses/" + shape_name, "color": [1, 1, 1, 1],
                                      "size": [rnd(size[0]), rnd(size[1])], "order": order}}
     obj.update(extra or {})
+    components = list(components)
+    if hp:
+        obj = {"extends": "bosses/parts/PartBase", **obj, "collider": collider}
+        components.insert(0, {"class": "HPEnemy", "hitPoints": hp, "moneyReward": max(2, hp // 15)})
     if components:
         obj["components"] = list(components)
     if children:
@@ -188,6 +194,20 @@ def part(path, name, shape_name, size, order, children=(), components=(), commen
 
 
 MINI, UNDER = 6, 7
+
+# Parts that can be shot off: the health, status emitters and bar of an enemy without its mover or
+# weight (the director counts the boss only), and a small explosion when they go.
+with open(os.path.join(DATA, "templates/enemies/EnemyBase.json")) as f:
+    enemy_base = json.load(f)
+write("templates/bosses/parts/PartBase.json", {
+    "name": "BossPart", "tag": "Enemy", "layer": "Enemy",
+    "components": [
+        {"class": "HPEnemy", "hitPoints": 40, "priceForManager": 0, "moneyReward": 3, "chanceEnhance": 0,
+         "firePS": "#FirePS", "corrosivePS": "#CorrosivePS", "annigilationPS": "#AnnihPS",
+         "multipliingPS": "#MultiPS"},
+        {"class": "AnimationMethods", "instOnDeath": True, "instObj": "@effects/Explosion"}],
+    "children": [c for c in enemy_base["children"] if c["name"] != "SlowPS"],
+}, "Base of the boss parts that can be shot off")
 
 # ---------------------------------------------------------------- turret and emitter art
 shape("gun_small", [
@@ -221,16 +241,16 @@ shape("emitter", [
 # ---------------------------------------------------------------- wings (right half; left is mirrored)
 WINGS = [
     ("swept blade", [[0, 0.3], [0.55, 0.22], [1, -0.02], [0.96, -0.22], [0.52, -0.16], [0, -0.32]],
-     {"turret": ("EnemyOrb", 1.5, 1, "gun_small"), "gun": (0.7, -0.18), "minis": [(0.38, 0.1), (0.72, 0.02)],
+     {"turret": ("EnemyOrb", 1.0, 1, "gun_small"), "gun": (0.7, -0.18), "minis": [(0.38, 0.1), (0.72, 0.02)],
       "under": (0.3, -0.2)}),
     ("broad delta", [[0, 0.46], [0.4, 0.4], [1, -0.34], [0.86, -0.5], [0.3, -0.3], [0, -0.22]],
-     {"turret": ("EnemyNeedle", 1.1, 2, "gun_twin"), "gun": (0.62, -0.22), "minis": [(0.3, 0.18), (0.82, -0.28)],
+     {"turret": ("EnemyNeedle", 0.8, 2, "gun_twin"), "gun": (0.62, -0.22), "minis": [(0.3, 0.18), (0.82, -0.28)],
       "under": (0.36, -0.26)}),
     ("forward claw", [[0, 0.2], [0.66, 0.44], [1, 0.32], [0.8, -0.06], [0.96, -0.46], [0.42, -0.24], [0, -0.34]],
-     {"turret": ("EnemyPlasma", 1.8, 1, "gun_heavy"), "gun": (0.82, -0.3), "minis": [(0.44, 0.16), (0.76, 0.28)],
+     {"turret": ("EnemyPlasma", 1.3, 1, "gun_heavy"), "gun": (0.82, -0.3), "minis": [(0.44, 0.16), (0.76, 0.28)],
       "under": (0.3, -0.22)}),
     ("pylon", [[0, 0.24], [0.86, 0.24], [1, 0.1], [1, -0.1], [0.86, -0.24], [0, -0.24]],
-     {"turret": ("EnemyOrb", 1.4, 3, "gun_small"), "gun": (0.94, -0.1), "minis": [(0.34, 0.02), (0.64, 0.02)],
+     {"turret": ("EnemyOrb", 1.0, 3, "gun_small"), "gun": (0.94, -0.1), "minis": [(0.34, 0.02), (0.64, 0.02)],
       "under": (0.5, -0.2), "extra": {"countShots": 2, "angleStep": 18}}),
 ]
 WING_SIZE = [2.6, 2.0]
@@ -252,11 +272,11 @@ for i, (desc, right, spec) in enumerate(WINGS):
         comp, kids = constructor(points)
         b, rate, kind, gshape = spec["turret"]
         kids.append(turret("Gun", w(spec["gun"]), b, rate, kind, gshape, 0.8, **spec.get("extra", {})))
-        # The wing is armour: shots that meet it stop there (the core takes the damage).
-        shield = {"tag": "EnemyShield", "layer": "Enemy",
-                  "collider": {"box": [rnd(sx * 0.8), rnd(sy * 0.42)], "offset": [rnd(sx * 0.5 * sign), 0]}}
+        # A wing takes the shots that meet it and can be shot off with its guns and minis.
+        wing_box = {"box": [rnd(sx * 0.8), rnd(sy * 0.42)], "offset": [rnd(sx * 0.5 * sign), 0]}
         ref = part("wings/Wing%d%s" % (i, "Right" if sign > 0 else "Left"), "Wing%d%s" % (i, "R" if sign > 0 else "L"),
-                   "wing_%d_%s" % (i, side), WING_SIZE, 16, kids, [comp], extra=shield)
+                   "wing_%d_%s" % (i, side), WING_SIZE, 16, kids, [comp], hp=110,
+                   collider=wing_box)
         (right_wings if sign > 0 else left_wings).append(ref)
 
 # ---------------------------------------------------------------- cabins
@@ -341,13 +361,16 @@ SUPERS = [
 super_weapons, a1_super_weapons = [], []
 for i, (desc, right) in enumerate(SUPERS):
     super_shape("super_%d" % i, right, False, "Super weapon %d: %s" % (i, desc))
-    kids = [laser("Laser", (0, -0.55), warmup=0.9, attack=2.0, pause=3.5 + i * 0.5, width=0.18)]
+    kids = [laser("Laser", (0, -0.55), warmup=0.9, attack=2.0, pause=3.0 + i * 0.4, width=0.18)]
     comps = []
     if i in (1, 3):
         comp, ks = constructor([(UNDER, "Under0", (-0.5, 0.2)), (UNDER, "Under1", (0.5, 0.2))])
         comps.append(comp)
         kids += ks
-    super_weapons.append(part("supers/Super%d" % i, "Super%d" % i, "super_%d" % i, [1.4, 1.8], 19, kids, comps))
+    # Super weapons are armoured (shots stop on them), so the laser lasts the whole fight.
+    super_weapons.append(part("supers/Super%d" % i, "Super%d" % i, "super_%d" % i, [1.4, 1.8], 19, kids, comps,
+                              extra={"tag": "EnemyShield", "layer": "Enemy",
+                                     "collider": {"box": [0.8, 1.2]}}))
 
     heavy = [[x * 1.12, y] for x, y in right]
     super_shape("super_a1_%d" % i, heavy, True, "Stronger super weapon %d: %s with twin lenses" % (i, desc))
@@ -357,7 +380,8 @@ for i, (desc, right) in enumerate(SUPERS):
     if i % 2 == 0:
         kids.append(turret("Gun", (0, 0.35), "EnemyMissile", 3.4, 1, "gun_heavy", 0.6))
     a1_super_weapons.append(part("supers/SuperHeavy%d" % i, "SuperHeavy%d" % i, "super_a1_%d" % i, [1.6, 2.0],
-                                 19, kids))
+                                 19, kids, extra={"tag": "EnemyShield", "layer": "Enemy",
+                                                  "collider": {"box": [1.0, 1.4]}}))
 
 # ---------------------------------------------------------------- mini parts
 def pod_shape(name, kind, comment):
@@ -392,10 +416,10 @@ MINIES = [
     ("Fin", "fin", None),
     ("Thruster", "engine", "engine"),
     ("Sensor", "sensor", None),
-    ("OrbPod", "mount", ("EnemyOrb", 2.0, 1, "gun_small")),
-    ("NeedlePod", "mount", ("EnemyNeedle", 1.6, 1, "gun_small")),
+    ("OrbPod", "mount", ("EnemyOrb", 1.4, 1, "gun_small")),
+    ("NeedlePod", "mount", ("EnemyNeedle", 1.1, 1, "gun_small")),
     ("HeavyPlate", "plate", None),
-    ("TwinPod", "mount", ("EnemyNeedle", 1.6, 2, "gun_twin")),
+    ("TwinPod", "mount", ("EnemyNeedle", 1.2, 2, "gun_twin")),
     ("PlasmaPod", "ring", ("EnemyPlasma", 2.2, 1, "gun_heavy", {"isRotate": True, "rotationSpeed": 2.2})),
     ("TwinThruster", "engine", "engine2"),
     ("FanPod", "mount", ("EnemyOrb", 3.0, 3, "gun_small", {"countShots": 2, "angleStep": 16})),
@@ -420,8 +444,10 @@ for i, (name, kind, gear) in enumerate(MINIES):
         extra = gear[4] if len(gear) > 4 else {}
         kids.append(turret("Gun", (0, -0.05), b, rate, t, gshape, 0.55, **extra))
     armour = {"tag": "EnemyShield", "layer": "Enemy", "collider": {"circle": 0.34}} if kind == "plate" else None
+    armed = isinstance(gear, tuple) or gear == "laser"
     minies.append(part("minies/Mini%02d%s" % (i, name), "Mini" + name, "mini_" + kind, [0.8, 0.8], 21, kids,
-                       comment="Mini part %d" % i, extra=armour))
+                       comment="Mini part %d" % i, extra=armour, hp=35 + 3 * i if armed else None,
+                       collider={"circle": 0.34}))
 
 # ---------------------------------------------------------------- under-mini parts (beneath the hull)
 for k in ("keel", "skirt", "vent", "strut", "dropper"):
@@ -475,8 +501,10 @@ for i, (name, kind, gear) in enumerate(UNDERS):
         g["sprite"]["order"] = 13
         kids.append(g)
     armour = {"tag": "EnemyShield", "layer": "Enemy", "collider": {"box": [0.8, 0.4]}} if kind == "skirt" else None
+    armed = isinstance(gear, tuple) or gear == "laser"
     under_minies.append(part("unders/Under%02d%s" % (i, name), "Under" + name, "under_" + kind, [0.9, 0.9], 14,
-                             kids, comment="Under-mini part %d" % i, extra=armour))
+                             kids, comment="Under-mini part %d" % i, extra=armour, hp=30 + 3 * i if armed else None,
+                             collider={"circle": 0.32}))
 
 # ---------------------------------------------------------------- catalogue
 write("templates/construction/ConstructorManager.json", {
@@ -502,12 +530,12 @@ LAYOUTS = [
 ]
 # Every body keeps one gun of its own at the core, under the cabin.
 CORE_GUNS = [
-    turret("CoreGun", (0, -0.75), "EnemyPlasma", 1.7, 1, "gun_heavy", 0.8, isRotate=True, rotationSpeed=2.0,
+    turret("CoreGun", (0, -0.75), "EnemyPlasma", 1.1, 1, "gun_heavy", 0.8, isRotate=True, rotationSpeed=2.0,
            spread=0.05),
-    turret("CoreGun", (0, -0.85), "EnemyOrb", 1.9, 3, "gun_small", 0.8, countShots=3, angleStep=14),
-    turret("CoreGun", (0, -0.8), "EnemyNeedle", 0.45, 6, "gun_twin", 0.8, countShots=2, angleStep=20, series=3,
-           timeBetweenSeries=2.4),
-    turret("CoreGun", (0, -0.7), "EnemyNeedle", 0.9, 2, "gun_twin", 0.8, isRotate=True, rotationSpeed=2.5),
+    turret("CoreGun", (0, -0.85), "EnemyOrb", 1.3, 3, "gun_small", 0.8, countShots=3, angleStep=14),
+    turret("CoreGun", (0, -0.8), "EnemyNeedle", 0.35, 6, "gun_twin", 0.8, countShots=2, angleStep=20, series=3,
+           timeBetweenSeries=1.6),
+    turret("CoreGun", (0, -0.7), "EnemyNeedle", 0.6, 2, "gun_twin", 0.8, isRotate=True, rotationSpeed=2.5),
 ]
 for i, (name, color, comment, right, box) in enumerate(BODIES):
     body_shape(i, name, right)
