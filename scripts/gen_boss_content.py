@@ -152,7 +152,8 @@ def laser(name, pos, warmup=0.8, attack=2.2, pause=5.0, width=0.18, size=0.8, or
                 {"class": "TowerLaser", "_Lrenderer": "#" + name, "preLaser": "@projectiles/enemy/LaserWarmup",
                  "startLaser": "@projectiles/enemy/LaserFlash", "laseObj": "@projectiles/enemy/LaserBeam",
                  "endLaser": "@projectiles/enemy/LaserImpact", "maxRange": 30, "_layerMask": "Player",
-                 "timeInvokeLaser": warmup, "barrelPoint": "#" + name + "/Muzzle"}],
+                 "timeInvokeLaser": warmup, "barrelPoint": "#" + name + "/Muzzle"},
+                {"class": "EnterAnimateAttack"}],
             "line": {"points": [[0, rnd(0.45 * size), 0], [0, rnd(0.45 * size), 0]], "width": width,
                      "color": [1, 0.35, 0.3, 0.9], "order": 31, "additive": True},
             "children": [{"name": "Muzzle", "position": [0, rnd(0.45 * size)]}]}
