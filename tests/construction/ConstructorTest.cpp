@@ -5,6 +5,7 @@
 #include "construction/Constructor.h"
 #include "construction/ConstructorManager.h"
 #include "core/Records.h"
+#include "engine/render/SpriteRenderer.h"
 #include "level/SceneManager.h"
 #include "state/VarsManager.h"
 
@@ -120,6 +121,33 @@ TEST_F(ConstructorTest, MiniCodesAreTakenFromTheBackAcrossLayers) {
 
 // Fifteen codes fill fifteen points in all layers; a sixteenth point, an empty list, an index
 // past the catalogue or a point kind outside 1..7 leaves its point empty and says why.
+// With tintParts a part takes its carrier's sprite colour, and passes it on to its own parts.
+TEST_F(ConstructorTest, TintedPartsTakeTheBodysColourThroughTheLayers) {
+    auto tinted = [](std::string json, bool tint) {
+        json.insert(1, R"("sprite": {"shape": "x", "color": [1, 1, 1, 1]}, )");
+        if (tint) json.replace(json.find(R"("mainBody")"), 0, R"("tintParts": true, )");
+        return json;
+    };
+    AddTemplate("part/M3", tinted(WithPoints("M3", {1}, false), true));
+    AddTemplate("part/M4", tinted(WithPoints("M4", {1}, false), false));
+    AddTemplate("part/RW0", tinted(R"({"name": "RW0"})", false));
+    BuildCatalogue();
+    Director("4-3", "");
+    std::string body = tinted(WithPoints("Body", {6, 6}, false), true);
+    body.replace(body.find("[1, 1, 1, 1]"), 12, "[1, 0.5, 0.3, 1]");
+    hd::GameObject* b = SpawnJson(body);
+    StepFrames(2);
+    auto colour = [](const hd::GameObject* o) { return o->GetComponent<hd::SpriteRenderer>()->color; };
+    hd::GameObject* m3 = b->FindChild("M3(Clone)");
+    hd::GameObject* m4 = b->FindChild("M4(Clone)");
+    ASSERT_TRUE(m3 && m4);
+    EXPECT_EQ(colour(m3), hd::Rgba(1, 0.5f, 0.3f, 1));
+    EXPECT_EQ(colour(m4), hd::Rgba(1, 0.5f, 0.3f, 1));
+    ASSERT_TRUE(m3->FindChild("RW0(Clone)") && m4->FindChild("RW0(Clone)"));
+    EXPECT_EQ(colour(m3->FindChild("RW0(Clone)")), hd::Rgba(1, 0.5f, 0.3f, 1)) << "passed on by M3";
+    EXPECT_EQ(colour(m4->FindChild("RW0(Clone)")), hd::Rgba(1, 1, 1, 1)) << "M4 does not tint";
+}
+
 TEST_F(ConstructorTest, PointsWithoutAPartStayEmpty) {
     const std::string fifteen = "0-1-2-3-4-5-6-7-8-9-10-11-12-13-14";
     struct Case {
