@@ -199,3 +199,37 @@ TEST_F(ConstructorTest, BrokenBossKeyIsRegenerated) {
 }
 
 }  // namespace
+
+namespace {
+
+using ConstructorContent = TestWorld;
+
+// The menu's catalogue survives into the level, where the level's own copy (there for runs that
+// start in the level) stays idle; its sizes are the ranges the key generators draw from.
+TEST_F(ConstructorContent, MenuCatalogueSurvivesIntoTheLevelWithTheKeySizes) {
+    UseContent();
+    world->LoadSceneNow(0);
+    StepFrames(1);
+    game::ConstructorManager* menu = game::ConstructorManager::instance.Get();
+    ASSERT_NE(menu, nullptr);
+    store->SetInt("Meeting", 1);
+    world->LoadSceneNow(1);
+    StepFrames(2);
+    ASSERT_EQ(game::ConstructorManager::instance.Get(), menu);
+    const game::VarsManager* vm = game::VarsManager::instance.Get();
+    ASSERT_NE(vm, nullptr);
+    const int minies = 17, underMinies = 14;  // the generator's limits from level 55 on
+    EXPECT_EQ(menu->rightWings.size(), static_cast<size_t>(vm->maxBossWings));
+    EXPECT_EQ(menu->leftWings.size(), static_cast<size_t>(vm->maxBossWings));
+    EXPECT_EQ(menu->cabines.size(), static_cast<size_t>(vm->maxBossCabines));
+    EXPECT_EQ(menu->tails.size(), static_cast<size_t>(vm->maxBossTails));
+    EXPECT_EQ(menu->superWeapons.size(), static_cast<size_t>(vm->maxBossSuperWeapons));
+    EXPECT_EQ(menu->A1superWeapons.size(), menu->superWeapons.size());
+    EXPECT_EQ(menu->minies.size(), static_cast<size_t>(minies));
+    EXPECT_EQ(menu->underMinies.size(), static_cast<size_t>(underMinies));
+    for (const auto* list : {&menu->rightWings, &menu->leftWings, &menu->cabines, &menu->tails, &menu->superWeapons,
+                             &menu->A1superWeapons, &menu->minies, &menu->underMinies})
+        for (const auto& t : *list) EXPECT_TRUE(t);
+}
+
+}  // namespace
