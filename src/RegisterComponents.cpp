@@ -33,6 +33,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "l10n/LocalizedText.h"
 #include "level/EnemyList.h"
 #include "level/MeetingManager.h"
 #include "level/SceneManager.h"
@@ -92,6 +93,7 @@ void RegisterComponents() {
     r.Add<GameProcesses>("GameProcesses");
     r.Add<RewardController>("RewardController");
     r.Add<BtnMethods>("BtnMethods");
+    r.Add<LocalizedText>("LocalizedText");
     r.Add<Loader>("Loader");
     r.Add<TestLoader>("TestLoader");
 
