@@ -34,6 +34,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "l10n/LocalizedText.h"
 #include "level/EnemyList.h"
 #include "level/MeetingManager.h"
 #include "level/SceneManager.h"
@@ -101,6 +102,7 @@ void RegisterComponents() {
     r.Add<GameProcesses>("GameProcesses");
     r.Add<RewardController>("RewardController");
     r.Add<BtnMethods>("BtnMethods");
+    r.Add<LocalizedText>("LocalizedText");
     r.Add<Loader>("Loader");
     r.Add<TestLoader>("TestLoader");
 
