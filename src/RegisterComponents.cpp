@@ -7,6 +7,8 @@
 #include "combat/HPBarEnemy.h"
 #include "combat/HPEnemy.h"
 #include "combat/HPShip.h"
+#include "construction/Constructor.h"
+#include "construction/ConstructorManager.h"
 #include "enemies/AIMoveDown.h"
 #include "enemies/AIMoveStepsDown.h"
 #include "enemies/AnimationMethods.h"
@@ -37,8 +39,10 @@
 #include "l10n/LocalizedText.h"
 #include "level/EnemyList.h"
 #include "level/MeetingManager.h"
+#include "level/RandomSpawn.h"
 #include "level/SceneManager.h"
 #include "level/SendMessageMeeting.h"
+#include "level/SpawnInvoke.h"
 #include "level/StartMeeting.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraController.h"
@@ -109,6 +113,10 @@ void RegisterComponents() {
     // Level director
     r.Add<SceneManager>("SceneManager");
     r.Add<EnemyList>("EnemyList");
+    r.Add<RandomSpawn>("RandomSpawn");
+    r.Add<SpawnInvoke>("SpawnInvoke");
+    r.Add<Constructor>("Constructor");
+    r.Add<ConstructorManager>("ConstructorManager");
     r.Add<MeetingManager>("MeetingManager");
     r.Add<SendMessageMeeting>("SendMessageMeeting");
     r.Add<StartMeeting>("StartMeeting");
@@ -184,6 +192,7 @@ void ResetStatics() {
     EnemyList::instance = nullptr;
     MeetingManager::instance = nullptr;
     AudioManager::instance = nullptr;
+    ConstructorManager::instance = nullptr;
 }
 
 }  // namespace game
