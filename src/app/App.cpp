@@ -1,11 +1,14 @@
 #include "app/App.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -35,6 +38,13 @@ namespace game {
 namespace {
 std::atomic<bool> g_stop{false};
 extern "C" void OnSignal(int) { g_stop = true; }
+
+long long ResidentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return -1;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
 
 std::string DefaultSaveDir() {
     char* p = SDL_GetPrefPath("helixdrift", "helixdrift");
@@ -181,8 +191,19 @@ int RunApp(int argc, char** argv) {
             run.input = replay.get();
             run.replay = replay.get();
         }
+        long long scenesSeen = world->SceneLoads();
+        size_t peakObjects = 0;
         run.afterFrame = [&](long long frames) {
             stepped = frames;
+            // One line per scene load: what a long run's memory and object counts look like.
+            peakObjects = std::max(peakObjects, world->LiveObjectCount());
+            if (world->SceneLoads() != scenesSeen) {
+                scenesSeen = world->SceneLoads();
+                world->Log("scene " + std::to_string(world->ActiveSceneIndex()) + " loaded: " +
+                           std::to_string(world->LiveObjectCount()) + " objects (peak " + std::to_string(peakObjects) +
+                           " before), " + std::to_string(ResidentKb()) + " kB resident");
+                peakObjects = 0;
+            }
             if (recorder && frames % 60 == 0) {
                 recorder->WriteHash(frames, world->StateHash());
             }
