@@ -130,6 +130,8 @@ int RunApp(int argc, char** argv) {
         sandbox.Save();
         runStore = &sandbox;
     }
+    // A save during play (a level won) never holds a frame up waiting for the disk.
+    store.SetBackgroundCommit(true);
 
     RegisterComponents();
     uint64_t seed = opt.seed                       ? *opt.seed
@@ -246,6 +248,7 @@ int RunApp(int argc, char** argv) {
     }
     // Quitting saves what the run wrote, then tears the scene down; destroy steps of that final
     // teardown do not reach the disk (quitting during the first encounter is not finishing it).
+    store.SetBackgroundCommit(false);  // waits for the last commit of the run
     if (!runStore->Save()) status = status ? status : 1;
     world.reset();
     return status;
