@@ -36,6 +36,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "l10n/LocalizedText.h"
 #include "level/EnemyList.h"
 #include "level/MeetingManager.h"
 #include "level/RandomSpawn.h"
@@ -48,11 +49,13 @@
 #include "presentation/CameraObjects.h"
 #include "presentation/EnterAnimateAttack.h"
 #include "presentation/FindAndDestroy.h"
+#include "presentation/HitFlash.h"
 #include "presentation/OptimizePT.h"
 #include "presentation/PS0Life.h"
 #include "presentation/PSOpti.h"
 #include "presentation/SoundSpawn.h"
 #include "presentation/SpawnAudio.h"
+#include "presentation/Stinger.h"
 #include "ship/Player.h"
 #include "ship/PlayerController.h"
 #include "ship/TargetController.h"
@@ -103,6 +106,7 @@ void RegisterComponents() {
     r.Add<GameProcesses>("GameProcesses");
     r.Add<RewardController>("RewardController");
     r.Add<BtnMethods>("BtnMethods");
+    r.Add<LocalizedText>("LocalizedText");
     r.Add<Loader>("Loader");
     r.Add<TestLoader>("TestLoader");
 
@@ -168,6 +172,8 @@ void RegisterComponents() {
     r.Add<PS0Life>("PS0Life");
     r.Add<PSOpti>("PSOpti");
     r.Add<FindAndDestroy>("FindAndDestroy");
+    r.Add<HitFlash>("HitFlash");
+    r.Add<Stinger>("Stinger");
     r.Add<EnterAnimateAttack>("EnterAnimateAttack");
     r.Add<CameraController>("CameraController");
     r.Add<CameraObjects>("CameraObjects");

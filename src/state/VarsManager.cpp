@@ -5,6 +5,7 @@
 
 #include "core/Names.h"
 #include "core/Records.h"
+#include "core/Saturating.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "presentation/AudioManager.h"
@@ -121,8 +122,8 @@ void VarsManager::Initialize() {
 void VarsManager::FinishLevel() {
     if (GameProcesses::instance) GameProcesses::instance->alive = false;
     hd::SettingsStore& s = Store();
-    s.SetInt("TotalMoney", s.GetInt("TotalMoney") + currentMoney);
-    s.SetInt("Positronium", s.GetInt("Positronium") + currentPositronium);
+    s.SetInt("TotalMoney", hd::SaturatingAdd(s.GetInt("TotalMoney"), currentMoney));
+    s.SetInt("Positronium", hd::SaturatingAdd(s.GetInt("Positronium"), currentPositronium));
     if (RewardController* reward = RewardController::instance.Get()) {
         reward->SetCosmiliteReward(currentMoney);
         if (currentPositronium > 0) reward->SetPositroniumReward(currentPositronium);
