@@ -12,6 +12,7 @@
 #include "RegisterComponents.h"
 #include "core/Random.h"
 #include "engine/data/TemplateLibrary.h"
+#include "engine/render/DrawList.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 
@@ -24,7 +25,7 @@ struct Firefight {
     hd::GameObject* enemyShot = nullptr;
     hd::GameObject* playerShot = nullptr;
 
-    Firefight(int enemies, int projectiles) {
+    Firefight(int enemies, int projectiles, bool drawn = false) {
         game::RegisterComponents();
         game::ResetStatics();
         store.SetInt("Meeting", 1);
@@ -34,7 +35,7 @@ struct Firefight {
         o.seed = 5;
         o.store = &store;
         world = std::make_unique<hd::World>(o);
-        world->SetDrawing(false);  // headless, as the game runs without a window
+        world->SetDrawing(drawn);  // headless unless asked, as the game runs without a window
         auto& t = world->Templates();
         // An invulnerable target for the turrets: a ship whose armour cannot run out in the run.
         hd::GameObject* ship = t.AddFromText("bench/Ship", R"({"extends": "ships/AuraShip",
@@ -103,6 +104,38 @@ void BM_Firefight(benchmark::State& state) {
     state.counters["projectiles"] = f.Projectiles();
 }
 BENCHMARK(BM_Firefight)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same fight as a window draws it (particles simulated): the time of collecting the draw list
+// against the time of World::Step, per frame.
+void BM_FirefightDrawList(benchmark::State& state) {
+    Firefight f(300, static_cast<int>(state.range(0)), true);
+    hd::InputFrame idle;
+    hd::DrawList list;
+    for (int i = 0; i < 30; ++i) {
+        f.world->Step(idle, 1.0 / 60);
+        list.Collect(*f.world);
+    }
+    double step = 0, collect = 0;
+    size_t items = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            f.world->Step(idle, 1.0 / 60);
+            auto t1 = std::chrono::steady_clock::now();
+            list.Collect(*f.world);
+            auto t2 = std::chrono::steady_clock::now();
+            step += std::chrono::duration<double>(t1 - t0).count();
+            collect += std::chrono::duration<double>(t2 - t1).count();
+            items = list.Items().size();
+            f.TopUp();
+        }
+    }
+    state.counters["step_ms"] = step * 1e3 / (60.0 * static_cast<double>(state.iterations()));
+    state.counters["collect_ms"] = collect * 1e3 / (60.0 * static_cast<double>(state.iterations()));
+    state.counters["collect_share"] = collect / step;
+    state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_FirefightDrawList)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -145,6 +145,9 @@ struct ClassInfo {
     bool handlesTriggers = true;
     bool handlesPhysics = true;  // overrides OnPhysics
     bool handlesFrame = true;    // overrides OnFrame
+    // Drawn by the world's drawing (T::kDrawKind: sprite 1, particles 2, line 3, trail 4, canvas 5);
+    // 0 for everything else. Lets drawing find its components without asking each one its type.
+    int drawKind = 0;
 
     const FieldDesc* FindField(std::string_view n) const;
     const MethodDesc* FindMethod(std::string_view n) const;
@@ -255,6 +258,7 @@ public:
         info->handlesTriggers = HandlesTriggers<T>();
         info->handlesPhysics = HandlesPhysics<T>();
         info->handlesFrame = HandlesFrame<T>();
+        if constexpr (requires { T::kDrawKind; }) info->drawKind = T::kDrawKind;
         ClassBuilder<T> b(*info);
         T::Describe(b);
         ClassInfo* raw = info.get();

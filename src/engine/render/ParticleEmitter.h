@@ -47,6 +47,7 @@ struct ParticleState {
 // scale does not apply.
 class ParticleEmitter : public Component {
 public:
+    static constexpr int kDrawKind = 2;  // see ClassInfo::drawKind
     float startLifetime = 1.0f;  // seconds
     float startSize = 0.2f;
     Rgba startColor{1, 1, 1, 1};

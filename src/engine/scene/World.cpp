@@ -112,6 +112,7 @@ World::~World() {
     components_.clear();
     physicsComponents_.clear();
     frameComponents_.clear();
+    drawables_.clear();
     templates_.reset();
     audio_.reset();
     events_.reset();
@@ -262,6 +263,7 @@ void World::AddToPhases(Component* c) {
     components_.push_back(c);
     if (c->class_->handlesPhysics) physicsComponents_.push_back(c);
     if (c->class_->handlesFrame) frameComponents_.push_back(c);
+    if (c->class_->drawKind) drawables_.push_back({++drawableSerial_, c});
 }
 
 void World::QueueStart(Component& c) {
@@ -504,9 +506,13 @@ void World::Flush() {
 
 void World::Bury() const {
     if (buried_ == 0 || holdBury_ > 0 || flushing_) return;
+    ++frees_;
     auto gone = [](Component* c) { return !c->owner_->inWorld_ && c->owner_->marked_; };
     for (auto* list : {&components_, &physicsComponents_, &frameComponents_})
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+    drawables_.erase(std::remove_if(drawables_.begin(), drawables_.end(),
+                                    [&](const DrawableEntry& e) { return gone(e.component); }),
+                     drawables_.end());
     // The component and child lists of the dead keep their buffers for the next spawns.
     auto dead = [this](const std::unique_ptr<GameObject>& o) {
         if (!o->marked_ || o->inWorld_) return false;

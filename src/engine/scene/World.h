@@ -103,6 +103,18 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& Objects() const;
     size_t LiveObjectCount() const { return objects_.size() - buried_; }
 
+    // Components with a draw kind (ClassInfo::drawKind) in the scene, in registration order, each
+    // with a serial that grows with every registration; destroyed ones stay listed (check their
+    // handle) until they are freed.
+    struct DrawableEntry {
+        uint64_t serial;
+        Component* component;
+    };
+    const std::vector<DrawableEntry>& Drawables() const { return drawables_; }
+    // Grows whenever destroyed objects are freed: until it moves, a component pointer taken
+    // from the scene stays valid memory (its object may be destroyed, not freed).
+    uint64_t FreeCount() const { return frees_; }
+
     // Whether anybody looks at this world's drawing (false for headless runs without a
     // screenshot): drawing-only work, such as particle simulation, may then be skipped.
     void SetDrawing(bool drawing) { drawing_ = drawing; }
@@ -237,6 +249,8 @@ private:
     mutable std::vector<Component*> components_;                // scene components, creation order
     mutable std::vector<Component*> physicsComponents_;         // those with OnPhysics, creation order
     mutable std::vector<Component*> frameComponents_;           // those with OnFrame, creation order
+    mutable std::vector<DrawableEntry> drawables_;
+    uint64_t drawableSerial_ = 0;
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> marked_;
     IndexMap byName_;
@@ -253,7 +267,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> copyOut_;
     mutable SpareLists<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
     mutable SpareLists<std::vector<GameObject*>> spareChildLists_;
-    mutable size_t buried_ = 0;  // destroyed objects still in objects_, waiting to be freed
+    mutable size_t buried_ = 0;
+    mutable uint64_t frees_ = 0;  // destroyed objects still in objects_, waiting to be freed
     int holdBury_ = 0;  // a phase list or a new tree is being walked: nothing is freed
     bool flushing_ = false;
     bool drawing_ = true;
