@@ -114,7 +114,11 @@ void HPShip::Destabilize(float time, float dR) {
 void HPShip::OnFrame() {
     float dt = Time().delta;
     canAnim -= dt;
-    if (textHP) textHP->SetText("ARM : " + std::to_string(hitPoints));
+    if (textHP && (hitPoints != shownHitPoints_ || textHP.Get() != shownOn_)) {
+        textHP->SetText("ARM : " + std::to_string(hitPoints));
+        shownHitPoints_ = hitPoints;
+        shownOn_ = textHP.Get();
+    }
 
     // While a level ends or a scene is left the ship cannot die.
     bool canInstantiate = !GameProcesses::instance || GameProcesses::instance->canInstantiate;

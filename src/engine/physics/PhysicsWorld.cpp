@@ -192,6 +192,7 @@ struct PhysicsWorld::State {
     bool dispatching = false;
 
     void BuildCollisionTable(const Project& p);
+    uint64_t tableRevision = 0;  // the project revision the table was built from
     void Rank();
     bool Refresh(Proxy& p);
     void FindPairs();
@@ -642,7 +643,10 @@ Collider* PhysicsWorld::Resolve(const Handle& h) const {
 void PhysicsWorld::Step() {
     State& s = *s_;
     if (s.dispatching) return;  // a handler stepping the world again: the outer step goes on
-    s.BuildCollisionTable(world_.GetProject());
+    if (s.tableRevision != world_.ProjectRevision()) {  // built once per change of the project
+        s.BuildCollisionTable(world_.GetProject());
+        s.tableRevision = world_.ProjectRevision();
+    }
     s.Rank();
     for (int l = 0; l < kMaxLayers; ++l) {
         s.layer[l].clear();

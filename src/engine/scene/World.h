@@ -69,7 +69,12 @@ public:
     // The player-readable texts (<content>/text); game code reads them through its lookup.
     TextTable& Texts() { return *texts_; }
     const Project& GetProject() const { return project_; }
-    Project& MutableProject() { return project_; }
+    // Each call counts as a change of the project (what is built from it is built again).
+    Project& MutableProject() {
+        ++projectRevision_;
+        return project_;
+    }
+    uint64_t ProjectRevision() const { return projectRevision_; }
     PhysicsWorld& Physics() { return *physics_; }
     EventSystem& Events() { return *events_; }
     AudioSystem& Audio() { return *audio_; }
@@ -251,6 +256,7 @@ private:
     mutable std::vector<Component*> frameComponents_;           // those with OnFrame, creation order
     mutable std::vector<DrawableEntry> drawables_;
     uint64_t drawableSerial_ = 0;
+    uint64_t projectRevision_ = 1;
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> marked_;
     IndexMap byName_;
