@@ -125,6 +125,8 @@ const json& TemplateLibrary::Merged(const std::string& name, const std::string& 
     e.merging = false;
     e.mergedJson = std::move(result);
     e.merged = true;
+    // Merged once: the text as written is not needed again.
+    e.raw = json();
     return e.mergedJson;
 }
 
@@ -137,7 +139,7 @@ GameObject* TemplateLibrary::Get(const std::string& name) {
 }
 
 GameObject* TemplateLibrary::Build(Entry& e) {
-    e.merged = false;
+    // A base template may have been merged already for one that extends it: that merge holds.
     const json& j = Merged(e.name, e.file);
     e.objects.clear();
     TemplateContext ctx(*this, e.objects);
