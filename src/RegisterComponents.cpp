@@ -7,6 +7,8 @@
 #include "combat/HPBarEnemy.h"
 #include "combat/HPEnemy.h"
 #include "combat/HPShip.h"
+#include "construction/LocationConstructor.h"
+#include "construction/StationMoving.h"
 #include "enemies/AIMoveDown.h"
 #include "enemies/AIMoveStepsDown.h"
 #include "enemies/AnimationMethods.h"
@@ -102,6 +104,10 @@ void RegisterComponents() {
     r.Add<SendMessageMeeting>("SendMessageMeeting");
     r.Add<StartMeeting>("StartMeeting");
 
+    // Location
+    r.Add<LocationConstructor>("LocationConstructor");
+    r.Add<StationMoving>("StationMoving");
+
     // Enemy behaviour
     r.Add<AIMoveStepsDown>("AIMoveStepsDown");
     r.Add<AIMoveDown>("AIMoveDown");
@@ -166,6 +172,7 @@ void ResetStatics() {
     EnemyList::instance = nullptr;
     MeetingManager::instance = nullptr;
     AudioManager::instance = nullptr;
+    StationMoving::countStations = 0;
 }
 
 }  // namespace game
