@@ -32,7 +32,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                                   "exit 1 when the game diverges from it");
     app.add_option("--dump-world", o.dumpWorld,
                    "when the run ends, write the live scene to FILE as JSON: every object with its path, tag, "
-                   "world transform, tint and components with their fields");
+                   "world transform, tint and components with their fields")
+        ->type_name("FILE");
     replay->excludes(record);
     replay->excludes("--autoplay");
     try {
