@@ -9,6 +9,8 @@
 #include "combat/HPShip.h"
 #include "construction/Constructor.h"
 #include "construction/ConstructorManager.h"
+#include "construction/LocationConstructor.h"
+#include "construction/StationMoving.h"
 #include "enemies/AIMoveDown.h"
 #include "enemies/AIMoveStepsDown.h"
 #include "enemies/AnimationMethods.h"
@@ -122,6 +124,10 @@ void RegisterComponents() {
     r.Add<SendMessageMeeting>("SendMessageMeeting");
     r.Add<StartMeeting>("StartMeeting");
 
+    // Location
+    r.Add<LocationConstructor>("LocationConstructor");
+    r.Add<StationMoving>("StationMoving");
+
     // Enemy behaviour
     r.Add<AIMoveStepsDown>("AIMoveStepsDown");
     r.Add<AIMoveDown>("AIMoveDown");
@@ -195,6 +201,7 @@ void ResetStatics() {
     MeetingManager::instance = nullptr;
     AudioManager::instance = nullptr;
     ConstructorManager::instance = nullptr;
+    StationMoving::countStations = 0;
 }
 
 }  // namespace game

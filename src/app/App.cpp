@@ -21,6 +21,7 @@
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/data/ContentHash.h"
 #include "engine/data/DataError.h"
+#include "engine/inspect/WorldDump.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ReplayInput.h"
 #include "engine/scene/World.h"
@@ -218,6 +219,16 @@ int RunApp(int argc, char** argv) {
             return !diverged;
         };
         status = opt.headless ? HeadlessRunner::Run(*world, run) : WindowedRunner::Run(*world, run);
+        if (!opt.dumpWorld.empty()) {
+            std::string error;
+            if (hd::WriteWorldDump(*world, opt.dumpWorld, error)) {
+                world->Log("world written to " + opt.dumpWorld);
+            } else {
+                std::cerr << "helixdrift: world not written: " << error << "\n";
+                world->Log("world not written: " + error);
+                status = status ? status : 1;
+            }
+        }
         if (recorder) {
             recorder->WriteEnd(world->StateHash());
             if (!recorder->Ok()) {

@@ -30,6 +30,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     auto* replay = app.add_option("--replay", o.replay,
                                   "play a recording with its frame deltas (its seed and scene unless given); "
                                   "exit 1 when the game diverges from it");
+    app.add_option("--dump-world", o.dumpWorld,
+                   "when the run ends, write the live scene to FILE as JSON: every object with its path, tag, "
+                   "world transform, tint and components with their fields")
+        ->type_name("FILE");
     replay->excludes(record);
     replay->excludes("--autoplay");
     try {

@@ -19,6 +19,7 @@ struct Options {
     std::string record;  // write the run's input and state hashes to this file
     std::string replay;  // play this recording and check its state hashes
     bool fullscreen = false;
+    std::string dumpWorld;  // write the live scene as JSON to this file when the run ends
 };
 
 // Parses the command line. Returns an exit status to stop with (0 for --help/--version,
