@@ -84,6 +84,11 @@ int RunApp(int argc, char** argv) {
         return 1;
     }
 
+    if (opt.gun) {
+        store.SetInt("CodeGun", *opt.gun);
+        early.push_back("--gun: CodeGun = " + std::to_string(*opt.gun));
+    }
+
     RegisterComponents();
     uint64_t seed = opt.seed                       ? *opt.seed
                     : replay && replay->Seed() ? *replay->Seed()

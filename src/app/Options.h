@@ -19,6 +19,7 @@ struct Options {
     std::string record;  // write the run's input and state hashes to this file
     std::string replay;  // play this recording and check its state hashes
     bool fullscreen = false;
+    std::optional<int> gun;  // --gun: the gun code written to the save for this run
 };
 
 // Parses the command line. Returns an exit status to stop with (0 for --help/--version,
