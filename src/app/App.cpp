@@ -83,6 +83,8 @@ int RunApp(int argc, char** argv) {
         std::cerr << "helixdrift: cannot open the saved state in " << saveDir << "\n";
         return 1;
     }
+    // A save during play (a level won) never holds a frame up waiting for the disk.
+    store.SetBackgroundCommit(true);
 
     if (opt.gun) {
         store.SetInt("CodeGun", *opt.gun);
@@ -188,6 +190,7 @@ int RunApp(int argc, char** argv) {
     }
     // Quitting saves what the run wrote, then tears the scene down; destroy steps of that final
     // teardown do not reach the disk (quitting during the first encounter is not finishing it).
+    store.SetBackgroundCommit(false);  // waits for the last commit of the run
     if (!store.Save()) status = status ? status : 1;
     world.reset();
     return status;
