@@ -39,13 +39,15 @@ def accel(**kw):
 
 P = 'projectiles/player/'
 # ---------------- plasma: round blobs growing from teal to white
+# The side shots bend toward the enemy they found, so the whole fan reaches what it is aimed at.
 for name, dmg, size, col, eff in [
         ("PlasmaShot", 5, 0.3, [0.3, 1, 0.9, 1], {}),
-        ("PlasmaFire", 6, 0.36, [0.35, 0.85, 1, 1], {"fire": 1.5}),
-        ("PlasmaMulti", 7, 0.42, [0.6, 0.9, 1, 1], {"dR": 1.2}),
-        ("PlasmaSuper", 8, 0.52, [0.9, 1, 1, 1], {"fire": 1.5, "dR": 1.2})]:
+        ("PlasmaFire", 5.5, 0.36, [0.35, 0.85, 1, 1], {"fire": 1.5}),
+        ("PlasmaMulti", 5.5, 0.42, [0.6, 0.9, 1, 1], {"corrosive": 2}),
+        ("PlasmaSuper", 6, 0.52, [0.9, 1, 1, 1], {"fire": 1.5, "corrosive": 2})]:
     write(P + 'plasma/' + name, shot(name, sprite("guns/plasma", col, [size, size]), size * 0.42,
-                                     straight(0.34, 1.6), info(dmg, **eff)))
+                                     straight(0.34, 1.6, homing=True, targetTag="Enemy", speedRotation=0.15),
+                                     info(dmg, **eff)))
 
 # ---------------- waves: wide arcs, penetrating
 for name, dmg, size, speed, col, eff in [
@@ -59,7 +61,7 @@ for name, dmg, size, speed, col, eff in [
                                    straight(speed, 2.0 if speed >= 0.3 else 3.0),
                                    info(dmg, penetrate=True, **eff)))
 write(P + 'wave/WaveWave', shot("WaveWave", sprite("guns/wave", [0.75, 1, 1, 1], [2.2, 0.9], 27), 0.55,
-                                straight(0.14, 3.6), info(20, penetrate=True, immuneToShield=True)))
+                                straight(0.14, 3.6), info(26, penetrate=True, immuneToShield=True)))
 
 # ---------------- bubbles: drift, then lock onto an enemy
 def bubble(name, dmg, size, col, ping, drift, slow, speed, eff):
@@ -73,34 +75,34 @@ bubble("BubbleHard", 12, 0.46, [0.8, 1, 1, 1], 0.2, 8, 20, 15, {"penetrate": Tru
 bubble("BubbleSuper", 30, 0.75, [1, 1, 1, 1], 0.3, 6, 12, 10, {"corrosive": 4, "penetrate": True})
 
 # ---------------- tachyons: long fast needles
-write(P + 'tachyon/Tachyon', shot("Tachyon", sprite("guns/tachyon", [0.5, 0.95, 1, 1], [0.16, 0.95]), 0.1,
-                                  straight(0.9, 1.0), info(14, penetrate=True)))
-write(P + 'tachyon/TachyonSlow', shot("TachyonSlow", sprite("guns/tachyon", [0.35, 0.7, 1, 1], [0.26, 0.8]), 0.14,
+write(P + 'tachyon/Tachyon', shot("Tachyon", sprite("guns/tachyon", [0.5, 0.95, 1, 1], [0.26, 1.5]), 0.12,
+                                  straight(0.6, 1.0), info(14, penetrate=True)))
+write(P + 'tachyon/TachyonSlow', shot("TachyonSlow", sprite("guns/tachyon", [0.35, 0.7, 1, 1], [0.36, 1.2]), 0.16,
                                       straight(0.3, 2.4), info(18, penetrate=True, cryoSlowing=2, time=2)))
 # Leaves backward, then turns its speed around and comes up through the ship's line.
-write(P + 'tachyon/TachyonDown', shot("TachyonDown", sprite("guns/tachyon", [0.6, 1, 0.9, 1], [0.3, 1.0]), 0.16,
+write(P + 'tachyon/TachyonDown', shot("TachyonDown", sprite("guns/tachyon", [0.6, 1, 0.9, 1], [0.4, 1.5]), 0.18,
                                       accel(stepAccelerate=40, lifetime=2.2, typeOfExplosive=0, startSpeed=-7,
                                             maxSpeed=40),
-                                      info(22, penetrate=True, dR=2)))
-write(P + 'tachyon/TachyonSuper', shot("TachyonSuper", sprite("guns/tachyon", [0.9, 1, 1, 1], [0.24, 1.25]), 0.13,
-                                       straight(1.0, 1.0), info(22, penetrate=True, annihilation=1)))
+                                      info(18, penetrate=True, dR=1)))
+write(P + 'tachyon/TachyonSuper', shot("TachyonSuper", sprite("guns/tachyon", [0.9, 1, 1, 1], [0.34, 1.9]), 0.15,
+                                       straight(0.7, 1.0), info(16, penetrate=True, annihilation=1)))
 
 # ---------------- flames: slowing tongues of cold fire that swell and fade
 def flame(name, dmg, size, col, speed, grow, life, eff):
     o = shot(name, sprite("guns/flame", col, [size, size * 1.3], 29), size * 0.4,
-             accel(stepAccelerate=-8, lifetime=life, typeOfExplosive=0, startSpeed=speed,
+             accel(stepAccelerate=-6, lifetime=life, typeOfExplosive=0, startSpeed=speed,
                    positiveAcceleration=False, maxSpeed=-2),
              info(dmg, penetrate=True, **eff),
              extra=[{"class": "explosive", "stepIncreasing": grow, "lifeTime": life, "startScale": 1}])
     write(P + 'fire/' + name, o)
-flame("Flame", 5, 0.34, [0.3, 0.7, 1, 1], 9, 1.6, 0.55, {})
-flame("FlameFast2", 6, 0.38, [0.35, 0.8, 1, 1], 11, 1.8, 0.55, {"fire": 1})
-flame("FlameFast3", 8, 0.42, [0.45, 0.85, 1, 1], 12, 2.0, 0.6, {"fire": 1.5})
-flame("FlameFast4", 10, 0.46, [0.6, 0.9, 1, 1], 13, 2.2, 0.6, {"fire": 2})
-flame("FlameCold", 12, 0.52, [0.85, 1, 1, 1], 14, 2.4, 0.65, {"fire": 2, "cryoSlowing": 1, "time": 1})
-flame("FlameSecond1", 4, 0.5, [0.2, 0.5, 1, 1], 5, 2.6, 0.8, {"fire": 2})
-flame("FlameSecond2", 6, 0.56, [0.25, 0.6, 1, 1], 5.5, 2.8, 0.85, {"fire": 2.5})
-flame("FlameSecond3", 8, 0.62, [0.35, 0.7, 1, 1], 6, 3.0, 0.9, {"fire": 3, "corrosive": 2})
+flame("Flame", 5, 0.34, [0.3, 0.7, 1, 1], 12, 1.6, 0.65, {})
+flame("FlameFast2", 6, 0.38, [0.35, 0.8, 1, 1], 13, 1.8, 0.65, {"fire": 1})
+flame("FlameFast3", 8, 0.42, [0.45, 0.85, 1, 1], 14, 2.0, 0.65, {"fire": 1.5})
+flame("FlameFast4", 10, 0.46, [0.6, 0.9, 1, 1], 15, 2.2, 0.65, {"fire": 2})
+flame("FlameCold", 12, 0.52, [0.85, 1, 1, 1], 16, 2.4, 0.65, {"fire": 2, "cryoSlowing": 1, "time": 1})
+flame("FlameSecond1", 4, 0.5, [0.2, 0.5, 1, 1], 9, 2.6, 0.85, {"fire": 2})
+flame("FlameSecond2", 6, 0.56, [0.25, 0.6, 1, 1], 9.5, 2.8, 0.85, {"fire": 2.5})
+flame("FlameSecond3", 8, 0.62, [0.35, 0.7, 1, 1], 10, 3.0, 0.85, {"fire": 3, "corrosive": 2})
 
 # ---------------- rocket bursts
 def blast(name, dmg, size, col, grow, life):
@@ -144,9 +146,9 @@ rocket("Rocket8", 48, 0.84, [1, 1, 1, 1], "@" + P + 'rocket/RocketShard', True, 
 
 # ---------------- fixed-pattern guns
 write(P + 'fixed/ClarityShard', shot("ClarityShard", sprite("guns/clarity", [0.85, 1, 1, 1], [0.24, 0.6]), 0.12,
-                                     straight(0.6, 1.6), info(9)))
+                                     straight(0.6, 1.6), info(6)))
 write(P + 'fixed/InfinityShot', shot("InfinityShot", sprite("guns/infinity", [0.4, 1, 0.9, 1], [0.26, 0.5]), 0.12,
-                                     straight(0.55, 1.6), info(8)))
+                                     straight(0.55, 1.6), info(7)))
 
 # ---------------- launchers
 trail = {"time": 0.4, "width": 0.16, "color": [0.3, 1, 0.85, 0.8], "widthOverLife": 0.1,

@@ -103,7 +103,10 @@ write("templates/projectiles/player/MuzzleBlast.json", {
     "name": "MuzzleBlast", "tag": "PlayerBullet", "layer": "PlayerBullet",
     "sprite": {"shape": "blast/ring", "color": [0.5, 1, 1, 1], "size": [0.9, 0.9], "order": 29, "additive": True},
     "collider": {"circle": 0.5},
-    "components": [{"class": "explosive", "stepIncreasing": 5, "lifeTime": 0.25, "startScale": 0.3},
+    # The blast rolls forward with the pellets, so it reaches what the pellets reach.
+    "components": [{"class": "AccelerateBullet", "stepAccelerate": -12, "lifetime": 0.55, "typeOfExplosive": 0,
+                    "startSpeed": 13, "positiveAcceleration": False, "maxSpeed": -3},
+                   {"class": "explosive", "stepIncreasing": 2.5, "lifeTime": 0.55, "startScale": 0.4},
                    {"class": "BulletInfo", "damage": 8, "isPlayer": True, "penetrate": True, "safety": False}]})
 
 # ---------------------------------------------------------------------------------------------

@@ -107,8 +107,8 @@ TEST_F(GunContentTest, EveryLevelOutDamagesTheOneBelow) {
                 float dps = DamagePerSecond(gun, level, multiplier);
                 if (multiplier == 1.0f)
                     EXPECT_GT(dps, below) << gun << " level " << level;
-                else
-                    EXPECT_GE(dps, below) << gun << " x" << multiplier << " level " << level;
+                else  // equal volleys may sum their shots in another order: allow float rounding
+                    EXPECT_GE(dps, below * (1 - 1e-5f)) << gun << " x" << multiplier << " level " << level;
                 below = dps;
             }
         }
