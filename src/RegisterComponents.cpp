@@ -44,11 +44,13 @@
 #include "presentation/CameraObjects.h"
 #include "presentation/EnterAnimateAttack.h"
 #include "presentation/FindAndDestroy.h"
+#include "presentation/HitFlash.h"
 #include "presentation/OptimizePT.h"
 #include "presentation/PS0Life.h"
 #include "presentation/PSOpti.h"
 #include "presentation/SoundSpawn.h"
 #include "presentation/SpawnAudio.h"
+#include "presentation/Stinger.h"
 #include "ship/Player.h"
 #include "ship/PlayerController.h"
 #include "ship/TargetController.h"
@@ -180,6 +182,8 @@ void RegisterComponents() {
     r.Add<PS0Life>("PS0Life");
     r.Add<PSOpti>("PSOpti");
     r.Add<FindAndDestroy>("FindAndDestroy");
+    r.Add<HitFlash>("HitFlash");
+    r.Add<Stinger>("Stinger");
     r.Add<EnterAnimateAttack>("EnterAnimateAttack");
     r.Add<CameraController>("CameraController");
     r.Add<CameraObjects>("CameraObjects");

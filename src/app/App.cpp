@@ -174,6 +174,7 @@ int RunApp(int argc, char** argv) {
             if (nextCheck < checks.size() && (frameLimit < 0 || checks[nextCheck].frame <= frameLimit))
                 diverged = stepped;
         }
+        world->Log(world->Audio().StartedSummary());
         if (diverged) {
             std::cerr << "replay diverged at frame " << *diverged << "\n";
             world->Log("replay diverged at frame " + std::to_string(*diverged));
