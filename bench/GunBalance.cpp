@@ -7,7 +7,9 @@
 // Two target sets: one heavy enemy straight ahead (what a focused gun is for) and a row of five
 // across the screen (what a spreading gun is for). The ship upgrade is left at its lowest and
 // "DamageUpgrade" is 1, so a shot deals its template damage.
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -37,8 +39,12 @@ constexpr Gun kGuns[] = {
 };
 constexpr Gun kFixed[] = {{"ClarityGun", "guns/ClarityGun"}, {"Infinity_3", "guns/Infinity_3"}};
 
+// Every level is measured with the same seeds, so the random guns (machine gun, shot gun) draw the
+// same sequences at every level and a level's gain is not lost in the noise of the draws.
+constexpr uint64_t kSeeds[] = {11, 12, 13};
+
 // Hit points the targets lost while `gun` fired at `level` for `seconds`.
-float Measure(const char* gun, int level, bool row, double seconds) {
+float MeasureOnce(const char* gun, int level, bool row, double seconds, uint64_t seed) {
     game::RegisterComponents();
     game::ResetStatics();
     hd::SettingsStore store;
@@ -48,7 +54,7 @@ float Measure(const char* gun, int level, bool row, double seconds) {
     store.SetFloat("FirerateMultiplier", 1.0f);
     hd::WorldOptions o;
     o.contentDir = std::string(HD_SOURCE_DIR) + "/data";
-    o.seed = 11 + static_cast<uint64_t>(level);
+    o.seed = seed;
     o.store = &store;
     auto world = std::make_unique<hd::World>(o);
     auto& t = world->Templates();
@@ -91,6 +97,12 @@ float Measure(const char* gun, int level, bool row, double seconds) {
     return lost;
 }
 
+float Measure(const char* gun, int level, bool row, double seconds) {
+    float sum = 0;
+    for (uint64_t seed : kSeeds) sum += MeasureOnce(gun, level, row, seconds, seed);
+    return sum / static_cast<float>(std::size(kSeeds));
+}
+
 void Table(const char* title, bool row, double seconds) {
     std::printf("### %s\n\n| Gun | L0 | L1 | L2 | L3 | L4 | L5 | L6 | L7 | L8 | L9 | monotone |\n", title);
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
@@ -120,7 +132,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: GunBalance [seconds > 0]\n");
         return 2;
     }
-    std::printf("Damage per second, %.0f s of held fire, \"DamageUpgrade\" 1, ship multiplier 1.\n\n", seconds);
+    std::printf("Damage per second, %.0f s of held fire (mean of %zu seeds), \"DamageUpgrade\" 1, ship multiplier 1.\n\n",
+                seconds, std::size(kSeeds));
     Table("One heavy enemy 6 units ahead (radius 0.9)", false, seconds);
     Table("A row of five enemies 6 units ahead, 2 units apart (radius 0.5)", true, seconds);
     return 0;
