@@ -74,6 +74,22 @@ TEST_F(LauncherTest, ALongHoldLaunchesOnceAndTheChargeStartsAgain) {
     EXPECT_NEAR(launcher->timer, 0.5f, 1e-4);
 }
 
+TEST_F(LauncherTest, AtTimeScaleZeroTheChargeStandsButAFullOneStillLaunches) {
+    auto* launcher = SpawnTorpedo()->GetComponent<game::Torpedo>();
+    StepFrames(1);
+    Press();
+    StepFrames(30);
+    world->Time().scale = 0;
+    StepFrames(60);
+    EXPECT_NEAR(launcher->timer, 0.5f, 1e-4) << "no frame delta, no charge";
+    world->Time().scale = 1;
+    StepFrames(31);
+    world->Time().scale = 0;
+    Lift();
+    StepFrames(1);
+    EXPECT_EQ(CountShots(), 2);
+}
+
 TEST_F(LauncherTest, TheBarRisesOnlyWhileHeld) {
     SpawnBlazer(2);
     StepFrames(1);
