@@ -95,14 +95,14 @@ def flame(name, dmg, size, col, speed, grow, life, eff):
              info(dmg, penetrate=True, **eff),
              extra=[{"class": "explosive", "stepIncreasing": grow, "lifeTime": life, "startScale": 1}])
     write(P + 'fire/' + name, o)
-flame("Flame", 5, 0.34, [0.3, 0.7, 1, 1], 12, 1.6, 0.75, {})
-flame("FlameFast2", 6, 0.38, [0.35, 0.8, 1, 1], 13, 1.8, 0.75, {"fire": 1})
-flame("FlameFast3", 8, 0.42, [0.45, 0.85, 1, 1], 14, 2.0, 0.75, {"fire": 1.5})
-flame("FlameFast4", 10, 0.46, [0.6, 0.9, 1, 1], 15, 2.2, 0.75, {"fire": 2})
-flame("FlameCold", 12, 0.52, [0.85, 1, 1, 1], 16, 2.4, 0.75, {"fire": 2, "cryoSlowing": 1, "time": 1})
-flame("FlameSecond1", 4, 0.5, [0.2, 0.5, 1, 1], 9, 2.6, 0.95, {"fire": 2})
-flame("FlameSecond2", 6, 0.56, [0.25, 0.6, 1, 1], 9.5, 2.8, 0.95, {"fire": 2.5})
-flame("FlameSecond3", 8, 0.62, [0.35, 0.7, 1, 1], 10, 3.0, 0.95, {"fire": 3, "corrosive": 2})
+flame("Flame", 5, 0.34, [0.3, 0.7, 1, 1], 12, 1.6, 0.9, {})
+flame("FlameFast2", 6, 0.38, [0.35, 0.8, 1, 1], 13, 1.8, 0.9, {"fire": 1})
+flame("FlameFast3", 8, 0.42, [0.45, 0.85, 1, 1], 14, 2.0, 0.9, {"fire": 1.5})
+flame("FlameFast4", 10, 0.46, [0.6, 0.9, 1, 1], 15, 2.2, 0.9, {"fire": 2})
+flame("FlameCold", 12, 0.52, [0.85, 1, 1, 1], 16, 2.4, 0.9, {"fire": 2, "cryoSlowing": 1, "time": 1})
+flame("FlameSecond1", 4, 0.5, [0.2, 0.5, 1, 1], 9, 2.6, 1.1, {"fire": 2})
+flame("FlameSecond2", 6, 0.56, [0.25, 0.6, 1, 1], 9.5, 2.8, 1.1, {"fire": 2.5})
+flame("FlameSecond3", 8, 0.62, [0.35, 0.7, 1, 1], 10, 3.0, 1.1, {"fire": 3, "corrosive": 2})
 
 # ---------------- rocket bursts
 def blast(name, dmg, size, col, grow, life):
