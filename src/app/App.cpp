@@ -134,6 +134,11 @@ int RunApp(int argc, char** argv) {
     // A save during play (a level won) never holds a frame up waiting for the disk.
     store.SetBackgroundCommit(true);
 
+    if (opt.gun) {
+        store.SetInt("CodeGun", *opt.gun);
+        early.push_back("--gun: CodeGun = " + std::to_string(*opt.gun));
+    }
+
     RegisterComponents();
     uint64_t seed = opt.seed                       ? *opt.seed
                     : replay && replay->Seed() ? *replay->Seed()

@@ -23,6 +23,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_flag("--verbose", o.verbose, "echo the game's log to stderr");
     app.add_flag("--autoplay", o.autoplay, "a bot plays through the pointer, like a person (its draws follow --seed)");
     app.add_flag("--fullscreen", o.fullscreen, "start in desktop fullscreen (F11 toggles)");
+    app.add_option("--gun", o.gun, "play with gun CODE (0..8): writes the saved \"CodeGun\" like the menu's gun buttons")
+        ->check(CLI::Range(0, 8));
     app.add_option("--screenshot", o.screenshot,
                    "write a PNG of the last frame to FILE after the run (also headless)");
     auto* record = app.add_option("--record", o.record,

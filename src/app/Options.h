@@ -20,6 +20,7 @@ struct Options {
     std::string replay;  // play this recording and check its state hashes
     bool fullscreen = false;
     std::string dumpWorld;  // write the live scene as JSON to this file when the run ends
+    std::optional<int> gun;  // --gun: the gun code written to the save for this run
 };
 
 // Parses the command line. Returns an exit status to stop with (0 for --help/--version,
