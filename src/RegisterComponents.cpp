@@ -56,6 +56,7 @@
 #include "ui/PanelMethods.h"
 #include "ui/SetPanels.h"
 #include "ui/ShowOnPause.h"
+#include "ui/PauseControl.h"
 #include "weapons/AccelerateBullet.h"
 #include "weapons/BlasterGun.h"
 #include "weapons/BubbleBullet.h"
@@ -144,6 +145,7 @@ void RegisterComponents() {
     r.Add<PanelBtn>("PanelBtn");
     r.Add<SetPanels>("SetPanels");
     r.Add<ShowOnPause>("ShowOnPause");
+    r.Add<PauseControl>("PauseControl");
 
     // Presentation
     r.Add<AudioManager>("AudioManager");
@@ -166,6 +168,7 @@ void ResetStatics() {
     EnemyList::instance = nullptr;
     MeetingManager::instance = nullptr;
     AudioManager::instance = nullptr;
+    PauseControl::instance = nullptr;
 }
 
 }  // namespace game

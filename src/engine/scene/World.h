@@ -61,6 +61,7 @@ public:
     SettingsStore& Store() { return *store_; }
     Logger& Log() { return log_; }
     void Log(std::string_view line) { log_.Write(line); }
+    void Log(std::string_view line, std::string_view source) { log_.Write(line, source); }
     TemplateLibrary& Templates() { return *templates_; }
     const Project& GetProject() const { return project_; }
     Project& MutableProject() { return project_; }
