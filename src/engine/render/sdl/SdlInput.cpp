@@ -107,6 +107,7 @@ void SdlInput::Feed(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             mouseDown_ = true;
+            if (!pad_.Busy()) padLast_ = false;
             if (!primaryIsFinger_ && !pad_.Busy())
                 Down(MapWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
@@ -120,12 +121,14 @@ void SdlInput::Feed(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || primaryIsFinger_) break;
+            if (!pad_.Busy()) padLast_ = false;
             position_ = MapWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             break;
         case SDL_FINGERDOWN: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // made up from the mouse
             if (FingerIndex(e.tfinger.fingerId) < 0 && fingerCount_ < kMaxFingers)
                 fingers_[fingerCount_++] = e.tfinger.fingerId;
+            if (!pad_.Busy()) padLast_ = false;
             if (!held_ && !primaryIsFinger_ && !pad_.Busy()) {
                 primaryIsFinger_ = true;
                 primaryFinger_ = e.tfinger.fingerId;
@@ -213,9 +216,13 @@ InputFrame SdlInput::Next(double realDelta) {
     UpdatePad();
     pad_.SetArea({static_cast<float>(box_.w), static_cast<float>(box_.h)}, referenceHeight_);
     const bool handBusy = f.held || f.released;
-    if (handBusy || pad_.Busy() || pad_.Wanted()) {
+    if (handBusy || pad_.Busy() || pad_.Wanted() || padLast_) {
         InputFrame p = pad_.Next(realDelta, handBusy);
-        if (!handBusy) f = p;
+        // The keys' pointer stays where they left it until the hand moves.
+        if (!handBusy && (p.held || p.released || padLast_)) {
+            f = p;
+            padLast_ = true;
+        }
     }
     f.pauseRequest = pause;
     return f;

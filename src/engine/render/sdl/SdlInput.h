@@ -52,6 +52,7 @@ private:
     bool keys_[5]{};
     SDL_GameController* pads_[kMaxPads]{};
     bool padFire_[kMaxPads]{};
+    bool padLast_ = false;  // the last frames came from the keys or a pad
 
     Vec2 windowSize_{1, 1}, outputSize_{1, 1};
     Letterbox box_{0, 0, 1, 1};

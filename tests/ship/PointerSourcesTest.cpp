@@ -1,0 +1,213 @@
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "integration/Integration.h"
+#include "engine/input/PadPointer.h"
+#include "engine/render/sdl/SdlInput.h"
+#include "ship/TargetController.h"
+
+// The hand, the keyboard and a gamepad are one pointer: the same frames reach the game, so
+// firing, steering and slow motion follow the same rules whatever the player holds.
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+SDL_Event Key(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+    return e;
+}
+
+// The level played from one source for the whole test: each step feeds events (or queues a
+// scripted frame) and then runs one frame.
+class PointerSources : public Integration {
+protected:
+    struct Seen {
+        bool held, pressed, released;
+        hd::Vec2 position;
+        float timeScale;
+        hd::Vec3 target;
+    };
+
+    void SetUp() override {
+        Integration::SetUp();
+        PlayLevel();
+        sdl.SetMapping({540, 960}, {540, 960}, hd::Letterbox{0, 0, 540, 960});
+        sdl.SetReferenceHeight(960);
+    }
+    hd::GameObject* Target() { return world->Find("target"); }
+    Seen Step(hd::InputSource& source) {
+        world->Step(source.Next(kDt), kDt);
+        const hd::InputFrame& f = world->Input();
+        return {f.held, f.pressed, f.released, f.position, world->Time().scale, Target()->transform.Position()};
+    }
+    int PlayerShots() {
+        int n = 0;
+        for (const auto& o : world->Objects())
+            if (o->InScene() && !o->IsMarked() && o->Tag() == "PlayerBullet") ++n;
+        return n;
+    }
+
+    hd::SdlInput sdl;
+};
+
+void ExpectSame(const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b,
+                const char* what) {
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (size_t k = 0; k < a[i].size(); ++k) EXPECT_NEAR(a[i][k], b[i][k], 1e-4) << what << " frame " << i << " value " << k;
+}
+
+std::vector<float> Row(const PointerSources* , bool held, bool pressed, bool released, hd::Vec2 p, float scale, hd::Vec3 t) {
+    return {held ? 1.f : 0.f, pressed ? 1.f : 0.f, released ? 1.f : 0.f, p.x, p.y, scale, t.x, t.y};
+}
+
+TEST_F(PointerSources, DragMovesTheTargetTheSameAtEveryWindowSizeInReferencePixels) {
+    struct Case {
+        hd::Vec2 screen;
+        float stepPixels;  // per frame, ten frames: the same hand movement at that size
+        float sensivity;
+        float moved;       // world units
+    };
+    const Case cases[] = {{{540, 960}, 10, 1, 3}, {{1080, 1920}, 20, 1, 3}, {{270, 480}, 5, 1, 3},
+                          {{1080, 1920}, 8, 2, 2}};
+    for (const Case& c : cases) {
+        PlayLevel();
+        store->SetFloat("Sensivity", c.sensivity);
+        world->SetScreenSize(c.screen);
+        StepFrames(1);
+        const float x0 = Target()->transform.Position().x;
+        input.Drag(c.screen * 0.5f, {c.stepPixels, 0}, 10);
+        StepFrames(12);
+        EXPECT_NEAR(Target()->transform.Position().x - x0, c.moved, 1e-3)
+            << c.screen.x << "x" << c.screen.y << " sensitivity " << c.sensivity;
+    }
+}
+
+TEST_F(PointerSources, KeysAndPadGiveTheFramesOfADrag) {
+    // What a hand does: down in the middle, 20 frames to the right at 6 pixels a frame (the keys'
+    // speed at this size), then up and 20 frames of nothing.
+    hd::ScriptedInput hand;
+    hand.Drag({270, 480}, {6, 0}, 20);
+    std::vector<std::vector<float>> byHand;
+    for (int i = 0; i < 42; ++i) {
+        Seen s = Step(hand);
+        byHand.push_back(Row(this, s.held, s.pressed, s.released, s.position, s.timeScale, s.target));
+    }
+    // Hold: the ship flew right at full speed; release: slow motion from then on.
+    ASSERT_GT(byHand[20][6], byHand[0][6] + 1);
+    EXPECT_EQ(byHand[20][5], 1);
+    EXPECT_FLOAT_EQ(byHand[41][5], 0.1f);
+
+    struct Source {
+        const char* name;
+        std::function<void(bool down)> flyRight;  // called before the first and the 22nd frame
+    };
+    SDL_GameController* pad = nullptr;
+    SDL_Joystick* stick = nullptr;
+    const bool padOk = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    ASSERT_TRUE(padOk) << SDL_GetError();
+    const Source sources[] = {
+        {"arrow key", [&](bool down) { sdl.Feed(Key(SDL_SCANCODE_RIGHT, down)); }},
+        {"D key", [&](bool down) { sdl.Feed(Key(SDL_SCANCODE_D, down)); }},
+        {"left stick", [&](bool down) {
+             if (!stick) {
+                 const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                             SDL_CONTROLLER_BUTTON_MAX, 0);
+                 ASSERT_GE(index, 0) << SDL_GetError();
+                 stick = SDL_JoystickOpen(index);
+                 SDL_Event e;
+                 while (SDL_PollEvent(&e)) sdl.Feed(e);  // the pad is plugged in
+                 pad = SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(stick));
+                 ASSERT_NE(pad, nullptr) << "the input opened the pad as it arrived";
+             }
+             SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, down ? 32767 : 0);
+             SDL_GameControllerUpdate();
+         }},
+    };
+    for (const Source& src : sources) {
+        PlayLevel();
+        std::vector<std::vector<float>> got;
+        for (int i = 0; i < 42; ++i) {
+            if (i == 0) src.flyRight(true);
+            if (i == 21) src.flyRight(false);
+            Seen s = Step(sdl);
+            got.push_back(Row(this, s.held, s.pressed, s.released, s.position, s.timeScale, s.target));
+        }
+        ExpectSame(got, byHand, src.name);
+    }
+    if (stick) {
+        const SDL_JoystickID id = SDL_JoystickInstanceID(stick);
+        SDL_JoystickClose(stick);
+        SDL_JoystickDetachVirtual(0);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) sdl.Feed(e);  // unplugged: the input lets it go
+        EXPECT_EQ(SDL_GameControllerFromInstanceID(id), nullptr);
+    }
+    if (padOk) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+TEST_F(PointerSources, SpaceIsAFingerRestingOnTheScreen) {
+    // Held without a drag: the gun fires and the speed is left as it was, for both.
+    struct Case {
+        const char* name;
+        std::function<void(bool)> fire;
+    };
+    const Case cases[] = {
+        {"finger", [&](bool down) {
+             if (down) input.Press({270, 480}); else input.Release();
+         }},
+        {"Space", [&](bool down) { sdl.Feed(Key(SDL_SCANCODE_SPACE, down)); }},
+    };
+    std::vector<std::vector<float>> rows[2];
+    for (int k = 0; k < 2; ++k) {
+        const Case& c = cases[k];
+        PlayLevel();
+        hd::InputSource& source = k == 0 ? static_cast<hd::InputSource&>(input) : sdl;
+        c.fire(true);
+        for (int i = 0; i < 90; ++i) {
+            Seen s = Step(source);
+            rows[k].push_back(Row(this, s.held, s.pressed, s.released, s.position, s.timeScale, s.target));
+        }
+        EXPECT_GT(PlayerShots(), 0) << c.name << ": the gun fires while held";
+        c.fire(false);
+        for (int i = 0; i < 3; ++i) {
+            Seen s = Step(source);
+            rows[k].push_back(Row(this, s.held, s.pressed, s.released, s.position, s.timeScale, s.target));
+        }
+        EXPECT_EQ(rows[k][0][1], 1) << c.name << " pressed";
+        EXPECT_EQ(rows[k][89][0], 1) << c.name << " held";
+        EXPECT_EQ(rows[k][90][2], 1) << c.name << " released";
+    }
+    ExpectSame(rows[1], rows[0], "Space against a resting finger");
+}
+
+TEST_F(PointerSources, AbilityKeyLiftsTapsTheButtonAndComesBackDown) {
+    hd::GameObject* button = world->Find("Activate");
+    ASSERT_NE(button, nullptr);
+    std::vector<hd::PadPointer::Button> asked;
+    sdl.SetLocate([&](hd::PadPointer::Button b) -> std::optional<hd::Vec2> {
+        asked.push_back(b);
+        return hd::Vec2{480, 700};
+    });
+    sdl.Feed(Key(SDL_SCANCODE_RIGHT, true));
+    for (int i = 0; i < 5; ++i) Step(sdl);
+    sdl.Feed(Key(SDL_SCANCODE_E, true));
+    Seen lift = Step(sdl), wait = Step(sdl), press = Step(sdl), release = Step(sdl), back = Step(sdl);
+    EXPECT_TRUE(lift.released);
+    EXPECT_FALSE(wait.held);
+    EXPECT_TRUE(press.pressed);
+    EXPECT_EQ(press.position, (hd::Vec2{480, 700}));
+    EXPECT_TRUE(release.released);
+    EXPECT_EQ(release.position, (hd::Vec2{480, 700})) << "a tap, not a drag";
+    EXPECT_TRUE(back.pressed && back.position == (hd::Vec2{270, 480})) << "still flying: down again";
+    EXPECT_EQ(asked, std::vector<hd::PadPointer::Button>{hd::PadPointer::Button::Ability});
+}
+
+}  // namespace
