@@ -9,6 +9,7 @@
 
 #include "app/HudTaps.h"
 #include "app/WindowPlacement.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/ReplayInput.h"
 #include "engine/render/sdl/Screenshot.h"
 #include "engine/render/sdl/SdlInput.h"
@@ -225,8 +226,11 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
             SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
             cursorHidden = hide;
         }
-        if (firstFrame && frame == 0)
+        if (firstFrame && frame == 0) {
             world.Log("first frame drawn " + std::to_string(MillisSince(s.started)) + " ms after start");
+            // Music renders ahead now that the window shows (and only where it is heard).
+            world.Audio().StartBackgroundWork();
+        }
         firstFrame = false;
         if (s.afterFrame && !s.afterFrame(++stepped)) break;
 
