@@ -250,6 +250,12 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
 
     if (s.store) {
         place.fullscreen = window.IsFullscreen();
+        if (!place.fullscreen &&
+            !(SDL_GetWindowFlags(window.Window()) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+            SDL_GetWindowPosition(window.Window(), &place.x, &place.y);
+            SDL_GetWindowSize(window.Window(), &place.w, &place.h);
+            place.hasPosition = true;
+        }
         SavePlacement(*s.store, place);
     }
     SDL_ShowCursor(SDL_ENABLE);
