@@ -207,6 +207,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         input.SetMapping(window.WindowSize(), window.OutputSize(), box);
         if (world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
 
+        input.SetPadActive(game::PauseControl::instance && game::PauseControl::instance->CanPause());
         if (s.input) input.Next(dt);  // read even when unused: it clears its edges
         const hd::InputFrame in = source->Next(dt);
         world.Step(in, s.replay ? s.replay->Delta() : dt);

@@ -211,3 +211,18 @@ TEST_F(PointerSources, AbilityKeyLiftsTapsTheButtonAndComesBackDown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PointerSources, KeysLetGoOffThePlayAndPressAgainBackInIt) {
+    // Off play (menus, panels) a key must not press what is in the middle of the screen.
+    sdl.Feed(Key(SDL_SCANCODE_SPACE, true));
+    EXPECT_TRUE(Step(sdl).pressed);
+    sdl.SetPadActive(false);
+    EXPECT_TRUE(Step(sdl).released);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(Step(sdl).held) << i;
+    sdl.SetPadActive(true);
+    EXPECT_TRUE(Step(sdl).pressed) << "still held: down again";
+}
+
+}  // namespace

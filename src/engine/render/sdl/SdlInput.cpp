@@ -217,7 +217,7 @@ InputFrame SdlInput::Next(double realDelta) {
     pad_.SetArea({static_cast<float>(box_.w), static_cast<float>(box_.h)}, referenceHeight_);
     const bool handBusy = f.held || f.released;
     if (handBusy || pad_.Busy() || pad_.Wanted() || padLast_) {
-        InputFrame p = pad_.Next(realDelta, handBusy);
+        InputFrame p = pad_.Next(realDelta, handBusy || !padActive_);
         // The keys' pointer stays where they left it until the hand moves.
         if (!handBusy && (p.held || p.released || padLast_)) {
             f = p;

@@ -29,6 +29,9 @@ public:
     // The play area's height in reference pixels, for the keys' flying speed.
     void SetReferenceHeight(float h) { referenceHeight_ = h; }
     void SetLocate(PadPointer::Locate locate) { pad_.SetLocate(std::move(locate)); }
+    // Whether the keys and pads may fly now (a level in play). Off, their pointer lets go and
+    // stays up, so a key in a menu or on a panel never clicks what is under the middle of the screen.
+    void SetPadActive(bool active) { padActive_ = active; }
     ~SdlInput() override;
     SdlInput() = default;
     SdlInput(const SdlInput&) = delete;
@@ -53,6 +56,7 @@ private:
     SDL_GameController* pads_[kMaxPads]{};
     bool padFire_[kMaxPads]{};
     bool padLast_ = false;  // the last frames came from the keys or a pad
+    bool padActive_ = true;
 
     Vec2 windowSize_{1, 1}, outputSize_{1, 1};
     Letterbox box_{0, 0, 1, 1};
