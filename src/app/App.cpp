@@ -192,11 +192,14 @@ int RunApp(int argc, char** argv) {
     std::filesystem::create_directories(saveDir, ec);
 
     std::vector<std::pair<std::string, std::string>> early;  // lines logged before the world exists
-    if (opt.saveDir.empty())
-        MigrateDoubledSaveDir(saveDir, [&](std::string_view line) {
+    if (opt.saveDir.empty()) {
+        const bool moved = MigrateDoubledSaveDir(saveDir, [&](std::string_view line) {
             early.emplace_back(line, "app");
             std::cerr << "helixdrift: " << line << "\n";
         });
+        // Progress is never left behind: an old store that would not move is played where it is.
+        if (!moved) saveDir = (std::filesystem::path(saveDir) / "helixdrift").string();
+    }
 
     hd::SettingsStore store;
     auto result = store.Open(saveDir, [&](std::string_view line) {

@@ -78,7 +78,7 @@ bool MigrateDoubledSaveDir(const std::string& saveDir, const PathLog& log) {
         hd::SettingsStore probe;
         auto r = probe.Open(old.string(), log);
         if (r == hd::SettingsStore::OpenResult::Locked || r == hd::SettingsStore::OpenResult::Failed) {
-            log("save dir: the older save in " + old.string() + " could not be opened; it stays there");
+            log("save dir: the older save in " + old.string() + " could not be opened; it stays there, and this run plays on it");
             return false;
         }
     }
@@ -90,7 +90,6 @@ bool MigrateDoubledSaveDir(const std::string& saveDir, const PathLog& log) {
         return false;
     }
     // The rest (logs, screenshots, kept-aside stores) follows; what cannot move stays.
-    bool ok = true;
     std::vector<fs::path> rest;
     for (const auto& e : fs::directory_iterator(old, ec)) rest.push_back(e.path());
     for (const fs::path& p : rest) {
@@ -101,11 +100,11 @@ bool MigrateDoubledSaveDir(const std::string& saveDir, const PathLog& log) {
         }
         if (fs::exists(dir / name, ec)) continue;
         fs::rename(p, dir / name, ec);
-        if (ec) ok = false;
+        if (ec) log("save dir: " + p.string() + " stays where it is: " + ec.message());
     }
     fs::remove(old, ec);  // only when empty
     log("save dir moved from " + old.string() + " to " + dir.string());
-    return ok;
+    return true;
 }
 
 }  // namespace game

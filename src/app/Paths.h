@@ -22,7 +22,8 @@ std::string DefaultSaveDir();
 // Early versions saved one level too deep (`<pref>/helixdrift/`). Moves what is there into
 // `saveDir` once, the store first with its journal folded in so no key is lost, and removes the
 // old folder. Lines go to `log`. Does nothing when there is no old store, or when `saveDir`
-// already has one (the old folder is then left alone and said so). False when a move failed.
+// already has one (the old folder is then left alone and said so). False when the old store could
+// not be moved (another game holds it, the disk refused): this run should use the old folder.
 using PathLog = std::function<void(std::string_view)>;
 bool MigrateDoubledSaveDir(const std::string& saveDir, const PathLog& log);
 

@@ -174,6 +174,18 @@ TEST(SaveDir, DoubledDirIsMovedOnceKeepingEveryKeyEvenInTheJournal) {
     EXPECT_TRUE(fs::exists(old + "/settings.db"));
 }
 
+TEST(SaveDir, AnOldStoreHeldByARunningGameIsNotMoved) {
+    Dir tmp;
+    const std::string dir = tmp / "helixdrift";
+    hd::SettingsStore running;
+    ASSERT_EQ(running.Open(dir + "/helixdrift", [](std::string_view) {}), hd::SettingsStore::OpenResult::Ok);
+    std::vector<std::string> said;
+    EXPECT_FALSE(game::MigrateDoubledSaveDir(dir, [&](std::string_view l) { said.emplace_back(l); }))
+        << "the caller plays on the old folder instead";
+    EXPECT_TRUE(fs::exists(dir + "/helixdrift/settings.db"));
+    EXPECT_FALSE(fs::exists(dir + "/settings.db"));
+}
+
 TEST(WindowPlacement, RestoredPlaceFitsTheDisplaysThereAreNow) {
     const std::vector<game::DisplayArea> one{{0, 0, 1920, 1080}};
     const std::vector<game::DisplayArea> two{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
