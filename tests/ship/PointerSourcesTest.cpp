@@ -24,6 +24,52 @@ SDL_Event Key(SDL_Scancode sc, bool down) {
     return e;
 }
 
+// A gamepad SDL makes up (a virtual joystick with the game-controller layout), plugged into the
+// input as a real one would be: its arrival event opens it.
+class VirtualPad {
+public:
+    bool Plug(hd::SdlInput& sdl) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
+        started_ = true;
+        const int index =
+            SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+        if (index < 0) return false;
+        stick_ = SDL_JoystickOpen(index);
+        Pump(sdl);
+        return stick_ && SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(stick_));
+    }
+    void Axis(SDL_GameControllerAxis a, Sint16 v) {
+        SDL_JoystickSetVirtualAxis(stick_, a, v);
+        SDL_GameControllerUpdate();
+    }
+    void Button(hd::SdlInput& sdl, SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(stick_, b, down ? SDL_PRESSED : SDL_RELEASED);
+        SDL_GameControllerUpdate();
+        Pump(sdl);
+    }
+    // Unplugged: true when the input let go of it.
+    bool Unplug(hd::SdlInput& sdl) {
+        const SDL_JoystickID id = SDL_JoystickInstanceID(stick_);
+        SDL_JoystickClose(stick_);
+        stick_ = nullptr;
+        SDL_JoystickDetachVirtual(0);
+        Pump(sdl);
+        return SDL_GameControllerFromInstanceID(id) == nullptr;
+    }
+    ~VirtualPad() {
+        if (stick_) SDL_JoystickClose(stick_);
+        if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+
+private:
+    static void Pump(hd::SdlInput& sdl) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) sdl.Feed(e);
+    }
+    SDL_Joystick* stick_ = nullptr;
+    bool started_ = false;
+};
+
 // The level played from one source for the whole test: each step feeds events (or queues a
 // scripted frame) and then runs one frame.
 class PointerSources : public Integration {
@@ -109,27 +155,13 @@ TEST_F(PointerSources, KeysAndPadGiveTheFramesOfADrag) {
         const char* name;
         std::function<void(bool down)> flyRight;  // called before the first and the 22nd frame
     };
-    SDL_GameController* pad = nullptr;
-    SDL_Joystick* stick = nullptr;
-    const bool padOk = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    ASSERT_TRUE(padOk) << SDL_GetError();
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Plug(sdl)) << SDL_GetError();
     const Source sources[] = {
         {"arrow key", [&](bool down) { sdl.Feed(Key(SDL_SCANCODE_RIGHT, down)); }},
         {"D key", [&](bool down) { sdl.Feed(Key(SDL_SCANCODE_D, down)); }},
-        {"left stick", [&](bool down) {
-             if (!stick) {
-                 const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                                             SDL_CONTROLLER_BUTTON_MAX, 0);
-                 ASSERT_GE(index, 0) << SDL_GetError();
-                 stick = SDL_JoystickOpen(index);
-                 SDL_Event e;
-                 while (SDL_PollEvent(&e)) sdl.Feed(e);  // the pad is plugged in
-                 pad = SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(stick));
-                 ASSERT_NE(pad, nullptr) << "the input opened the pad as it arrived";
-             }
-             SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, down ? 32767 : 0);
-             SDL_GameControllerUpdate();
-         }},
+        {"left stick", [&](bool down) { pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, down ? 32767 : 0); }},
+        {"d-pad", [&](bool down) { pad.Button(sdl, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, down); }},
     };
     for (const Source& src : sources) {
         PlayLevel();
@@ -142,31 +174,27 @@ TEST_F(PointerSources, KeysAndPadGiveTheFramesOfADrag) {
         }
         ExpectSame(got, byHand, src.name);
     }
-    if (stick) {
-        const SDL_JoystickID id = SDL_JoystickInstanceID(stick);
-        SDL_JoystickClose(stick);
-        SDL_JoystickDetachVirtual(0);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) sdl.Feed(e);  // unplugged: the input lets it go
-        EXPECT_EQ(SDL_GameControllerFromInstanceID(id), nullptr);
-    }
-    if (padOk) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    EXPECT_TRUE(pad.Unplug(sdl)) << "unplugged, the input lets it go";
 }
 
-TEST_F(PointerSources, SpaceIsAFingerRestingOnTheScreen) {
+TEST_F(PointerSources, FireButtonsAreAFingerRestingOnTheScreen) {
     // Held without a drag: the gun fires and the speed is left as it was, for both.
     struct Case {
         const char* name;
         std::function<void(bool)> fire;
     };
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Plug(sdl)) << SDL_GetError();
     const Case cases[] = {
         {"finger", [&](bool down) {
              if (down) input.Press({270, 480}); else input.Release();
          }},
         {"Space", [&](bool down) { sdl.Feed(Key(SDL_SCANCODE_SPACE, down)); }},
+        {"pad A", [&](bool down) { pad.Button(sdl, SDL_CONTROLLER_BUTTON_A, down); }},
+        {"right trigger", [&](bool down) { pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? 32767 : -32768); }},  // raw: at rest is the bottom of the range
     };
-    std::vector<std::vector<float>> rows[2];
-    for (int k = 0; k < 2; ++k) {
+    std::vector<std::vector<float>> rows[4];
+    for (int k = 0; k < 4; ++k) {
         const Case& c = cases[k];
         PlayLevel();
         hd::InputSource& source = k == 0 ? static_cast<hd::InputSource&>(input) : sdl;
@@ -185,7 +213,7 @@ TEST_F(PointerSources, SpaceIsAFingerRestingOnTheScreen) {
         EXPECT_EQ(rows[k][89][0], 1) << c.name << " held";
         EXPECT_EQ(rows[k][90][2], 1) << c.name << " released";
     }
-    ExpectSame(rows[1], rows[0], "Space against a resting finger");
+    for (int k = 1; k < 4; ++k) ExpectSame(rows[k], rows[0], cases[k].name);
 }
 
 TEST_F(PointerSources, AbilityKeyLiftsTapsTheButtonAndComesBackDown) {

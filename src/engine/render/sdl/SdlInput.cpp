@@ -31,7 +31,8 @@ int KeyFor(SDL_Scancode sc) {
 }
 
 constexpr float kStickDeadZone = 0.25f;
-constexpr Sint16 kTriggerDown = 16000;
+// Above the middle: some pads rest a trigger at half its range until it is first moved.
+constexpr Sint16 kTriggerDown = 20000;
 
 float Axis(SDL_GameController* c, SDL_GameControllerAxis a) {
     return static_cast<float>(SDL_GameControllerGetAxis(c, a)) / 32767.0f;
