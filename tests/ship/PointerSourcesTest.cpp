@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/HudTaps.h"
+#include "engine/ui/RectTransform.h"
 #include "integration/Integration.h"
 #include "engine/input/PadPointer.h"
 #include "engine/render/sdl/SdlInput.h"
@@ -251,6 +253,32 @@ TEST_F(PointerSources, KeysLetGoOffThePlayAndPressAgainBackInIt) {
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(Step(sdl).held) << i;
     sdl.SetPadActive(true);
     EXPECT_TRUE(Step(sdl).pressed) << "still held: down again";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PointerSources, TheAbilityKeyTapsTheHudButtonWhereItIsDrawn) {
+    hd::GameObject* button = world->Find("Activate");
+    ASSERT_NE(button, nullptr);
+    sdl.SetLocate([this](hd::PadPointer::Button b) { return game::HudTapPoint(*world, b); });
+    for (hd::Vec2 screen : {hd::Vec2{540, 960}, hd::Vec2{1080, 1920}}) {
+        world->SetScreenSize(screen);
+        sdl.SetMapping(screen, screen, hd::Letterbox{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)});
+        StepFrames(1);
+        sdl.Feed(Key(SDL_SCANCODE_E, true));
+        sdl.Feed(Key(SDL_SCANCODE_E, false));
+        Step(sdl);  // up a frame first
+        Seen press = Step(sdl);
+        ASSERT_TRUE(press.pressed) << screen.x;
+        EXPECT_TRUE(button->GetComponent<hd::RectTransform>()->ScreenRect().Contains(press.position))
+            << screen.x << ": " << press.position.x << ", " << press.position.y;
+        EXPECT_TRUE(Step(sdl).released);
+    }
+    // No enhancer held: nothing to tap, and the pointer stays up.
+    sdl.Feed(Key(SDL_SCANCODE_Q, true));
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Step(sdl).held) << i;
 }
 
 }  // namespace
