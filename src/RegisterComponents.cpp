@@ -72,6 +72,7 @@
 #include "ui/PanelMethods.h"
 #include "ui/SetPanels.h"
 #include "ui/ShowOnPause.h"
+#include "ui/PauseControl.h"
 #include "weapons/AccelerateBullet.h"
 #include "weapons/BlasterGun.h"
 #include "weapons/BubbleBullet.h"
@@ -190,6 +191,7 @@ void RegisterComponents() {
     r.Add<PanelBtn>("PanelBtn");
     r.Add<SetPanels>("SetPanels");
     r.Add<ShowOnPause>("ShowOnPause");
+    r.Add<PauseControl>("PauseControl");
 
     // Presentation
     r.Add<AudioManager>("AudioManager");
@@ -222,6 +224,7 @@ void ResetStatics() {
     AudioManager::instance = nullptr;
     ConstructorManager::instance = nullptr;
     StationMoving::countStations = 0;
+    PauseControl::instance = nullptr;
 }
 
 }  // namespace game

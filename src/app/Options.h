@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,7 +25,9 @@ struct Options {
 };
 
 // Parses the command line. Returns an exit status to stop with (0 for --help/--version,
-// 2 for bad arguments), or nullopt to go on.
-std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+// 2 for bad arguments, after one line on stderr), or nullopt to go on. `helpFooter` is printed
+// after the options by --help, given what was parsed so far (--content, --save-dir).
+std::optional<int> ParseOptions(int argc, char** argv, Options& out,
+                                const std::function<std::string(const Options&)>& helpFooter = {});
 
 }  // namespace game
