@@ -237,7 +237,7 @@ int RunApp(int argc, char** argv) {
 
     if (opt.gun) {
         store.SetInt("CodeGun", *opt.gun);
-        early.push_back("--gun: CodeGun = " + std::to_string(*opt.gun));
+        early.emplace_back("--gun: CodeGun = " + std::to_string(*opt.gun), "app");
     }
 
     RegisterComponents();

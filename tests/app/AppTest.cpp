@@ -499,6 +499,9 @@ TEST_F(AppTest, BrokenLocationKeyIsRegeneratedAndTheLevelLoads) {
                             fresh + "\""),
                   std::string::npos)
             << fresh;
+    }
+}
+
 TEST_F(AppTest, GunOptionWritesTheGunCodeOfTheRunAndRefusesOthers) {
     ASSERT_EQ(RunGame({"--gun", "5"}), 0) << Stderr();
     EXPECT_EQ(Prefs().at("CodeGun"), Value(5));
