@@ -501,3 +501,14 @@ TEST_F(AppTest, BrokenLocationKeyIsRegeneratedAndTheLevelLoads) {
             << fresh;
     }
 }
+
+TEST_F(AppTest, GunOptionWritesTheGunCodeOfTheRunAndRefusesOthers) {
+    ASSERT_EQ(RunGame({"--gun", "5"}), 0) << Stderr();
+    EXPECT_EQ(Prefs().at("CodeGun"), Value(5));
+    ASSERT_EQ(RunGame(), 0) << Stderr();
+    EXPECT_EQ(Prefs().at("CodeGun"), Value(5)) << "a run without the option keeps the saved gun";
+    for (const char* bad : {"9", "-1", "x"}) {
+        EXPECT_EQ(RunGame({"--gun", bad}), 2) << bad;
+        EXPECT_EQ(Prefs().at("CodeGun"), Value(5)) << bad;
+    }
+}
