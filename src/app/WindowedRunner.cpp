@@ -9,6 +9,7 @@
 #include "engine/input/ReplayInput.h"
 #include "engine/render/sdl/Screenshot.h"
 #include "engine/render/sdl/SdlInput.h"
+#include "engine/render/sdl/SdlNavKeys.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/SdlWindow.h"
 #include "engine/scene/World.h"
@@ -58,6 +59,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     hd::SdlRenderer renderer(window.Renderer());
     renderer.LoadContent(world.ContentDir());
     hd::SdlInput input;
+    hd::SdlNavKeys navKeys;
     hd::InputSource* source = s.input ? s.input : &input;
     if (s.wrapInput) source = s.wrapInput(*source);
 
@@ -110,6 +112,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
                 break;
         }
         input.Feed(e);
+        navKeys.Feed(e);
     };
 
     for (long long frame = 0; s.frameLimit < 0 || frame < s.frameLimit; ++frame) {
@@ -135,7 +138,8 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         if (world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
 
         if (s.input) input.Next(dt);  // read even when unused: it clears its edges
-        const hd::InputFrame in = source->Next(dt);
+        hd::InputFrame in = source->Next(dt);
+        if (!s.input) in.nav = navKeys.Take();  // menu keys are a person's
         world.Step(in, s.replay ? s.replay->Delta() : dt);
         renderer.Draw(world, box);
         if (st.screenshot) {
