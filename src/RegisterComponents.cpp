@@ -9,6 +9,8 @@
 #include "combat/HPBarEnemy.h"
 #include "combat/HPEnemy.h"
 #include "combat/HPShip.h"
+#include "construction/Constructor.h"
+#include "construction/ConstructorManager.h"
 #include "enemies/AIMoveDown.h"
 #include "enemies/AIMoveStepsDown.h"
 #include "enemies/AnimationMethods.h"
@@ -32,14 +34,17 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerBlocker.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "l10n/LocalizedText.h"
 #include "level/EnemyList.h"
 #include "level/MeetingManager.h"
+#include "level/RandomSpawn.h"
 #include "level/SceneManager.h"
 #include "level/SendMessageMeeting.h"
+#include "level/SpawnInvoke.h"
 #include "level/StartMeeting.h"
 #include "menu/GunSlot.h"
 #include "menu/MenuNavigator.h"
@@ -50,8 +55,15 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraObjects.h"
+#include "presentation/EnterAnimateAttack.h"
+#include "presentation/FindAndDestroy.h"
+#include "presentation/HitFlash.h"
+#include "presentation/OptimizePT.h"
+#include "presentation/PS0Life.h"
+#include "presentation/PSOpti.h"
 #include "presentation/SoundSpawn.h"
 #include "presentation/SpawnAudio.h"
+#include "presentation/Stinger.h"
 #include "ship/Player.h"
 #include "ship/PlayerController.h"
 #include "ship/TargetController.h"
@@ -106,6 +118,7 @@ void RegisterComponents() {
     r.Add<hd::TextLabel>("Text");  // "TextLabel" is the game's saved-key label
     r.Add<hd::Slider>("Slider");
     r.Add<hd::Button>("Button");
+    r.Add<hd::PointerBlocker>("PointerBlocker");
     r.Add<hd::Animator>("Animator");
     r.Add<hd::Animation>("Animation");
     r.Add<hd::AudioSource>("AudioSource");
@@ -147,6 +160,10 @@ void RegisterComponents() {
     // Level director
     r.Add<SceneManager>("SceneManager");
     r.Add<EnemyList>("EnemyList");
+    r.Add<RandomSpawn>("RandomSpawn");
+    r.Add<SpawnInvoke>("SpawnInvoke");
+    r.Add<Constructor>("Constructor");
+    r.Add<ConstructorManager>("ConstructorManager");
     r.Add<MeetingManager>("MeetingManager");
     r.Add<SendMessageMeeting>("SendMessageMeeting");
     r.Add<StartMeeting>("StartMeeting");
@@ -198,6 +215,13 @@ void RegisterComponents() {
     r.Add<AudioManager>("AudioManager");
     r.Add<SpawnAudio>("SpawnAudio");
     r.Add<SoundSpawn>("SoundSpawn");
+    r.Add<OptimizePT>("OptimizePT");
+    r.Add<PS0Life>("PS0Life");
+    r.Add<PSOpti>("PSOpti");
+    r.Add<FindAndDestroy>("FindAndDestroy");
+    r.Add<HitFlash>("HitFlash");
+    r.Add<Stinger>("Stinger");
+    r.Add<EnterAnimateAttack>("EnterAnimateAttack");
     r.Add<CameraController>("CameraController");
     r.Add<CameraObjects>("CameraObjects");
 }
@@ -216,6 +240,7 @@ void ResetStatics() {
     MeetingManager::instance = nullptr;
     AudioManager::instance = nullptr;
     MenuNavigator::developer = false;
+    ConstructorManager::instance = nullptr;
 }
 
 }  // namespace game

@@ -808,6 +808,7 @@ void World::LoadSceneNow(int buildIndex) {
     }
     TearDownScene();
     sceneIndex_ = buildIndex;
+    ++sceneLoads_;
     LoadSceneFile(project_.scenes[static_cast<size_t>(buildIndex)]);
 }
 

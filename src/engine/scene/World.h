@@ -111,6 +111,8 @@ public:
     void LoadSceneNow(int buildIndex);
     void LoadSceneFile(const std::string& file);  // relative to the content dir, or absolute
     int ActiveSceneIndex() const { return sceneIndex_; }
+    // How many scenes have been loaded so far (a reload of the same scene counts).
+    long long SceneLoads() const { return sceneLoads_; }
     bool IsTearingDown() const { return tearingDown_; }
     bool HasPendingSceneLoad() const { return pendingScene_ >= 0; }
 
@@ -208,6 +210,7 @@ private:
     uint64_t creationCounter_ = 0;
     double accumulator_ = 0;
     int sceneIndex_ = -1;
+    long long sceneLoads_ = 0;
     int pendingScene_ = -1;
     bool tearingDown_ = false;
     bool quitRequested_ = false;
