@@ -22,6 +22,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--content", o.contentDir, "content directory (project.json, scenes, templates)");
     app.add_flag("--verbose", o.verbose, "echo the game's log to stderr");
     app.add_flag("--autoplay", o.autoplay, "a bot plays through the pointer, like a person (its draws follow --seed)");
+    bool noShop = false;
+    app.add_flag("--autoplay-no-shop", noShop, "the bot never buys in the shop (to compare runs with and without)");
+    app.add_flag("--dev", o.dev, "show the developer panel's button in the menu (Ctrl+Shift+D opens it anyway)");
     app.add_flag("--fullscreen", o.fullscreen, "start in desktop fullscreen (F11 toggles)");
     app.add_option("--screenshot", o.screenshot,
                    "write a PNG of the last frame to FILE after the run (also headless)");
@@ -34,6 +37,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     replay->excludes("--autoplay");
     try {
         app.parse(argc, argv);
+        o.autoplayShops = !noShop;
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
