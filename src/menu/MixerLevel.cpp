@@ -29,7 +29,9 @@ void MixerLevel::OnCreate() {
 }
 
 void MixerLevel::OnFrame() {
-    const float db = Decibels(Store().GetInt(keyPP), maxLevel);
+    // Deleting the saved data removes the key too: the sound stays at the default, not silent.
+    const int level = Store().HasKey(keyPP) ? Store().GetInt(keyPP) : defaultLevel;
+    const float db = Decibels(level, maxLevel);
     for (const std::string& p : parameters) GetWorld().Audio().Mixer().SetFloat(p, db);
 }
 

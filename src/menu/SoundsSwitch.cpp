@@ -14,6 +14,11 @@ void SoundsSwitch::OnStart() {
     Apply();
 }
 
+void SoundsSwitch::OnFrame() {
+    // After the saved data was deleted the switch is back on its default, and heard so.
+    if (!Store().HasKey(keyPP)) OnStart();
+}
+
 void SoundsSwitch::Toggle() {
     Store().SetInt(keyPP, Store().GetInt(keyPP) == 0 ? 1 : 0);
     Apply();

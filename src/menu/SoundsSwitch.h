@@ -13,6 +13,7 @@ public:
     std::string keyPP = "Sounds";
 
     void OnStart() override;
+    void OnFrame() override;
     void Toggle();
 
     static void Describe(hd::ClassBuilder<SoundsSwitch>& b);

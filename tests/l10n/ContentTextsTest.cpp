@@ -18,9 +18,10 @@ struct Finding {
 };
 
 bool HasWord(const std::string& s) {
-    // Any Latin letter, or any byte of a two-byte UTF-8 sequence (Cyrillic and the like).
+    // Any Latin letter, or the first byte of a two-byte UTF-8 letter (accented Latin, Greek,
+    // Cyrillic); dashes and other punctuation start with 0xE2 and do not count.
     for (unsigned char c : s)
-        if (std::isalpha(c) || c >= 0xC0) return true;
+        if (std::isalpha(c) || (c >= 0xC3 && c <= 0xD4)) return true;
     return false;
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "MenuFixture.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/sdl/Screenshot.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/store/SettingsStore.h"
@@ -65,6 +67,12 @@ TEST_F(MenuScene, ConfirmedDeleteResetsAndTheNextPlayIsTheFirstEncounter) {
     EXPECT_EQ(store->GetInt("TotalMoney"), 70);
     EXPECT_EQ(store->GetInt("Meeting"), 0);
     EXPECT_FALSE(store->HasKey("MachineGun"));
+    // The settings read their defaults again, and the sound is not lost with the keys.
+    StepFrames(2);
+    EXPECT_EQ(LabelOf("Canvas/Panels/Settings/SoundsState"), "on");
+    float db = -1;
+    ASSERT_TRUE(world->Audio().Mixer().GetFloat("SoundsLevel", &db));
+    EXPECT_EQ(db, 0);
     Click("Canvas/Panels/Settings/Back");
     Click("Canvas/Panels/Main/Play");
     Click("Canvas/Panels/Briefing/Start");
