@@ -170,6 +170,8 @@ TEST_F(MenuScene, EveryPanelReadsInBothLanguages) {
         {"Hangar", [this] { Click("Canvas/Panels/Main/Hangar"); }},
         {"Settings", [this] { Click("Canvas/Panels/Main/Settings"); }},
         {"Briefing", [this] { Click("Canvas/Panels/Main/Play"); }},
+        {"Confirm", [this] { Click("Canvas/Panels/Main/Settings"); Click("Canvas/Panels/Settings/DeleteData"); }},
+        {"Developer", [this] { Click("Canvas/Panels/Main/Settings"); Obj("Canvas/Panels/Developer")->SetActive(true); StepFrames(1); }},
     };
     const char* dir = std::getenv("HD_SHOT_DIR");
     const std::vector<std::string> allowed = {"HELIXDRIFT", "F11", "Esc", "Tab", "Dragon", "Systems", "Emerald",
