@@ -1,5 +1,7 @@
 #include "RegisterComponents.h"
 
+#include "briefing/Analysis.h"
+#include "briefing/Calculator.h"
 #include "combat/AuraBullet.h"
 #include "combat/AuraDamage.h"
 #include "combat/BulletInfo.h"
@@ -9,6 +11,8 @@
 #include "combat/HPShip.h"
 #include "construction/Constructor.h"
 #include "construction/ConstructorManager.h"
+#include "construction/LocationConstructor.h"
+#include "construction/StationMoving.h"
 #include "enemies/AIMoveDown.h"
 #include "enemies/AIMoveStepsDown.h"
 #include "enemies/AnimationMethods.h"
@@ -44,10 +48,17 @@
 #include "level/SendMessageMeeting.h"
 #include "level/SpawnInvoke.h"
 #include "level/StartMeeting.h"
+#include "menu/GunSlot.h"
+#include "menu/MenuNavigator.h"
+#include "menu/MixerLevel.h"
+#include "menu/ShowWithPanel.h"
+#include "menu/SliderSavedFloat.h"
+#include "menu/SoundsSwitch.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ButtonSounds.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraObjects.h"
+#include "presentation/CameraShake.h"
 #include "presentation/EnterAnimateAttack.h"
 #include "presentation/FindAndDestroy.h"
 #include "presentation/HitFlash.h"
@@ -60,6 +71,9 @@
 #include "ship/Player.h"
 #include "ship/PlayerController.h"
 #include "ship/TargetController.h"
+#include "shop/SelectShip.h"
+#include "shop/UpgradePP.h"
+#include "shop/UpgradePP1.h"
 #include "state/BtnMethods.h"
 #include "state/GameProcesses.h"
 #include "state/Loader.h"
@@ -70,15 +84,38 @@
 #include "ui/PanelMethods.h"
 #include "ui/SetPanels.h"
 #include "ui/ShowOnPause.h"
+#include "ui/PauseControl.h"
 #include "weapons/AccelerateBullet.h"
 #include "weapons/BlasterGun.h"
 #include "weapons/BubbleBullet.h"
+#include "weapons/BubbleGun.h"
+#include "weapons/ClarityGun.h"
+#include "weapons/FireGun.h"
+#include "weapons/Infinity_3.h"
 #include "weapons/MachineGun.h"
+#include "weapons/PlasmaGun.h"
+#include "weapons/RocketGun.h"
 #include "weapons/ShotGun.h"
 #include "weapons/SnapParent.h"
+#include "weapons/TachionGun.h"
+#include "weapons/Torpedo.h"
+#include "weapons/TrailBlazer.h"
 #include "weapons/TrailControl.h"
+#include "weapons/WaveGun.h"
 #include "weapons/bulletScript.h"
 #include "weapons/explosive.h"
+#include "widgets/AnimPanel.h"
+#include "widgets/ColorScheme.h"
+#include "widgets/DamageCoolText.h"
+#include "widgets/FillFromPP.h"
+#include "widgets/Localization.h"
+#include "widgets/OnMaxDestroy.h"
+#include "widgets/SliderScript.h"
+#include "widgets/SliderValue.h"
+#include "widgets/SwitchPP.h"
+#include "widgets/SwitchPPObj.h"
+#include "widgets/TextLabel.h"
+#include "widgets/bar.h"
 
 namespace game {
 
@@ -108,6 +145,30 @@ void RegisterComponents() {
     r.Add<RewardController>("RewardController");
     r.Add<BtnMethods>("BtnMethods");
     r.Add<LocalizedText>("LocalizedText");
+    // Saved-state widgets, shop, briefing and the menu's own pieces
+    r.Add<SliderScript>("SliderScript");
+    r.Add<SliderValue>("SliderValue");
+    r.Add<SwitchPP>("SwitchPP");
+    r.Add<SwitchPPObj>("SwitchPPObj");
+    r.Add<FillFromPP>("FillFromPP");
+    r.Add<TextLabel>("TextLabel");
+    r.Add<Localization>("Localization");
+    r.Add<ColorScheme>("ColorScheme");
+    r.Add<OnMaxDestroy>("OnMaxDestroy");
+    r.Add<DamageCoolText>("DamageCoolText");
+    r.Add<AnimPanel>("AnimPanel");
+    r.Add<bar>("bar");
+    r.Add<UpgradePP>("UpgradePP");
+    r.Add<UpgradePP1>("UpgradePP1");
+    r.Add<SelectShip>("SelectShip");
+    r.Add<Analysis>("Analysis");
+    r.Add<Calculator>("Calculator");
+    r.Add<MenuNavigator>("MenuNavigator");
+    r.Add<GunSlot>("GunSlot");
+    r.Add<ShowWithPanel>("ShowWithPanel");
+    r.Add<MixerLevel>("MixerLevel");
+    r.Add<SliderSavedFloat>("SliderSavedFloat");
+    r.Add<SoundsSwitch>("SoundsSwitch");
     r.Add<Loader>("Loader");
     r.Add<TestLoader>("TestLoader");
 
@@ -121,6 +182,10 @@ void RegisterComponents() {
     r.Add<MeetingManager>("MeetingManager");
     r.Add<SendMessageMeeting>("SendMessageMeeting");
     r.Add<StartMeeting>("StartMeeting");
+
+    // Location
+    r.Add<LocationConstructor>("LocationConstructor");
+    r.Add<StationMoving>("StationMoving");
 
     // Enemy behaviour
     r.Add<AIMoveStepsDown>("AIMoveStepsDown");
@@ -158,12 +223,23 @@ void RegisterComponents() {
     r.Add<SnapParent>("SnapParent");
     r.Add<BlasterGun>("BlasterGun");
     r.Add<ShotGun>("ShotGun");
+    r.Add<PlasmaGun>("PlasmaGun");
+    r.Add<RocketGun>("RocketGun");
+    r.Add<WaveGun>("WaveGun");
+    r.Add<BubbleGun>("BubbleGun");
+    r.Add<FireGun>("FireGun");
+    r.Add<TachionGun>("TachionGun");
+    r.Add<ClarityGun>("ClarityGun");
+    r.Add<Infinity_3>("Infinity_3");
+    r.Add<Torpedo>("Torpedo");
+    r.Add<TrailBlazer>("TrailBlazer");
 
     // Interface
     r.Add<PanelMethods>("PanelMethods");
     r.Add<PanelBtn>("PanelBtn");
     r.Add<SetPanels>("SetPanels");
     r.Add<ShowOnPause>("ShowOnPause");
+    r.Add<PauseControl>("PauseControl");
 
     // Presentation
     r.Add<AudioManager>("AudioManager");
@@ -176,6 +252,7 @@ void RegisterComponents() {
     r.Add<HitFlash>("HitFlash");
     r.Add<Stinger>("Stinger");
     r.Add<ButtonSounds>("ButtonSounds");
+    r.Add<CameraShake>("CameraShake");
     r.Add<EnterAnimateAttack>("EnterAnimateAttack");
     r.Add<CameraController>("CameraController");
     r.Add<CameraObjects>("CameraObjects");
@@ -194,7 +271,10 @@ void ResetStatics() {
     EnemyList::instance = nullptr;
     MeetingManager::instance = nullptr;
     AudioManager::instance = nullptr;
+    MenuNavigator::developer = false;
     ConstructorManager::instance = nullptr;
+    StationMoving::countStations = 0;
+    PauseControl::instance = nullptr;
 }
 
 }  // namespace game

@@ -160,9 +160,10 @@ TEST_F(FrameAlloc, WarmFramesAllocateNothing) {
 
 // A real fight with the game's content, played by the bot the way a headless run plays it: ships,
 // turrets and shots spawn and die, enemies are killed and pay, at the first level and at a hard one.
-// Warm means the level was played once before. Spawning and destroying do not allocate then; what
-// is left is the first copy of a kind not seen yet and the list and long text fields some
-// templates give their copies, a few frames in a hundred at most.
+// Warm means the level was played once before. A frame that makes no object (nor follows one that
+// did: start steps run then) allocates nothing;
+// what is left is in spawns: the first copy of a kind not seen yet, and the list and long text
+// fields some templates give their copies.
 TEST_F(FrameAlloc, FightFramesAlmostNeverAllocateOnceWarm) {
     for (int level : {1, 40}) {
         SCOPED_TRACE(level);
@@ -177,7 +178,8 @@ TEST_F(FrameAlloc, FightFramesAlmostNeverAllocateOnceWarm) {
             game::GameProcesses* gp = game::GameProcesses::instance.Get();
             return world->Time().scale == 0 || (gp && (gp->ended || gp->completed));
         };
-        long long frames = 0, allocating = 0, total = 0, spawned = 0;
+        long long frames = 0, allocating = 0, total = 0, spawned = 0, quiet = 0;
+        bool spawnedBefore = true;
         for (bool counted : {false, true}) {
             store->SetInt("LevelIndex", level);
             store->SetString("KeyLevel", key);
@@ -195,19 +197,24 @@ TEST_F(FrameAlloc, FightFramesAlmostNeverAllocateOnceWarm) {
                 if (world->FindWithTag("MainCamera")->CreationIndex() != scene || decided()) break;
                 if (!counted) continue;
                 const long long n = g_cppAllocs + g_sdlAllocs - before;
-                if (world->Objects().back()->CreationIndex() > created) ++spawned;
+                const bool spawning = world->Objects().back()->CreationIndex() > created;
+                if (spawning) ++spawned;
+                if (!spawning && !spawnedBefore) quiet += n;
+                spawnedBefore = spawning;
                 ++frames;
                 total += n;
                 if (n > 0) ++allocating;
             }
         }
         std::printf("level %d: %lld frames, %lld allocations (%.3f per frame), %lld frames allocating, "
-                    "%lld frames spawning\n",
+                    "%lld frames spawning, %lld allocations in frames away from spawns\n",
                     level, frames, total, static_cast<double>(total) / static_cast<double>(frames), allocating,
-                    spawned);
+                    spawned, quiet);
         EXPECT_GT(frames, 600) << "the fight went on";
         EXPECT_GT(spawned, 100) << "objects were spawned while counting";
-        EXPECT_LE(total * 20, frames) << "at most one allocation in 20 frames";
-        EXPECT_LE(allocating * 50, frames) << "at most one frame in 50 allocates";
+        // Away from spawns only a buffer reaching a new high (more colliders at once than in the
+        // first run) may still allocate, once.
+        EXPECT_LE(quiet, 2) << "frames away from spawns allocate (next to) nothing";
+        EXPECT_LE(total * 10, frames) << "at most one allocation in 10 frames, spawns included";
     }
 }

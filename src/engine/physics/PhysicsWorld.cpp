@@ -266,7 +266,10 @@ bool PhysicsWorld::State::Refresh(Proxy& p) {
         return true;
     }
 
-    if (!p.poly) p.poly = std::make_unique<PolyCache>();
+    if (!p.poly) {
+        p.poly = std::make_unique<PolyCache>();
+        p.poly->points.reserve(Collider::kMaxPolygonPoints);  // the slot's later shapes fit
+    }
     PolyCache& pc = *p.poly;
     bool same = pc.kind == kind && pc.scale == scale && pc.offset == c.offset &&
                 (kind == Collider::Kind::Box ? pc.box == c.box : pc.points == c.polygon);

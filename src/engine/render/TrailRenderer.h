@@ -54,7 +54,7 @@ private:
     bool HasHead() const;
     TrailVertex Make(Vec3 position, float age) const;
 
-    std::vector<Point> points_;  // oldest first; runtime state, never copied
+    PooledVector<Point> points_;  // oldest first; runtime state, never copied; pooled: trails come and go
     double clock_ = 0;
 };
 
