@@ -58,7 +58,8 @@ struct Level {
         game::ResetStatics();
         store.SetInt("Meeting", 1);
         hd::WorldOptions o;
-        o.contentDir = std::string(HD_SOURCE_DIR) + "/data";
+        const char* content = std::getenv("HD_BENCH_CONTENT");  // another data dir, for comparisons
+        o.contentDir = content ? content : std::string(HD_SOURCE_DIR) + "/data";
         o.seed = 7;
         o.store = &store;
         world = std::make_unique<hd::World>(o);
