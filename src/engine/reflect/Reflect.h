@@ -2,6 +2,7 @@
 // Field and method descriptions of component classes. A class lists the fields a template may
 // set (editor and public fields) and the methods bindings and delayed calls may name; the same
 // list serves loading from JSON, copying at spawn and the data tests.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -148,6 +149,9 @@ struct ClassInfo {
     // Drawn by the world's drawing (T::kDrawKind: sprite 1, particles 2, line 3, trail 4, canvas 5);
     // 0 for everything else. Lets drawing find its components without asking each one its type.
     int drawKind = 0;
+    // Where each field sits from the component's start (fields are plain members), learnt at the
+    // first copy: spawning then reaches them without a call per field.
+    mutable std::vector<std::ptrdiff_t> fieldOffsets;
 
     const FieldDesc* FindField(std::string_view n) const;
     const MethodDesc* FindMethod(std::string_view n) const;

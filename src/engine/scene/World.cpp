@@ -332,8 +332,19 @@ public:
         CopyStructure(source, nullptr, out);
         std::sort(map_.begin(), map_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [src, dst] : pairs_) {
-            for (const FieldDesc& f : src->Class().fields)
-                f.ops->copy(f.address(dst), f.address(src), *this, *f.ops);
+            const ClassInfo& info = src->Class();
+            auto* from = reinterpret_cast<char*>(src);
+            auto* to = reinterpret_cast<char*>(dst);
+            if (info.fieldOffsets.size() != info.fields.size()) {
+                info.fieldOffsets.clear();
+                for (const FieldDesc& f : info.fields)
+                    info.fieldOffsets.push_back(static_cast<char*>(f.address(src)) - from);
+            }
+            for (size_t i = 0; i < info.fields.size(); ++i) {
+                const FieldDesc& f = info.fields[i];
+                const std::ptrdiff_t at = info.fieldOffsets[i];
+                f.ops->copy(to + at, from + at, *this, *f.ops);
+            }
             dst->enabled_ = src->enabled_;
         }
     }
