@@ -71,6 +71,14 @@ void TemplateLibrary::LoadAll(const std::string& contentDir) {
             names.push_back(rel);
         }
         for (auto& n : names) Get(n);
+        // Every prototype is built: the merged text goes too (most of a template's memory). A
+        // scene or a later template that extends one reads and merges it again, once.
+        for (auto& [name, e] : entries_)
+            if (!e->fullPath.empty() && e->root) {
+                e->mergedJson = json();
+                e->merged = false;
+                e->hasRaw = false;
+            }
     }
 }
 
