@@ -195,9 +195,13 @@ TEST_F(MenuScene, KeysMoveTheFocusPressAndGoBack) {
     const float before = nav->Focused()->GetComponent<hd::Slider>()->value;
     key(hd::NavKey::Right);
     EXPECT_EQ(nav->Focused()->GetComponent<hd::Slider>()->value, before + 1);
-    // The developer chord opens its panel even without --dev.
+    // The developer chord opens its panel even without --dev; its cover is not a control.
     key(hd::NavKey::Developer);
     EXPECT_TRUE(Shown("Developer"));
+    key(hd::NavKey::Down);
+    ASSERT_TRUE(nav->Focused());
+    EXPECT_EQ(nav->Focused()->Name(), "UnlockAll");
+    for (auto* c : nav->Controls()) EXPECT_NE(c->Name(), "Developer");
 }
 
 // Every panel in both languages: the Russian set shows no Latin word but the game's name, key
