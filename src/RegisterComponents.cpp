@@ -35,6 +35,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "level/EnemyList.h"
+#include "replay/Playback.h"
+#include "replay/ReplayControls.h"
+#include "replay/ReplaysList.h"
+#include "ui/SaveNotice.h"
 #include "level/MeetingManager.h"
 #include "level/SceneManager.h"
 #include "level/SendMessageMeeting.h"
@@ -163,6 +167,12 @@ void RegisterComponents() {
     r.Add<EnterAnimateAttack>("EnterAnimateAttack");
     r.Add<CameraController>("CameraController");
     r.Add<CameraObjects>("CameraObjects");
+    // Saving and replays
+    r.Add<SaveNotice>("SaveNotice");
+    r.Add<ReplaysList>("ReplaysList");
+    r.Add<ReplayRow>("ReplayRow");
+    r.Add<ReplaysMenu>("ReplaysMenu");
+    r.Add<ReplayControls>("ReplayControls");
 }
 
 }  // namespace game
@@ -178,6 +188,9 @@ void ResetStatics() {
     EnemyList::instance = nullptr;
     MeetingManager::instance = nullptr;
     AudioManager::instance = nullptr;
+    Playback::request.reset();
+    Playback::notice.clear();
+    Playback::returned = false;
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/SdlWindow.h"
 #include "engine/scene/World.h"
+#include "replay/ReplayControls.h"
 
 namespace game {
 
@@ -84,6 +85,18 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) window.ToggleFullscreen();
                 if (e.key.keysym.sym == SDLK_F12) st.screenshot = true;
+                if (s.overlay) {
+                    // Watching a replay: Space pauses, 1, 2 and 4 set the speed, Esc leaves.
+                    auto& c = ReplayControls::state;
+                    switch (e.key.keysym.sym) {
+                        case SDLK_SPACE: c.paused = !c.paused; break;
+                        case SDLK_1: c.speed = 1; c.paused = false; break;
+                        case SDLK_2: c.speed = 2; c.paused = false; break;
+                        case SDLK_4: c.speed = 4; c.paused = false; break;
+                        case SDLK_ESCAPE: c.exit = true; break;
+                        default: break;
+                    }
+                }
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
@@ -135,10 +148,25 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         input.SetMapping(window.WindowSize(), window.OutputSize(), box);
         if (world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
 
-        if (s.input) input.Next(dt);  // read even when unused: it clears its edges
-        const hd::InputFrame in = source->Next(dt);
-        world.Step(in, s.replay ? s.replay->Delta() : dt);
+        int steps = 1;
+        if (s.overlay) {
+            // The pointer works the controls; the game plays what was recorded.
+            const hd::InputFrame mouse = input.Next(dt);
+            if (s.overlay->ScreenSize() != box.Size()) s.overlay->SetScreenSize(box.Size());
+            s.overlay->Step(mouse, dt);
+            steps = s.framesPerShow ? s.framesPerShow() : 1;
+            if (steps < 0) break;
+        } else if (s.input) {
+            input.Next(dt);  // read even when unused: it clears its edges
+        }
+        bool ended = false;
+        for (int k = 0; k < steps && !ended; ++k) {
+            const hd::InputFrame in = source->Next(dt);
+            world.Step(in, s.replay ? s.replay->Delta() : dt);
+            ended = s.afterFrame && !s.afterFrame(++stepped);
+        }
         renderer.Draw(world, box);
+        if (s.overlay) renderer.DrawOverlay(*s.overlay);
         if (st.screenshot) {
             st.screenshot = false;
             std::string path = ScreenshotName(s.saveDir);
@@ -154,7 +182,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
             world.Audio().StartBackgroundWork();
         }
         firstFrame = false;
-        if (s.afterFrame && !s.afterFrame(++stepped)) break;
+        if (ended) break;
 
         if (!window.HasVSync()) {
             // No vsync: wait for a steady deadline (not "the rest of this frame", which drifts
