@@ -262,6 +262,7 @@ int RunApp(int argc, char** argv) {
             if (nextCheck < checks.size() && (frameLimit < 0 || checks[nextCheck].frame <= frameLimit))
                 diverged = stepped;
         }
+        world->Log(world->Audio().StartedSummary());
         if (diverged) {
             std::cerr << "replay diverged at frame " << *diverged << "\n";
             world->Log("replay diverged at frame " + std::to_string(*diverged));
@@ -287,7 +288,7 @@ int RunApp(int argc, char** argv) {
         base.fullscreen = opt.fullscreen;
         base.stop = &g_stop;
         base.started = started;
-        Playback::notice = WatchKeptRun(kept, contentDir, base, logPath);
+        Playback::notice = WatchKeptRun(kept, contentDir, base, logPath, store.GetString("Language", "en"));
         Playback::returned = true;
         watch = !g_stop;
         seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());

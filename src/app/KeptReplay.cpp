@@ -17,7 +17,7 @@
 namespace game {
 
 std::string WatchKeptRun(const KeptRun& run, const std::string& contentDir, const RunSettings& base,
-                         const std::string& logFile) {
+                         const std::string& logFile, const std::string& language) {
     std::string error;
     std::unique_ptr<hd::ReplayInput> replay = hd::ReplayInput::Open(run.session, error);
     if (!replay) return "replay.unreadable";
@@ -67,6 +67,9 @@ std::string WatchKeptRun(const KeptRun& run, const std::string& contentDir, cons
             world.Audio().UseBackend(std::make_unique<hd::OpenAlBackend>());
             // The controls: a world of their own, with nothing in it the replay could check.
             hd::SettingsStore controlsStore;
+            controlsStore.SetString("Language", language);
+            for (const char* key : {"CSR", "CSG", "CSB"})
+                if (sandbox.HasKey(key)) controlsStore.SetFloat(key, sandbox.GetFloat(key));
             hd::WorldOptions co;
             co.contentDir = contentDir;
             co.store = &controlsStore;

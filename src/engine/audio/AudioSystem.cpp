@@ -131,7 +131,20 @@ void AudioSystem::Release(AudioSource& s) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), &s), sources_.end());
 }
 
+std::string AudioSystem::StartedSummary() const {
+    std::string line = "sounds played:";
+    if (started_.empty()) return line + " none";
+    bool first = true;
+    for (const auto& [name, n] : started_) {
+        line += first ? " " : ", ";
+        line += name + " " + std::to_string(n);
+        first = false;
+    }
+    return line;
+}
+
 void AudioSystem::StartSound(Sound& sound, const std::string& clipName) {
+    ++started_[clipName];
     DropVoice(sound);
     sound.data = nullptr;
     auto p = device_ ? pending_.end() : pending_.find(clipName);

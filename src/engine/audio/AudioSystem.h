@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -60,6 +61,11 @@ public:
     void StartBackgroundWork();
     bool HasDevice() const { return device_; }
 
+    // How often each clip was started in this run, music included; for the end-of-run summary.
+    const std::map<std::string, int>& StartedCounts() const { return started_; }
+    // "sounds played: <clip> <n>, ..." in clip order, or "sounds played: none".
+    std::string StartedSummary() const;
+
     // volume x the gain of its group chain: what a source plays at.
     float EffectiveGain(const AudioSource& source) const;
 
@@ -86,6 +92,7 @@ private:
 
     World& world_;
     AudioMixer mixer_;
+    std::map<std::string, int> started_;
     std::unique_ptr<AudioBackend> backend_;
     // Mutable: looking a reserved clip up completes it, which changes nothing a caller can see
     // but the wait.

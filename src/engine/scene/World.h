@@ -17,6 +17,7 @@ namespace hd {
 
 class SettingsStore;
 class TemplateLibrary;
+class TextTable;
 class PhysicsWorld;
 class EventSystem;
 class AudioSystem;
@@ -62,6 +63,8 @@ public:
     Logger& Log() { return log_; }
     void Log(std::string_view line) { log_.Write(line); }
     TemplateLibrary& Templates() { return *templates_; }
+    // The player-readable texts (<content>/text); game code reads them through its lookup.
+    TextTable& Texts() { return *texts_; }
     const Project& GetProject() const { return project_; }
     Project& MutableProject() { return project_; }
     PhysicsWorld& Physics() { return *physics_; }
@@ -184,6 +187,7 @@ private:
     std::unique_ptr<SettingsStore> ownedStore_;
     SettingsStore* store_ = nullptr;
     std::unique_ptr<TemplateLibrary> templates_;
+    std::unique_ptr<TextTable> texts_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<AudioSystem> audio_;
