@@ -21,7 +21,8 @@ std::string WatchKeptRun(const KeptRun& run, const std::string& contentDir, cons
     std::string error;
     std::unique_ptr<hd::ReplayInput> replay = hd::ReplayInput::Open(run.session, error);
     if (!replay) return "replay.unreadable";
-    if (replay->ContentHash() && *replay->ContentHash() != hd::ContentHash(contentDir)) return "replay.other_content";
+    if (replay->ContentHash() && *replay->ContentHash() != hd::ContentHash(contentDir))
+        return "replay.other_content";
 
     hd::SettingsStore sandbox;
     if (replay->StartPrefs()) {
@@ -83,7 +84,9 @@ std::string WatchKeptRun(const KeptRun& run, const std::string& contentDir, cons
             rs.replay = replay.get();
             rs.wrapInput = nullptr;
             rs.overlay = &controls;
-            rs.framesPerShow = [] { return ReplayControls::state.exit ? -1 : ReplayControls::FramesPerShow(); };
+            rs.framesPerShow = [] {
+                return ReplayControls::state.exit ? -1 : ReplayControls::FramesPerShow();
+            };
             rs.afterFrame = [&](long long) {
                 ++frame;
                 check();
@@ -94,8 +97,8 @@ std::string WatchKeptRun(const KeptRun& run, const std::string& contentDir, cons
             WindowedRunner::Run(world, rs);
         }
         if (diverged) {
-            world.Log("replay: " + run.session + " no longer matches the game at frame " + std::to_string(*diverged) +
-                      "; playback stopped");
+            world.Log("replay: " + run.session + " no longer matches the game at frame " +
+                      std::to_string(*diverged) + "; playback stopped");
             notice = "replay.desync";
         }
     }

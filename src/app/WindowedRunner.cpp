@@ -147,12 +147,20 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
                     // Watching a replay: Space pauses, 1, 2 and 4 set the speed, Esc leaves.
                     auto& c = ReplayControls::state;
                     switch (e.key.keysym.sym) {
-                        case SDLK_SPACE: c.paused = !c.paused; break;
-                        case SDLK_1: c.speed = 1; c.paused = false; break;
-                        case SDLK_2: c.speed = 2; c.paused = false; break;
-                        case SDLK_4: c.speed = 4; c.paused = false; break;
-                        case SDLK_ESCAPE: c.exit = true; break;
-                        default: break;
+                        case SDLK_SPACE:
+                            c.paused = !c.paused;
+                            break;
+                        case SDLK_1:
+                        case SDLK_2:
+                        case SDLK_4:
+                            c.speed = e.key.keysym.sym == SDLK_1 ? 1 : e.key.keysym.sym == SDLK_2 ? 2 : 4;
+                            c.paused = false;
+                            break;
+                        case SDLK_ESCAPE:
+                            c.exit = true;
+                            break;
+                        default:
+                            break;
                     }
                 }
                 break;

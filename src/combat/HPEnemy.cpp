@@ -217,7 +217,8 @@ void HPEnemy::OnTriggerEnter(hd::Collider& other) {
 
 void HPEnemy::OnDestroy() {
     if (_sceneManager) _sceneManager->sceneCountEnemies -= priceForManager;
-    if (VarsManager::instance) VarsManager::instance->currentMoney = hd::SaturatingAdd(VarsManager::instance->currentMoney, moneyReward);
+    if (VarsManager* vm = VarsManager::instance.Get())
+        vm->currentMoney = hd::SaturatingAdd(vm->currentMoney, moneyReward);
 }
 
 }  // namespace game

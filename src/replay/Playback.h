@@ -11,7 +11,7 @@ namespace game {
 struct Playback {
     static inline std::optional<KeptRun> request;
     static inline bool returned = false;  // back from watching: the list opens again
-    static inline std::string notice;    // text id ("replay.desync"), empty: nothing to say
+    static inline std::string notice;     // text id ("replay.desync"), empty: nothing to say
 };
 
 }  // namespace game

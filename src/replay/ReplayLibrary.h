@@ -7,13 +7,13 @@ namespace game {
 // One level played in the window, inside a session recording: the frames from its scene load
 // to the next one.
 struct KeptRun {
-    std::string session;        // file name of the recording, in the library's dir
-    long long startFrame = 0;   // frames of the session before the level's first
-    long long endFrame = -1;    // the next scene load; -1 when the session ended in the level
-    int level = 0;              // "LevelIndex" at the start
+    std::string session;       // file name of the recording, in the library's dir
+    long long startFrame = 0;  // frames of the session before the level's first
+    long long endFrame = -1;   // the next scene load; -1 when the session ended in the level
+    int level = 0;             // "LevelIndex" at the start
     bool won = false;
-    int earned = 0;             // "TotalMoney" gained by the end
-    std::string when;           // UTC stamp of the session
+    int earned = 0;    // "TotalMoney" gained by the end
+    std::string when;  // UTC stamp of the session
 };
 
 // The replays a player keeps: session recordings (<stamp>.hdr) with an index of the levels in

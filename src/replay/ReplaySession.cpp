@@ -21,7 +21,8 @@ ReplaySession::ReplaySession(const std::string& saveDir, const hd::RecordingInfo
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
     name_ = stamp;
-    for (int n = 2; fs::exists(fs::path(dir_) / (name_ + ".hdr"), ec); ++n) name_ = std::string(stamp) + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(fs::path(dir_) / (name_ + ".hdr"), ec); ++n)
+        name_ = std::string(stamp) + "-" + std::to_string(n);
     path_ = (fs::path(dir_) / (name_ + ".hdr")).string();
     ReplayLibrary(dir_).Prune(name_ + ".hdr");
 }

@@ -32,8 +32,10 @@ std::string ReplaysList::RowText(const KeptRun& run) {
     // Words-free, so it reads the same in every language: "12   +340   24.12 14:27".
     std::string when = run.when;
     if (when.size() >= 13 && when[8] == 'T')
-        when = when.substr(6, 2) + "." + when.substr(4, 2) + "  " + when.substr(9, 2) + ":" + when.substr(11, 2);
-    return std::to_string(run.level) + "     " + (run.won ? "+" : "") + std::to_string(run.earned) + "     " + when;
+        when =
+            when.substr(6, 2) + "." + when.substr(4, 2) + "  " + when.substr(9, 2) + ":" + when.substr(11, 2);
+    return std::to_string(run.level) + "     " + (run.won ? "+" : "") + std::to_string(run.earned) + "     " +
+           when;
 }
 
 void ReplaysList::OnCreate() {

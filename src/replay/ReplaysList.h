@@ -13,9 +13,9 @@ namespace game {
 class ReplaysList : public hd::Component {
 public:
     // Parts left unset are the children "Panel", "Panel/Rows", "Panel/Empty", "Panel/Notice".
-    hd::Ref<hd::GameObject> panel;      // shown by Open, hidden by Close
-    hd::Ref<hd::GameObject> rows;       // rows are spawned under it
-    hd::Ref<hd::GameObject> empty;      // shown when there is nothing to watch
+    hd::Ref<hd::GameObject> panel;  // shown by Open, hidden by Close
+    hd::Ref<hd::GameObject> rows;   // rows are spawned under it
+    hd::Ref<hd::GameObject> empty;  // shown when there is nothing to watch
     // Why the last playback stopped: its children are named after the reasons ("desync", ...).
     hd::Ref<hd::GameObject> notice;
     hd::Ref<hd::GameObject> rowTemplate;

@@ -27,13 +27,15 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/hd-kept-XXXXXX";
         dir = ::mkdtemp(tmpl);
-        const std::string bin = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null '" + std::string(HD_HELIXDRIFT_BIN) +
-                                "' --headless --save-dir '" + dir + "/save' ";
+        const std::string bin = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null '" +
+                                std::string(HD_HELIXDRIFT_BIN) + "' --headless --save-dir '" + dir +
+                                "/save' ";
         ASSERT_EQ(std::system((bin + "--frames 1 > /dev/null 2>&1").c_str()), 0);
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((dir + "/save/settings.db").c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = 1 WHERE key = 'Meeting'", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db, "UPDATE prefs SET value = 1 WHERE key = 'Meeting'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
         ASSERT_EQ(std::system((bin + "--autoplay --scene 1 --seed 3 --frames 400 --record '" + dir +
                                "/rec.hdr' > /dev/null 2>&1")
@@ -61,8 +63,8 @@ TEST_F(KeptReplayTest, PlaysToTheLevelsEndOrSaysWhyItStopped) {
     const size_t at = recording.find("\nhash 360 ") + 10;
     std::string desync = recording;
     desync[at] = desync[at] == '0' ? '1' : '0';
-    const std::string otherContent = std::regex_replace(recording, std::regex("\ncontent [0-9a-f]{16}\n"),
-                                                        "\ncontent 0123456789abcdef\n");
+    const std::string otherContent =
+        std::regex_replace(recording, std::regex("\ncontent [0-9a-f]{16}\n"), "\ncontent 0123456789abcdef\n");
     ASSERT_NE(otherContent, recording);
     struct Case {
         const char* name;
@@ -79,7 +81,8 @@ TEST_F(KeptReplayTest, PlaysToTheLevelsEndOrSaysWhyItStopped) {
         EXPECT_EQ(Watch(c.text), c.notice);
     }
     const std::string log = ReadText(dir + "/log.txt");
-    EXPECT_NE(log.find("no longer matches the game at frame 360; playback stopped"), std::string::npos) << log;
+    EXPECT_NE(log.find("no longer matches the game at frame 360; playback stopped"), std::string::npos)
+        << log;
 }
 
 }  // namespace

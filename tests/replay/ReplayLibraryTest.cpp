@@ -22,14 +22,16 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     // A session with one run per entry of `runs` (level, won, earned); closed unless told.
-    void Session(const std::string& stamp, std::initializer_list<std::tuple<int, bool, int>> runs, bool closed = true) {
+    void Session(const std::string& stamp, std::initializer_list<std::tuple<int, bool, int>> runs,
+                 bool closed = true) {
         std::ofstream hdr(dir + "/" + stamp + ".hdr");
         hdr << "hdinput 3\n0.016 0 0 0 1 1 0 0 0 0\n";
         if (closed) hdr << "end 1 0123456789abcdef\n";
         std::ofstream idx(dir + "/" + stamp + ".runs");
         long long f = 0;
         for (const auto& [level, won, earned] : runs) {
-            idx << ReplayLibrary::StartLine(f, level) << "\n" << ReplayLibrary::EndLine(f + 100, won, earned) << "\n";
+            idx << ReplayLibrary::StartLine(f, level) << "\n"
+                << ReplayLibrary::EndLine(f + 100, won, earned) << "\n";
             f += 100;
         }
     }
@@ -72,8 +74,8 @@ TEST_F(ReplayLibraryTest, PruneKeepsTheLastRunsAndTheBestOfEveryLevel) {
     Session("20261203T000001Z", {}, /*closed=*/false);              // the one recording now
     ReplayLibrary(dir).Prune("20261203T000001Z.hdr");
     const auto files = Files();
-    std::set<std::string> want = {"20261201T000000Z.hdr", "20261201T000000Z.runs", "20261201T000002Z.hdr",
-                                  "20261201T000002Z.runs", "20261203T000001Z.hdr", "20261203T000001Z.runs"};
+    std::set<std::string> want = {"20261201T000000Z.hdr",  "20261201T000000Z.runs", "20261201T000002Z.hdr",
+                                  "20261201T000002Z.runs", "20261203T000001Z.hdr",  "20261203T000001Z.runs"};
     for (int i = 5; i < 25; ++i) {  // the last 20
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "20261202T%06dZ", i);

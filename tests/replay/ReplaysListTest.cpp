@@ -33,7 +33,8 @@ protected:
         fs::create_directories(dir + "/replays");
         std::ofstream(dir + "/replays/" + stamp + ".hdr") << "hdinput 3\nend 0 0123456789abcdef\n";
         std::ofstream(dir + "/replays/" + stamp + ".runs")
-            << game::ReplayLibrary::StartLine(120, level) << "\n" << game::ReplayLibrary::EndLine(900, won, earned) << "\n";
+            << game::ReplayLibrary::StartLine(120, level) << "\n"
+            << game::ReplayLibrary::EndLine(900, won, earned) << "\n";
     }
     hd::GameObject* Spawn(const std::string& tpl) { return world->Spawn(world->Templates().Get(tpl), {}); }
     std::string dir;
@@ -57,7 +58,8 @@ TEST_F(ReplaysListTest, OpenListsTheKeptRunsAndARowAsksToWatchIt) {
     EXPECT_FALSE(menu->FindChild("Panel/Empty")->ActiveSelf());
     const auto rows = menu->FindChild("Panel/Rows")->transform.Children();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0]->GetComponentInChildren<hd::TextLabel>()->text, "4     25     24.12  11:16");  // newest first
+    EXPECT_EQ(rows[0]->GetComponentInChildren<hd::TextLabel>()->text,
+              "4     25     24.12  11:16");  // newest first
     EXPECT_EQ(rows[1]->GetComponentInChildren<hd::TextLabel>()->text, "3     +340     24.12  10:15");
 
     EXPECT_FALSE(game::Playback::request);
@@ -98,9 +100,11 @@ TEST_F(ReplaysListTest, SaveNoticeShowsWhileSavingFails) {
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((dir + "/settings.db").c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER full BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk full'); END",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(
+                db, "CREATE TRIGGER full BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
     }
     store->SetInt("LevelIndex", 2);

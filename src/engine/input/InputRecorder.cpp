@@ -36,7 +36,8 @@ std::string EscapeReplayToken(std::string_view text) {
 
 std::string FormatHash(uint64_t hash) {
     std::string hex(16, '0');
-    for (int i = 0; i < 16; ++i) hex[static_cast<size_t>(i)] = "0123456789abcdef"[(hash >> (60 - 4 * i)) & 0xF];
+    for (int i = 0; i < 16; ++i)
+        hex[static_cast<size_t>(i)] = "0123456789abcdef"[(hash >> (60 - 4 * i)) & 0xF];
     return hex;
 }
 
@@ -83,7 +84,8 @@ InputRecorder::InputRecorder(InputSource& inner, const std::string& path, const 
                 line += "float " + EscapeReplayToken(key) + " ";
                 AppendNumber(line, *f);
             } else {
-                line += "string " + EscapeReplayToken(key) + " " + EscapeReplayToken(std::get<std::string>(v));
+                line +=
+                    "string " + EscapeReplayToken(key) + " " + EscapeReplayToken(std::get<std::string>(v));
             }
             out_ << line << '\n';
         }
