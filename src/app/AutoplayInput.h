@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,8 @@ class Button;
 }  // namespace hd
 
 namespace game {
+
+class AutoplayShopper;
 
 // A bot that plays through the pointer only, like a person: it looks at what is on the screen
 // (objects by tag, the buttons that can be seen and the words on them) and never at the game's
@@ -53,6 +56,9 @@ public:
     AutoplayInput(hd::World& world, uint64_t seed, const Style& style);
 
     hd::InputFrame Next(double realDelta) override;
+    // Between levels: through the menu, spending in the shop when `buying` (see AutoplayShopper).
+    void SetShopping(bool buying);
+    const AutoplayShopper* Shopper() const { return shopper_.get(); }
 
     // Labels of the buttons it presses, most wanted first.
     static const std::vector<std::string>& WantedLabels();
@@ -148,6 +154,7 @@ private:
     float sweepSide_ = 1;
     int sweepLeft_ = 0;
     std::vector<Candidate> candidates_;
+    std::shared_ptr<AutoplayShopper> shopper_;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "replay/ReplayControls.h"
 
 #include "engine/ui/TextLabel.h"
+#include "l10n/Texts.h"
 
 namespace game {
 
@@ -26,7 +27,7 @@ void ReplayControls::Exit() {
 }
 
 void ReplayControls::OnFrame() {
-    if (speedLabel) speedLabel->SetText(std::to_string(state.speed) + "\xC3\x97");  // "2×"
+    if (speedLabel) speedLabel->SetText(Text(GetWorld(), "replay.speed_" + std::to_string(state.speed)));
     if (pausedMark && pausedMark->ActiveSelf() != state.paused) pausedMark->SetActive(state.paused);
 }
 
