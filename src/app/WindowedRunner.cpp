@@ -120,7 +120,18 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     // A person plays (not the bot, not a replay): the window pauses for them and hides the cursor.
     const bool person = !s.input;
     bool cursorHidden = false;
-    hd::InputSource* source = s.input ? s.input : &input;
+    // A person's frames carry their menu keys, before a recorder sees them (kept replays play them back).
+    struct PersonInput : hd::InputSource {
+        hd::SdlInput& in;
+        hd::SdlNavKeys& keys;
+        PersonInput(hd::SdlInput& i, hd::SdlNavKeys& k) : in(i), keys(k) {}
+        hd::InputFrame Next(double dt) override {
+            hd::InputFrame f = in.Next(dt);
+            f.nav = keys.Take();
+            return f;
+        }
+    } personInput(input, navKeys);
+    hd::InputSource* source = s.input ? s.input : &personInput;
     if (s.wrapInput) source = s.wrapInput(*source);
 
     // A bounded run (tests, recordings) keeps going without focus: nobody is there to give it.
@@ -245,8 +256,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         }
         bool ended = false;
         for (int k = 0; k < steps && !ended; ++k) {
-            hd::InputFrame in = source->Next(dt);
-            if (!s.input && k == 0) in.nav = navKeys.Take();  // menu keys are a person's
+            const hd::InputFrame in = source->Next(dt);
             world.Step(in, s.replay ? s.replay->Delta() : dt);
             ended = s.afterFrame && !s.afterFrame(++stepped);
         }

@@ -59,6 +59,10 @@ std::string FormatInputLine(const InputFrame& f, double delta) {
     AppendNumber(s, f.touchCount);
     s.push_back(' ');
     AppendFlag(s, f.pauseRequest);
+    if (f.nav != NavKey::None) {  // a menu key: an eleventh field, only when there is one
+        s.push_back(' ');
+        AppendNumber(s, static_cast<int>(f.nav));
+    }
     return s;
 }
 

@@ -80,7 +80,7 @@ bool ReadFlag(std::string_view s, bool& out) {
 // Empty when the line is a valid frame, else what is wrong with it.
 std::string ParseFrame(std::string_view line, ReplayInput::Frame& fr) {
     auto f = Fields(line);
-    if (f.size() != 10) return "expected 10 fields, found " + std::to_string(f.size());
+    if (f.size() != 10 && f.size() != 11) return "expected 10 or 11 fields, found " + std::to_string(f.size());
     InputFrame& in = fr.input;
     if (!ReadNumber(f[0], fr.delta) || fr.delta < 0) return "bad frame delta \"" + std::string(f[0]) + "\"";
     if (!ReadFlag(f[1], in.held)) return "bad held flag \"" + std::string(f[1]) + "\"";
@@ -92,6 +92,10 @@ std::string ParseFrame(std::string_view line, ReplayInput::Frame& fr) {
     if (!ReadNumber(f[8], in.touchCount) || in.touchCount < 0)
         return "bad touch count \"" + std::string(f[8]) + "\"";
     if (!ReadFlag(f[9], in.pauseRequest)) return "bad pause flag \"" + std::string(f[9]) + "\"";
+    int nav = 0;
+    if (f.size() == 11 && (!ReadNumber(f[10], nav) || nav < 1 || nav > static_cast<int>(NavKey::Developer)))
+        return "bad menu key \"" + std::string(f[10]) + "\"";
+    in.nav = static_cast<NavKey>(nav);
     return {};
 }
 
