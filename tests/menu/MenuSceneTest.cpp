@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,8 +33,16 @@ TEST_F(MenuScene, MainReachesEveryPanelAndBack) {
     Click("Canvas/Panels/Main/Play");
     EXPECT_TRUE(Shown("Briefing"));
     EXPECT_EQ(LabelOf("Canvas/Panels/Briefing/Line1"), "Sector: 1");
-    // The developer panel stays out of the player's way.
+    // The developer panel stays out of the player's way, unless the game runs with --dev.
     EXPECT_FALSE(Obj("Canvas/Panels/Main/Developer")->ActiveSelf());
+    UseContent();  // (a new world puts the statics back, so the flag comes after it)
+    game::MenuNavigator::developer = true;
+    store->SetInt("Meeting", 1);
+    world->LoadSceneNow(0);
+    StepFrames(2);
+    EXPECT_TRUE(Obj("Canvas/Panels/Main/Developer")->ActiveSelf());
+    Click("Canvas/Panels/Main/Developer");
+    EXPECT_TRUE(Shown("Developer"));
 }
 
 TEST_F(MenuScene, DeleteDataAsksFirstAndCancelKeepsEveryKey) {
@@ -118,6 +127,40 @@ TEST_F(MenuScene, SlidersShowTheirSavedValuesWhenTheMenuOpensAgain) {
     EXPECT_EQ(LabelOf("Canvas/Panels/Settings/SensitivityValue"), "1.1");
 }
 
+// The same from the disk: the store closed and opened again, as after a restart.
+TEST_F(MenuScene, SlidersShowTheirSavedValuesAfterTheStoreIsReopened) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("hd-menu-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    auto openOnDisk = [&] {
+        world.reset();
+        store = std::make_unique<hd::SettingsStore>();
+        ASSERT_EQ(store->Open(dir.string(), [](std::string_view) {}), hd::SettingsStore::OpenResult::Ok);
+        hd::WorldOptions o;
+        o.contentDir = std::string(HD_SOURCE_DIR) + "/data";
+        o.store = store.get();
+        world = std::make_unique<hd::World>(o);
+        store->SetInt("Meeting", 1);
+        world->LoadSceneNow(0);
+        StepFrames(2);
+        Click("Canvas/Panels/Main/Settings");
+    };
+    openOnDisk();
+    Click("Canvas/Panels/Settings/ColourBlue");
+    Click("Canvas/Panels/Settings/SoundVolume");
+    StepFrames(2);
+    const float blue = store->GetFloat("CSB");
+    const int sound = store->GetInt("SoundVolume");
+    ASSERT_TRUE(store->Save());
+    openOnDisk();
+    EXPECT_NEAR(Obj("Canvas/Panels/Settings/ColourBlue")->GetComponent<hd::Slider>()->value, blue, 0.01);
+    EXPECT_EQ(Obj("Canvas/Panels/Settings/SoundVolume")->GetComponent<hd::Slider>()->value, sound);
+    EXPECT_NEAR(blue, 128, 1);  // the middle of the slider, not the default 201
+    world.reset();
+    store.reset();
+    fs::remove_all(dir);
+}
+
 TEST_F(MenuScene, KeysMoveTheFocusPressAndGoBack) {
     OpenMenu();
     auto key = [&](hd::NavKey k) {
@@ -152,9 +195,13 @@ TEST_F(MenuScene, KeysMoveTheFocusPressAndGoBack) {
     const float before = nav->Focused()->GetComponent<hd::Slider>()->value;
     key(hd::NavKey::Right);
     EXPECT_EQ(nav->Focused()->GetComponent<hd::Slider>()->value, before + 1);
-    // The developer chord opens its panel even without --dev.
+    // The developer chord opens its panel even without --dev; its cover is not a control.
     key(hd::NavKey::Developer);
     EXPECT_TRUE(Shown("Developer"));
+    key(hd::NavKey::Down);
+    ASSERT_TRUE(nav->Focused());
+    EXPECT_EQ(nav->Focused()->Name(), "UnlockAll");
+    for (auto* c : nav->Controls()) EXPECT_NE(c->Name(), "Developer");
 }
 
 // Every panel in both languages: the Russian set shows no Latin word but the game's name, key
@@ -163,13 +210,18 @@ TEST_F(MenuScene, EveryPanelReadsInBothLanguages) {
     struct Shot {
         const char* panel;
         std::function<void()> open;
+        const char* file = nullptr;  // the panel's name unless given
     };
     const std::vector<Shot> shots = {
         {"Main", [] {}},
         {"Shop", [this] { Click("Canvas/Panels/Main/Shop"); }},
         {"Hangar", [this] { Click("Canvas/Panels/Main/Hangar"); }},
+        // Ship 3 is not owned on a fresh save: no fly button, the lock note instead.
+        {"Hangar", [this] { Click("Canvas/Panels/Main/Hangar"); Click("Canvas/Panels/Hangar/Next"); }, "HangarLocked"},
         {"Settings", [this] { Click("Canvas/Panels/Main/Settings"); }},
         {"Briefing", [this] { Click("Canvas/Panels/Main/Play"); }},
+        {"Confirm", [this] { Click("Canvas/Panels/Main/Settings"); Click("Canvas/Panels/Settings/DeleteData"); }},
+        {"Developer", [this] { Click("Canvas/Panels/Main/Settings"); Obj("Canvas/Panels/Developer")->SetActive(true); StepFrames(1); }},
     };
     const char* dir = std::getenv("HD_SHOT_DIR");
     const std::vector<std::string> allowed = {"HELIXDRIFT", "F11", "Esc", "Tab", "Dragon", "Systems", "Emerald",
@@ -215,7 +267,7 @@ TEST_F(MenuScene, EveryPanelReadsInBothLanguages) {
                 hd::SdlRenderer renderer(target.Renderer());
                 renderer.LoadContent(world->ContentDir());
                 renderer.Draw(*world, hd::Letterbox{0, 0, 540, 960});
-                const std::string path = std::string(dir) + "/" + s.panel + "-" + lang + ".png";
+                const std::string path = std::string(dir) + "/" + (s.file ? s.file : s.panel) + "-" + lang + ".png";
                 EXPECT_TRUE(hd::SaveScreenshot(target.Renderer(), path, error)) << error;
             }
         }

@@ -5,8 +5,8 @@
 
 namespace hd {
 
-// The menu keys from SDL key presses: arrows, Tab (Shift+Tab back), Enter / keypad Enter /
-// Space, and Ctrl+Shift+D for the developer panel. Held arrows repeat as the system repeats keys.
+// The menu keys from SDL key presses: arrows, Tab (Shift+Tab back), Enter or keypad Enter,
+// and Ctrl+Shift+D for the developer panel. Held arrows repeat as the system repeats keys.
 class SdlNavKeys {
 public:
     void Feed(const SDL_Event& e);
