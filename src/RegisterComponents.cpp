@@ -42,6 +42,10 @@
 #include "engine/ui/TextLabel.h"
 #include "l10n/LocalizedText.h"
 #include "level/EnemyList.h"
+#include "replay/Playback.h"
+#include "replay/ReplayControls.h"
+#include "replay/ReplaysList.h"
+#include "ui/SaveNotice.h"
 #include "level/MeetingManager.h"
 #include "level/RandomSpawn.h"
 #include "level/SceneManager.h"
@@ -256,6 +260,12 @@ void RegisterComponents() {
     r.Add<EnterAnimateAttack>("EnterAnimateAttack");
     r.Add<CameraController>("CameraController");
     r.Add<CameraObjects>("CameraObjects");
+    // Saving and replays
+    r.Add<SaveNotice>("SaveNotice");
+    r.Add<ReplaysList>("ReplaysList");
+    r.Add<ReplayRow>("ReplayRow");
+    r.Add<ReplaysMenu>("ReplaysMenu");
+    r.Add<ReplayControls>("ReplayControls");
 }
 
 }  // namespace game
@@ -275,6 +285,9 @@ void ResetStatics() {
     ConstructorManager::instance = nullptr;
     StationMoving::countStations = 0;
     PauseControl::instance = nullptr;
+    Playback::request.reset();
+    Playback::notice.clear();
+    Playback::returned = false;
 }
 
 }  // namespace game

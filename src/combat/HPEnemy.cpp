@@ -223,7 +223,8 @@ void HPEnemy::OnDestroy() {
     if (_sceneManager) _sceneManager->sceneCountEnemies -= priceForManager;
     // A beaten boss takes its bar with it.
     if (bossHP && bossBarObj) bossBarObj->SetActive(false);
-    if (VarsManager::instance) VarsManager::instance->currentMoney = hd::SaturatingAdd(VarsManager::instance->currentMoney, moneyReward);
+    if (VarsManager* vm = VarsManager::instance.Get())
+        vm->currentMoney = hd::SaturatingAdd(vm->currentMoney, moneyReward);
 }
 
 }  // namespace game
