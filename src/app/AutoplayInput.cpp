@@ -87,7 +87,7 @@ const std::vector<std::string>& AutoplayInput::WantedLabels() {
 AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed) : AutoplayInput(world, seed, Style{}) {}
 
 AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed, const Style& style)
-    : world_(world), style_(style), rng_(seed ^ kSeedSalt) {
+    : world_(world), style_(style), rng_(seed ^ kSeedSalt), abilities_(world, seed) {
     pointer_ = Rounded(world_.ScreenSize() * 0.5f);
     lastSent_ = pointer_;
     ScheduleLift(0);
@@ -430,6 +430,10 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
 
     Observe(cam, s);
 
+    const AutoplayAbilities::Act act = abilities_.Decide(ship, cam, held_, targets_);
+    if (act.kind == AutoplayAbilities::Kind::Release) return held_ ? Release() : Up();
+    if (act.kind == AutoplayAbilities::Kind::Press) return PressAt(act.at);
+
     if (!held_) {
         if (liftLeft_ > 0) {
             --liftLeft_;
@@ -464,6 +468,7 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
             goal.x = aim->x + sweepSide_ * style_.sweepWidth;
         }
     }
+    abilities_.SteerToPickup(s, cam, goal);
     if (--thinkLeft_ <= 0) {
         thinkLeft_ = rng_.RandomInt(style_.thinkFramesMin, style_.thinkFramesMax + 1);
         float shipRadius = DrawnRadius(ship, 0.5f) * 0.8f;

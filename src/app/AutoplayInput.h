@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/AutoplayAbilities.h"
 #include "core/Math.h"
 #include "core/Random.h"
 #include "engine/input/InputFrame.h"
@@ -148,6 +149,7 @@ private:
     float sweepSide_ = 1;
     int sweepLeft_ = 0;
     std::vector<Candidate> candidates_;
+    AutoplayAbilities abilities_;  // the ability button, pickups and enhancer buttons
 };
 
 }  // namespace game
