@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "engine/render/Camera.h"
@@ -18,7 +19,9 @@ namespace game {
 namespace {
 
 constexpr uint64_t kSeedSalt = 0x5851'F42D'4C95'7F2Dull;
-constexpr float kNear = 6.5f;  // world units: an enemy this close is worth the ability
+// World units: most abilities reach across the screen, and enemies seldom get much closer.
+constexpr float kNear = 16.0f;
+constexpr float kKeepArmour = 0.35f;  // some abilities are paid in armour: not when the bar runs low
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
@@ -50,6 +53,13 @@ bool OnScreen(hd::Vec2 px, hd::Vec2 screen) {
 }
 
 }  // namespace
+
+float AutoplayAbilities::ArmourLeft() const {
+    // The armour bar as the HUD draws it; no bar counts as full.
+    hd::GameObject* bar = world_.FindPath("Canvas/Panel/backbar/bar");
+    auto* img = bar ? bar->GetComponent<hd::Image>() : nullptr;
+    return img ? img->fillAmount : 1.0f;
+}
 
 AutoplayAbilities::AutoplayAbilities(hd::World& world, uint64_t seed) : world_(world), rng_(seed ^ kSeedSalt) {}
 
@@ -105,14 +115,14 @@ AutoplayAbilities::Act AutoplayAbilities::Decide(const hd::GameObject& ship, hd:
             bool ready = false;
             if (AbilityButton(at, ready) && ready) {
                 ++abilityPresses_;
-                world_.Log().Write("autoplay: ability");
+                world_.Log().Write("autoplay: ability at frame " + std::to_string(world_.Time().frameCount));
                 after_ = After::ReleaseButton;
                 return {Kind::Press, at};
             }
         }
         if (EnhancerButton(cam, at)) {
             ++enhancerTaps_;
-            world_.Log().Write("autoplay: enhancer");
+            world_.Log().Write("autoplay: enhancer at frame " + std::to_string(world_.Time().frameCount));
             after_ = After::ReleaseButton;
             return {Kind::Press, at};
         }
@@ -126,7 +136,7 @@ AutoplayAbilities::Act AutoplayAbilities::Decide(const hd::GameObject& ship, hd:
                                   [&](hd::Vec2 t) { return (t - s).Length() < kNear; });
     hd::Vec2 at;
     bool ready = false;
-    if (near && AbilityButton(at, ready) && ready) {
+    if (near && ArmourLeft() >= kKeepArmour && AbilityButton(at, ready) && ready) {
         wantAbility_ = true;
         return {Kind::Release, {}};
     }

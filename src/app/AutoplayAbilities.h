@@ -37,6 +37,7 @@ public:
 private:
     bool AbilityButton(hd::Vec2& centre, bool& ready) const;
     bool EnhancerButton(hd::Camera& cam, hd::Vec2& centre) const;
+    float ArmourLeft() const;
 
     hd::World& world_;
     hd::Random rng_;
