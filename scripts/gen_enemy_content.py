@@ -142,7 +142,14 @@ write("templates/effects/Explosion.json", {
         "startLifetime": 0.5, "startSize": 0.14, "startColor": [1, 0.75, 0.3, 1], "startSpeed": 4,
         "speedVariation": 0.6, "rate": 0, "duration": 1, "loop": False, "shape": "circle", "radius": 0.2,
         "bursts": [{"time": 0, "count": 24}], "sizeOverLife": 0.2, "additive": True, "order": 41,
-        "simulateInWorld": True}}]})
+        "simulateInWorld": True},
+        # Sparks grow with the blast ring; the embers' stream follows the graphics preset.
+        "components": [{"class": "PSOpti"}]},
+        {"name": "Embers", "particles": {
+            "startLifetime": 0.6, "startSize": 0.07, "startColor": [1, 0.5, 0.2, 1], "startSpeed": 1.5,
+            "speedVariation": 0.8, "rate": 60, "duration": 0.3, "loop": False, "shape": "circle", "radius": 0.3,
+            "sizeOverLife": 0.3, "additive": True, "order": 41, "simulateInWorld": True},
+         "components": [{"class": "OptimizePT"}]}]})
 write("templates/effects/ExplosionBig.json", {
     "extends": "effects/Explosion", "name": "ExplosionBig",
     "sprite": {"size": [2.4, 2.4], "color": [1, 0.55, 0.25, 1]},
@@ -157,7 +164,8 @@ write("templates/effects/BossDeath.json", {
     "children": [{"name": "Fire", "particles": {
         "startLifetime": 0.7, "startSize": 0.35, "startColor": [1, 0.5, 0.2, 1], "startSpeed": 3,
         "speedVariation": 0.7, "rate": 60, "duration": 5, "loop": False, "shape": "circle", "radius": 1.5,
-        "sizeOverLife": 0.1, "additive": True, "order": 42, "simulateInWorld": True}},
+        "sizeOverLife": 0.1, "additive": True, "order": 42, "simulateInWorld": True},
+        "components": [{"class": "OptimizePT"}]},
         {"name": "Flash", "sprite": {"shape": "blast/ring", "color": [1, 0.8, 0.5, 0.9], "size": [3, 3],
                                      "order": 39, "additive": True},
          "components": [{"class": "explosive", "stepIncreasing": 2.5, "lifeTime": 1.2, "startScale": 0.5}]},
@@ -253,7 +261,9 @@ def emitter(name, color):
     return {"name": name, "particles": {"startLifetime": 0, "startSize": 0, "startColor": color,
                                         "startSpeed": 0.8, "speedVariation": 0.5, "rate": 24, "loop": True,
                                         "duration": 1, "shape": "circle", "radius": 0.3, "additive": True,
-                                        "order": 25, "simulateInWorld": True, "maxParticles": 60}}
+                                        "order": 25, "simulateInWorld": True, "maxParticles": 60},
+            # Silent until a status effect shows it, whatever a variant sets.
+            "components": [{"class": "PS0Life"}]}
 
 
 write("templates/enemies/EnemyBase.json", {
@@ -277,7 +287,7 @@ def turret(kind, shot, tier, level_boost=1.0, name="Turret"):
     fr = {"aimed": 2.4, "straight": 2.2, "random": 0.25, "cone": 2.8, "player": 3.5, "scatter": 2.6}[kind] / level_boost
     tf = {"class": "TowerFire", "targetTag": "Player", "bullet": "@projectiles/enemy/" + shot,
           "firerate": round(fr, 3), "randomizeFirerate": True, "barrels": [f"#{name}/Muzzle"]}
-    children = [{"name": "Muzzle", "position": [0, -0.4]}]
+    children = [{"name": "Muzzle", "position": [0, 0.4]}]
     if kind == "aimed":
         tf.update({"type": 1, "isRotate": True, "rotationSpeed": 2.5, "spread": 0.05, "series": 0,
                    "timeBetweenSeries": 1.5})
@@ -285,7 +295,7 @@ def turret(kind, shot, tier, level_boost=1.0, name="Turret"):
         # Straight down: the first tiers leave lanes to dodge into.
         tf.update({"type": 1, "spread": 0.04, "series": 0, "timeBetweenSeries": 1.5})
     elif kind == "random":
-        children = [{"name": "MuzzleL", "position": [-0.3, -0.4]}, {"name": "MuzzleR", "position": [0.3, -0.4]}]
+        children = [{"name": "MuzzleL", "position": [-0.3, 0.4]}, {"name": "MuzzleR", "position": [0.3, 0.4]}]
         tf.update({"type": 2, "barrels": [f"#{name}/MuzzleL", f"#{name}/MuzzleR"], "series": 3, "timeBetweenSeries": 3.2,
                    "spread": 0.15})
     elif kind == "cone":
@@ -294,7 +304,7 @@ def turret(kind, shot, tier, level_boost=1.0, name="Turret"):
     elif kind == "player":
         tf.update({"type": 4, "spread": 1.2, "offset": [0, 5, 0], "series": 0, "timeBetweenSeries": 2})
     elif kind == "scatter":
-        children = [{"name": "MuzzleL", "position": [-0.4, -0.4]}, {"name": "MuzzleR", "position": [0.4, -0.4]}]
+        children = [{"name": "MuzzleL", "position": [-0.4, 0.4]}, {"name": "MuzzleR", "position": [0.4, 0.4]}]
         tf.update({"type": 6, "barrels": [f"#{name}/MuzzleL", f"#{name}/MuzzleR"], "countShots": 3, "angleStep": 25,
                    "series": 2, "firerate": 0.35, "timeBetweenSeries": round(3.2 / level_boost, 3)})
     return {"name": name, "rotation": 180, "components": [tf], "children": children}
@@ -309,10 +319,11 @@ def laser_turret(name="LaserTurret"):
                 {"class": "TowerLaser", "_Lrenderer": f"#{name}", "preLaser": "@projectiles/enemy/LaserWarmup",
                  "startLaser": "@projectiles/enemy/LaserFlash", "laseObj": "@projectiles/enemy/LaserBeam",
                  "endLaser": "@projectiles/enemy/LaserImpact", "maxRange": 30, "_layerMask": "Player",
-                 "timeInvokeLaser": 0.8, "barrelPoint": f"#{name}/Muzzle"}],
-            "line": {"points": [[0, -0.4, 0], [0, -0.4, 0]], "width": 0.18, "color": [1, 0.35, 0.3, 0.9],
+                 "timeInvokeLaser": 0.8, "barrelPoint": f"#{name}/Muzzle"},
+                {"class": "EnterAnimateAttack"}],
+            "line": {"points": [[0, 0.4, 0], [0, 0.4, 0]], "width": 0.18, "color": [1, 0.35, 0.3, 0.9],
                      "order": 31, "additive": True},
-            "children": [{"name": "Muzzle", "position": [0, -0.4]}]}
+            "children": [{"name": "Muzzle", "position": [0, 0.4]}]}
 
 
 write("templates/projectiles/enemy/LaserWarmup.json", {
@@ -322,7 +333,9 @@ write("templates/projectiles/enemy/LaserWarmup.json", {
                   "rate": 50, "shape": "circle", "radius": 0.6, "additive": True, "order": 32}})
 write("templates/projectiles/enemy/LaserFlash.json", {
     "name": "LaserFlash", "sprite": {"shape": "blast/disc", "color": [1, 0.6, 0.5, 0.8], "size": [0.5, 0.5],
-                                     "order": 33, "additive": True}})
+                                     "order": 33, "additive": True},
+    # The beam's flash takes over from the warm-up glow.
+    "components": [{"class": "FindAndDestroy", "name": "LaserWarmup(Clone)"}]})
 # The beam piece carries the damage: a long box along the muzzle's up axis on the laser layer.
 write("templates/projectiles/enemy/LaserBeam.json", {
     "name": "LaserBeam", "layer": "Laser",
@@ -408,7 +421,10 @@ def enemy(path, name, faction, tier, variant, boost=1.0, turret_override=None, h
 def with_tower(t, size):
     # The turret is also a target: cryo shots slow its fire.
     tur = next(c for c in t["children"] if c["name"] == "Turret")
+    # At the nose and standing out of the hull, so a shot from below meets the turret before the
+    # hull takes it.
     tur.update({"tag": "EnemyTower", "layer": "Enemy", "collider": {"circle": 0.3},
+                "position": [0, round(-0.55 * size, 3)],
                 "sprite": {"shape": "blast/disc", "color": [0.7, 0.95, 1, 0.9], "size": [0.45, 0.45], "order": 21}})
 
 

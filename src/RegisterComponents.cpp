@@ -37,6 +37,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerBlocker.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
@@ -53,6 +54,11 @@
 #include "presentation/AudioManager.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraObjects.h"
+#include "presentation/EnterAnimateAttack.h"
+#include "presentation/FindAndDestroy.h"
+#include "presentation/OptimizePT.h"
+#include "presentation/PS0Life.h"
+#include "presentation/PSOpti.h"
 #include "presentation/SoundSpawn.h"
 #include "presentation/SpawnAudio.h"
 #include "ship/Player.h"
@@ -94,6 +100,7 @@ void RegisterComponents() {
     r.Add<hd::TextLabel>("Text");  // "TextLabel" is the game's saved-key label
     r.Add<hd::Slider>("Slider");
     r.Add<hd::Button>("Button");
+    r.Add<hd::PointerBlocker>("PointerBlocker");
     r.Add<hd::Animator>("Animator");
     r.Add<hd::Animation>("Animation");
     r.Add<hd::AudioSource>("AudioSource");
@@ -175,6 +182,11 @@ void RegisterComponents() {
     r.Add<AudioManager>("AudioManager");
     r.Add<SpawnAudio>("SpawnAudio");
     r.Add<SoundSpawn>("SoundSpawn");
+    r.Add<OptimizePT>("OptimizePT");
+    r.Add<PS0Life>("PS0Life");
+    r.Add<PSOpti>("PSOpti");
+    r.Add<FindAndDestroy>("FindAndDestroy");
+    r.Add<EnterAnimateAttack>("EnterAnimateAttack");
     r.Add<CameraController>("CameraController");
     r.Add<CameraObjects>("CameraObjects");
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/ReplayInput.h"
 #include "engine/render/sdl/Screenshot.h"
 #include "engine/render/sdl/SdlInput.h"
@@ -147,8 +148,11 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
                 world.Log("screenshot not written: " + error);
         }
         SDL_RenderPresent(window.Renderer());
-        if (firstFrame && frame == 0)
+        if (firstFrame && frame == 0) {
             world.Log("first frame drawn " + std::to_string(MillisSince(s.started)) + " ms after start");
+            // Music renders ahead now that the window shows (and only where it is heard).
+            world.Audio().StartBackgroundWork();
+        }
         firstFrame = false;
         if (s.afterFrame && !s.afterFrame(++stepped)) break;
 

@@ -18,6 +18,9 @@ namespace game {
 namespace {
 
 // Armour points of a hit on the ship; a value no int can hold is clamped rather than trusted.
+// Cryo slowing takes 70 % of a mover's speed.
+constexpr float kShipCryoReduction = 0.7f;
+
 int ShipDamage(float damage) {
     if (std::isnan(damage)) return 0;
     if (damage >= static_cast<float>(INT_MAX)) return INT_MAX;
@@ -59,7 +62,10 @@ void BulletInfo::OnTriggerEnter(hd::Collider& other) {
             HitEnemy(target);
             if (!penetrate) Destroy(&Owner());
         } else if (target.CompareTag(hd::tags::kEnemyTower) && cryoSlowing != 0) {
-            if (TowerFire* turret = target.GetComponent<TowerFire>()) turret->Cryonize(time, cryoSlowing);
+            // The same field is seconds against ships and a fraction against turrets: a value that
+            // is no fraction slows the turret as much as a cryo shot slows a ship's engines.
+            const float fraction = cryoSlowing > 0 && cryoSlowing < 1 ? cryoSlowing : kShipCryoReduction;
+            if (TowerFire* turret = target.GetComponent<TowerFire>()) turret->Cryonize(time, fraction);
             Log("-firerate");
         } else if (target.CompareTag(hd::tags::kEnemyShield) && shieldStops) {
             Destroy(&Owner());
@@ -87,7 +93,7 @@ void BulletInfo::HitEnemy(hd::GameObject& target) {
     if (dR != 0) hp->Destabilize(dR, 1.5f);
     if (cryoSlowing != 0 && target.CompareTag(hd::tags::kEnemy)) {
         if (AIMoveStepsDown* mover = target.GetComponent<AIMoveStepsDown>())
-            mover->Cryonize(cryoSlowing, 0.7f);
+            mover->Cryonize(cryoSlowing, kShipCryoReduction);
     }
 }
 
@@ -101,7 +107,7 @@ void BulletInfo::HitShip(hd::GameObject& target) {
         if (dR != 0) hp->Destabilize(dR, 1.5f);
     }
     if (Player* ship = target.GetComponent<Player>()) {
-        if (cryoSlowing != 0) ship->Cryonize(cryoSlowing, 0.7f);
+        if (cryoSlowing != 0) ship->Cryonize(cryoSlowing, kShipCryoReduction);
         if (hyperForcing != 0) ship->HyperOxide(time, hyperForcing);
     }
 }

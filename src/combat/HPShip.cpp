@@ -1,5 +1,8 @@
 #include "combat/HPShip.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <string>
 
 #include "core/Names.h"
@@ -73,11 +76,12 @@ void HPShip::SetMaxHP() {
 }
 
 void HPShip::TakeDamage(int damage) {
-    if (berserk && damage >= 1 && damageReduction != 1)
-        hitPoints -= 1;
-    else
-        hitPoints -= hd::RoundHalfEven((1 - damageReduction) * static_cast<float>(damage));
-    if (hitPoints <= 0) hitPoints = 0;
+    // Summed in 64 bits: a hit near the int range must neither wrap nor heal.
+    long long cost = 1;
+    if (!(berserk && damage >= 1 && damageReduction != 1))
+        cost = hd::RoundHalfEven((1.0 - static_cast<double>(damageReduction)) * static_cast<double>(damage));
+    const long long left = static_cast<long long>(hitPoints) - cost;
+    hitPoints = left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, INT_MAX));
     if (damage >= 1 && canAnim <= 0) {
         if (_damageAnim) _damageAnim->SetTrigger("takeDamage");
         canAnim = 0.25f;

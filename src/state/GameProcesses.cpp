@@ -45,6 +45,7 @@ void GameProcesses::Death() {
     if (!_panelMethods) return;
     _panelMethods->ActivatePanel(1);
     _panelMethods->TimeStop();
+    ended = true;
 }
 
 void GameProcesses::DeathInvoke() {
@@ -56,6 +57,7 @@ void GameProcesses::Final() {
         _panelMethods->GoRight(2);
         _panelMethods->TimeStop();
     }
+    ended = true;
     hd::SettingsStore& s = Store();
     VarsManager* vm = VarsManager::instance.Get();
     if (!vm) Log("GameProcesses: no VarsManager, the next keys and the earnings are left as they are");

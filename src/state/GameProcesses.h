@@ -16,6 +16,8 @@ public:
     hd::Ref<PanelMethods> _panelMethods;
     bool needPMethods = true;
     bool canControl = true;
+    // Set once the level is won or lost; pause and resume are dead from then on.
+    bool ended = false;
 
     void OnCreate() override;
     void OnStart() override;

@@ -61,11 +61,14 @@ void PanelMethods::GoLeft() {
 }
 
 void PanelMethods::TimeStop() {
+    if (GameProcesses::instance && GameProcesses::instance->ended) return;
     Time().scale = 0;
     if (GameProcesses::instance) GameProcesses::instance->alive = false;
 }
 
 void PanelMethods::TimeResume() {
+    // Resuming a won or lost level would revive it under its end panel.
+    if (GameProcesses::instance && GameProcesses::instance->ended) return;
     Time().scale = 1;
     if (GameProcesses::instance) GameProcesses::instance->alive = true;
 }

@@ -133,13 +133,21 @@ TEST_F(BulletInfoTest, CryoOnATurretSlowsItsFire) {
     EXPECT_FLOAT_EQ(tf->firerate, 1);
 }
 
-TEST_F(BulletInfoTest, CryoFractionOfOneOnATurretChangesNothing) {
-    hd::GameObject* tower = SpawnJson(R"({"name": "Tower", "tag": "EnemyTower", "collider": {"circle": 0.5},
-        "components": [{"class": "TowerFire", "firerate": 1, "series": -1}]})");
-    Bullet(R"("isPlayer": true, "cryoSlowing": 1, "time": 4)");
-    StepPhysics(1);
-    EXPECT_FLOAT_EQ(tower->GetComponent<game::TowerFire>()->firerate, 1);
-    EXPECT_TRUE(Logged("-firerate"));
+TEST_F(BulletInfoTest, CryoOnATurretIsAFractionAndSecondsSlowItLikeAShip) {
+    // A value of 1 or more is a duration meant for ships: the turret loses 70 % of its rate instead
+    // of nothing (1) or a broken rate (3).
+    struct Case {
+        float cryo, firerate;
+    };
+    for (Case c : {Case{0.5f, 2}, Case{1, 1 / 0.3f}, Case{3, 1 / 0.3f}}) {
+        MakeWorld("");
+        hd::GameObject* tower = SpawnJson(R"({"name": "Tower", "tag": "EnemyTower", "collider": {"circle": 0.5},
+            "components": [{"class": "TowerFire", "firerate": 1, "series": -1}]})");
+        Bullet(R"("isPlayer": true, "time": 4, "cryoSlowing": )" + std::to_string(c.cryo));
+        StepPhysics(1);
+        EXPECT_FLOAT_EQ(tower->GetComponent<game::TowerFire>()->firerate, c.firerate) << c.cryo;
+        EXPECT_TRUE(Logged("-firerate"));
+    }
 }
 
 TEST_F(BulletInfoTest, PenetratingProjectileTouchesEachOfThreeEnemiesOnce) {

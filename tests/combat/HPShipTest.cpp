@@ -1,3 +1,4 @@
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,15 @@ TEST_F(HPShipTest, HitWithoutLevelDirectorStillCosts) {
     ship->TakeDamage(30);
     ship->TakeDamage(200);
     EXPECT_EQ(ship->hitPoints, 0);  // never below 0 from a hit
+}
+
+TEST_F(HPShipTest, HugeHitKillsAndNeverWrapsIntoAHeal) {
+    // A destabilised ship (negative reduction) multiplies the hit past the int range.
+    for (float reduction : {0.0f, 0.5f, -0.5f, -3.0f}) {
+        HPShip* ship = Ship(R"("damageReduction": )" + std::to_string(reduction));
+        ship->TakeDamage(INT_MAX);
+        EXPECT_EQ(ship->hitPoints, 0) << reduction;
+    }
 }
 
 TEST_F(HPShipTest, BerserkLosesOnePointPerHitAndIgnoresBurningAndCorrosion) {

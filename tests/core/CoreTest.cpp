@@ -1,3 +1,5 @@
+#include <climits>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -42,6 +44,12 @@ TEST(Random, FloatReachesBothBoundsAndSeedRepeats) {
 TEST(Rounding, HalfGoesToEven) {
     struct Case { double in; int out; } cases[] = {
         {2.5, 2}, {3.5, 4}, {0.5, 0}, {1.5, 2}, {-2.5, -2}, {-3.5, -4}, {2.4, 2}, {2.6, 3}, {-0.4, 0}, {7.0, 7}};
+    for (auto c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
+}
+
+TEST(Rounding, PastTheIntRangeSaturates) {
+    struct Case { double in; int out; } cases[] = {
+        {1e12, INT_MAX}, {-1e12, INT_MIN}, {2147483648.0, INT_MAX}, {3.2e9, INT_MAX}, {std::nan(""), 0}};
     for (auto c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
 }
 

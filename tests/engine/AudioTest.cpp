@@ -136,6 +136,20 @@ TEST_F(AudioTest, OneShotPlaysOverLoopingClip) {
     EXPECT_TRUE(Null().Voices().empty());
 }
 
+TEST_F(AudioTest, RunSummaryCountsEveryStartOfEachClip) {
+    EXPECT_EQ(Audio().StartedSummary(), "sounds played: none");
+    AudioSource* s = Source(R"({"clip": "music", "loop": true, "output": "Sounds"})");
+    s->Play();
+    for (int i = 0; i < 3; ++i) {
+        s->PlayOneShot("shot");
+        s->PlayOneShot("blip");
+        Audio().Update(0.5f);
+    }
+    s->PlayOneShot("nothing-here");  // a missing clip still counts as asked for
+    Audio().Update(0.1f);
+    EXPECT_EQ(Audio().StartedSummary(), "sounds played: blip 3, music 1, nothing-here 1, shot 3");
+}
+
 TEST_F(AudioTest, NonLoopingClipStopsAtItsEndScaledByPitch) {
     AudioSource* s = Source(R"({"clip": "blip"})");  // 0.5 s
     s->Play();

@@ -563,11 +563,73 @@ TEST_F(SettingsStoreDisk, FailedSaveRollsBackAndKeepsChangesForRetry) {
     EXPECT_EQ(db.Text("SELECT group_concat(key || '=' || value) FROM prefs").value_or(""), "b=2");
 }
 
+// Saves during play hand the transaction to the store's writer: a disk that is busy (here another
+// connection holding the write lock) holds nothing up, and what lands is the last save.
+TEST_F(SettingsStoreDisk, BackgroundCommitDoesNotWaitForTheDiskAndTheLastSaveLands) {
+    SettingsStore s;
+    ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+    s.SetBackgroundCommit(true);
+    s.SetInt("LevelIndex", 1);
+    s.SetString("KeyLevel", "one");
+    ASSERT_TRUE(s.Save());
+    ASSERT_TRUE(s.WaitForCommits());
+    {
+        RawDb blocker(DbPath());
+        ASSERT_TRUE(blocker.Exec("BEGIN IMMEDIATE"));
+        s.SetInt("LevelIndex", 2);
+        s.SetString("KeyLevel", "two");
+        // On the caller's thread this save could only fail once the lock wait runs out.
+        EXPECT_TRUE(s.Save());
+        EXPECT_FALSE(s.HasUnsavedChanges());
+        for (int level = 3; level <= 40; ++level) {
+            s.SetInt("LevelIndex", level);
+            s.Save();
+        }
+        s.DeleteKey("KeyLevel");
+        s.Save();
+        // Nothing of it is there yet, and the last commit is whole.
+        EXPECT_EQ(blocker.Text("SELECT group_concat(key || '=' || value) FROM prefs"), "KeyLevel=one,LevelIndex=1");
+        ASSERT_TRUE(blocker.Exec("ROLLBACK"));
+    }
+    EXPECT_TRUE(s.WaitForCommits());
+    for (int level = 41; level <= 60; ++level) {  // one after another, each its own commit
+        s.SetInt("LevelIndex", level);
+        s.Save();
+        if (level % 5 == 0) s.WaitForCommits();
+    }
+    s.SetBackgroundCommit(false);
+    RawDb db(DbPath(), SQLITE_OPEN_READONLY);
+    EXPECT_EQ(db.Text("SELECT group_concat(key || '=' || value) FROM prefs"), "LevelIndex=60");
+}
+
+TEST_F(SettingsStoreDisk, BackgroundCommitThatFailsIsLoggedAndKeptForTheNextSave) {
+    SettingsStore s;
+    ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+    s.SetBackgroundCommit(true);
+    s.SetInt("a", 1);
+    {
+        RawDb blocker(DbPath());
+        ASSERT_TRUE(blocker.Exec("BEGIN IMMEDIATE"));
+        lines.clear();
+        EXPECT_TRUE(s.Save());
+        EXPECT_FALSE(s.WaitForCommits()) << "the lock is still held";
+        EXPECT_TRUE(Logged("failed at begin"));
+        EXPECT_TRUE(s.HasUnsavedChanges());
+        ASSERT_TRUE(blocker.Exec("ROLLBACK"));
+    }
+    s.SetInt("b", 2);
+    EXPECT_TRUE(s.Save());
+    EXPECT_TRUE(s.WaitForCommits());
+    RawDb db(DbPath(), SQLITE_OPEN_READONLY);
+    EXPECT_EQ(db.Text("SELECT group_concat(key || '=' || value) FROM prefs"), "a=1,b=2");
+}
+
 namespace {
 
-[[noreturn]] void SaveForever(const std::string& dir) {
+[[noreturn]] void SaveForever(const std::string& dir, bool background) {
     SettingsStore s;
     if (s.Open(dir, {}) != OpenResult::Ok) _exit(2);
+    s.SetBackgroundCommit(background);
     int failuresInARow = 0;
     for (int i = 1;; ++i) {
         s.SetInt("Counter", i);
@@ -591,14 +653,17 @@ TEST_F(SettingsStoreDisk, KillDuringSaveNeverCorruptsOrSplitsATransaction) {
     struct Round {
         int minSaves;
         useconds_t extraDelayUs;
+        bool background;  // committed on the store's writer thread
     };
-    const Round rounds[] = {{3, 0}, {10, 150}, {25, 700}, {50, 2000}, {100, 5000}};
+    const Round rounds[] = {{3, 0, false},    {10, 150, false}, {25, 700, false}, {50, 2000, false},
+                            {100, 5000, false}, {3, 0, true},   {10, 150, true},  {25, 700, true},
+                            {50, 2000, true},  {100, 5000, true}};
     int lastCounter = 0;
     for (const Round& r : rounds) {
-        SCOPED_TRACE(r.minSaves);
+        SCOPED_TRACE(::testing::Message() << r.minSaves << (r.background ? " background" : ""));
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) SaveForever(Dir());
+        if (pid == 0) SaveForever(Dir(), r.background);
 
         int seen = -1;
         int status = 0;

@@ -200,7 +200,8 @@ TEST_F(SynthDataTest, WorldStartFillsTheClipLibraryOrRefusesABrokenFile) {
     ClipGenerator gen;
     gen.AddDirectory(kAudioDir);
     gen.Resolve();
-    EXPECT_EQ(calm->Samples(), gen.Render("theme_calm_1").samples);
+    const ClipGenerator::Clip rendered = gen.Render("theme_calm_1");
+    EXPECT_EQ(calm->Pcm(), AudioClip("x", rendered.samples, rendered.sampleRate).Pcm());
 
     const fs::path dir = fs::temp_directory_path() / ("hd-synth-" + std::to_string(::getpid()));
     fs::create_directories(dir / "audio");
@@ -215,6 +216,59 @@ TEST_F(SynthDataTest, WorldStartFillsTheClipLibraryOrRefusesABrokenFile) {
         EXPECT_EQ(e.JsonPath(), "/effects/zap/layers/0/gain");
     }
     fs::remove_all(dir);
+}
+
+// Headless (the null backend) nothing hears the music: a piece plays as a silent stand-in of its
+// own length and is never rendered; a device that comes later gets the real piece.
+TEST_F(SynthDataTest, MusicIsOnlyRenderedWhereItIsHeard) {
+    UseContent();
+    AudioSystem& audio = world->Audio();
+    audio.StartBackgroundWork();  // no device: starts nothing
+    AudioSource* s = SpawnJson(R"({"name": "M", "audio": {"clip": "theme_boss_2", "loop": true,
+                                   "output": "Ambient"}})")
+                         ->GetComponent<AudioSource>();
+    s->Play();
+    StepFrames(3);
+    EXPECT_TRUE(s->IsPlaying());
+    auto* null = dynamic_cast<NullBackend*>(&audio.Backend());
+    ASSERT_NE(null, nullptr);
+    EXPECT_EQ(null->PlayingVoicesOf("theme_boss_2").size(), 1u);
+    EXPECT_TRUE(audio.IsClipPending("theme_boss_2")) << "rendered with nobody to hear it";
+    EXPECT_TRUE(audio.IsClipPending("theme_calm_1"));
+    EXPECT_EQ(world->Log().Count("Audio: missing clip \"theme_boss_2\""), 0);
+    // The stand-in keeps the piece's time: it loops at the real length.
+    ClipGenerator gen;
+    gen.AddDirectory(kAudioDir);
+    gen.Resolve();
+    const ClipGenerator::Clip real = gen.Render("theme_boss_2");
+    const float length = static_cast<float>(real.samples.size()) / static_cast<float>(real.sampleRate);
+    s->SetPlaybackTime(length - 0.01f);
+    StepFrames(2);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_LT(s->PlaybackTime(), 0.1f) << "wrapped at the piece's length";
+
+    // A device arriving late: the playing piece becomes the real one, whole.
+    auto device = std::make_unique<OpenAlBackend>();
+    if (!audio.UseBackend(std::move(device))) GTEST_SKIP() << "no OpenAL device, not even the null driver";
+    EXPECT_FALSE(audio.IsClipPending("theme_boss_2"));
+    const AudioClip* clip = audio.FindClip("theme_boss_2");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->IsStandIn());
+    EXPECT_EQ(clip->Pcm(), AudioClip("x", real.samples, real.sampleRate).Pcm());
+    StepFrames(2);
+    EXPECT_TRUE(s->IsPlaying());
+}
+
+TEST(AudioClipTest, SamplesAreKeptAs16BitAndBrokenOnesAreSilenced) {
+    const float nan = std::nanf("");
+    AudioClip c("c", std::vector<float>{0.0f, 1.0f, -1.0f, 2.0f, -3.0f, 0.5f, nan}, 100);
+    EXPECT_EQ(c.Pcm(), (std::vector<int16_t>{0, 32767, -32767, 32767, -32767, 16384, 0}));
+    EXPECT_FLOAT_EQ(c.Length(), 0.07f);
+    EXPECT_NEAR(c.Samples()[5], 0.5f, 1.0f / 32767.0f);
+    AudioClip silent("s", AudioClip::Silent{2205}, 22050);
+    EXPECT_TRUE(silent.IsStandIn());
+    EXPECT_FLOAT_EQ(silent.Length(), 0.1f);
+    EXPECT_TRUE(silent.Pcm().empty());
 }
 
 using OpenAlBackendTest = TestWorld;

@@ -147,6 +147,19 @@ TEST_F(Ui, TopmostHitElementThatHandlesThePressGetsIt) {
     EXPECT_TRUE(Probe("Hidden")->events.empty());
 }
 
+TEST_F(Ui, BlockerTakesPressesOverItsAreaButNotFromItsOwnControls) {
+    SpawnUi(R"({"name": "Canvas", "canvas": {}, "children": [
+        {"name": "Under", "rect": {"size": [1080, 1920]}, "components": [{"class": "UiProbe", "handles": 5}]},
+        {"name": "Panel", "rect": {"anchoredPosition": [0, 480], "size": [1080, 960]},
+         "components": [{"class": "PointerBlocker"}],
+         "children": [{"name": "Own", "rect": {"size": [200, 200]}, "components": [{"class": "UiProbe", "handles": 5}]}]}]})");
+    Tap(CentreOf("Panel/Own"));
+    Tap({100, 100});  // the panel, away from its control
+    Tap({100, 900});  // below the panel
+    EXPECT_EQ(Probe("Panel/Own")->events, (std::vector<std::string>{"down", "click"}));
+    EXPECT_EQ(Probe("Under")->events, (std::vector<std::string>{"down", "click"}));
+}
+
 TEST_F(Ui, ElementRectsFollowParentsAnchorsPivotsAndScale) {
     SpawnUi(R"({"name": "Canvas", "canvas": {}, "children": [
         {"name": "P", "scale": [2, 2], "rect": {"size": [400, 200]}, "children": [

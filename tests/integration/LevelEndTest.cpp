@@ -4,7 +4,9 @@
 #include <string>
 
 #include "Integration.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "ui/PanelMethods.h"
 
 using game::GameProcesses;
 using game::HPEnemy;
@@ -84,6 +86,29 @@ TEST_F(LevelEnd, BossGetsTheBossBarAndItsDeathEndsTheLevelFiveSecondsLater) {
     EXPECT_TRUE(Shown("VictoryPanel"));
     EXPECT_EQ(world->Time().scale, 0);
     EXPECT_NE(store->GetString("KeyBoss"), bossKey) << "a fifth level won renews the boss key";
+}
+
+TEST_F(LevelEnd, PauseButtonUnderTheVictoryPanelCannotReviveTheLevel) {
+    PlayLevel();
+    world->SetScreenSize({540, 960});
+    auto* pause = world->FindPath("Canvas/PauseButton")->GetComponent<hd::RectTransform>();
+    const hd::Vec2 at = pause->ScreenRect().Center();
+    const int won = store->GetInt("LevelIndex");
+    GameProcesses::instance->Final();
+    StepFrames(60);
+    ASSERT_TRUE(Shown("VictoryPanel"));
+    const int money = store->GetInt("TotalMoney");
+
+    input.Press(at);
+    input.Release();
+    StepFrames(2);
+    EXPECT_FALSE(Shown("PausePanel")) << "the press reached the pause button through the panel";
+    world->FindPath("PanelController")->GetComponent<game::PanelMethods>()->TimeResume();
+    StepFrames(120);
+    EXPECT_FALSE(GameProcesses::instance->alive);
+    EXPECT_EQ(world->Time().scale, 0);
+    EXPECT_EQ(store->GetInt("LevelIndex"), won + 1);
+    EXPECT_EQ(store->GetInt("TotalMoney"), money);
 }
 
 }  // namespace

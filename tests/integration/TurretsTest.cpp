@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Integration.h"
+#include "enemies/AIMoveStepsDown.h"
+#include "enemies/TowerFire.h"
 #include "enemies/TowerLaser.h"
 
 using game::HPShip;
@@ -70,6 +72,28 @@ TEST_F(Turrets, LaserBeamDamagesTheShipOnlyWhileItIsShown) {
     StepFrames(90);  // recharging: the next beam is 2.8 s away
     EXPECT_FALSE(laser->laser);
     EXPECT_EQ(110 - ship->hitPoints, lost);
+}
+
+TEST_F(Turrets, MachineGunFreezeShotSlowsAnEnemyTurretAndStillHitsTheHull) {
+    for (const char* name : {"enemies/gelid/GelidHigh2", "enemies/additive/Additive17"}) {
+        SCOPED_TRACE(name);
+        hd::GameObject* enemy = world->Spawn(name, {0, 4, 0});
+        ASSERT_NE(enemy, nullptr);
+        auto* mover = enemy->GetComponent<game::AIMoveStepsDown>();
+        if (mover) mover->SetEnabled(false);  // held in place
+        game::TowerFire* turret = enemy->FindChild("Turret")->GetComponent<game::TowerFire>();
+        game::HPEnemy* hull = enemy->GetComponent<game::HPEnemy>();
+        StepFrames(1);
+        const float rate = turret->firerate;
+        const float hp = hull->hitPoints;
+        world->Spawn("projectiles/player/MachineFreeze", {0, 0.5f, 0});
+        StepFrames(40);
+        EXPECT_GT(turret->firerate, rate * 2) << "the turret fires slower for a while";
+        EXPECT_TRUE(Logged("-firerate"));
+        EXPECT_LT(hull->hitPoints, hp) << "the shot goes on into the hull";
+        world->Destroy(enemy);
+        StepFrames(1);
+    }
 }
 
 }  // namespace

@@ -217,9 +217,9 @@ TEST_F(GameProcessesTest, DefeatShowsThePanelStopsTimeAndStoresNothing) {
     EXPECT_EQ(store->All(), before);
     EXPECT_FALSE(store->HasUnsavedChanges());
 
-    panels->GetComponent<game::PanelMethods>()->TimeResume();
-    EXPECT_EQ(world->Time().scale, 1.0f);
-    EXPECT_TRUE(gp->alive);
+    panels->GetComponent<game::PanelMethods>()->TimeResume();  // a lost level stays lost
+    EXPECT_EQ(world->Time().scale, 0.0f);
+    EXPECT_FALSE(gp->alive);
 }
 
 TEST_F(GameProcessesTest, DeathInvokeWaitsOneAndAHalfSecondsOfGameTime) {

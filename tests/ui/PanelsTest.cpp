@@ -139,6 +139,29 @@ TEST_F(PanelsTest, TimeStopAndResumeDriveScaleAndAlive) {
     EXPECT_TRUE(gp->alive);
 }
 
+TEST_F(PanelsTest, PauseAndResumeAreDeadOnceTheLevelIsWonOrLost) {
+    for (bool won : {true, false}) {
+        PanelMethods* pm = SpawnController();
+        auto* gp = world->CreateObject("Run")->AddComponent<game::GameProcesses>();
+        gp->_panelMethods = pm;
+        if (won)
+            gp->Final();
+        else
+            gp->Death();
+        ASSERT_FALSE(gp->alive) << won;
+        ASSERT_EQ(world->Time().scale, 0.0f);
+        pm->TimeStop();
+        pm->TimeResume();
+        EXPECT_FALSE(gp->alive) << (won ? "won" : "lost") << " level revived by resume";
+        EXPECT_EQ(world->Time().scale, 0.0f);
+        world->Destroy(&gp->Owner());
+        world->Destroy(root);
+        StepFrames(1);
+        game::GameProcesses::instance = nullptr;
+        world->Time().scale = 1;
+    }
+}
+
 TEST_F(PanelsTest, SetPanelsShowsExactlyOnePanel) {
     hd::GameObject* sw = SpawnJson(R"({"components": [{"class": "SetPanels", "panels": ["#A", "#B", "#C"]}],
         "children": [{"name": "A"}, {"name": "B", "active": false}, {"name": "C"}]})");

@@ -30,27 +30,43 @@ const AudioClip* AudioSystem::AddClip(std::string name, std::vector<float> sampl
         world_.Log("Audio: clip \"" + name + "\" has no valid sample rate; not added");
         return nullptr;
     }
-    auto clip = std::make_shared<const AudioClip>(name, std::move(samples), sampleRate);
+    auto clip = std::make_shared<const AudioClip>(name, samples, sampleRate);
     const AudioClip* raw = clip.get();
     pending_.erase(name);
+    standIns_.erase(name);
     clips_[std::move(name)] = std::move(clip);
     return raw;
 }
 
 void AudioSystem::AddClipLater(std::string name, std::function<ClipSamples()> finish) {
+    AddClipLater(std::move(name), std::move(finish), 0, 0);
+}
+
+void AudioSystem::AddClipLater(std::string name, std::function<ClipSamples()> finish, size_t frames,
+                               int sampleRate) {
     if (!finish) return;
     clips_.erase(name);
-    pending_[std::move(name)] = std::move(finish);
+    standIns_.erase(name);
+    pending_[std::move(name)] = Pending{std::move(finish), sampleRate > 0 ? frames : 0, sampleRate};
+}
+
+void AudioSystem::StartBackgroundWork() {
+    if (!device_ || backgroundStarted_) return;
+    backgroundStarted_ = true;
+    for (auto& start : background_) start();
+    background_.clear();
 }
 
 const AudioClip* AudioSystem::Settle(const std::string& name) const {
     auto p = pending_.find(name);
     if (p != pending_.end()) {
-        auto finish = std::move(p->second);
+        auto finish = std::move(p->second.finish);
         pending_.erase(p);
         ClipSamples done = finish();
-        if (done.sampleRate > 0)
-            clips_[name] = std::make_shared<const AudioClip>(name, std::move(done.samples), done.sampleRate);
+        if (done.sampleRate > 0 && !done.pcm.empty())
+            clips_[name] = std::make_shared<const AudioClip>(name, std::move(done.pcm), done.sampleRate);
+        else if (done.sampleRate > 0)
+            clips_[name] = std::make_shared<const AudioClip>(name, done.samples, done.sampleRate);
     }
     auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : it->second.get();
@@ -86,6 +102,19 @@ bool AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) {
         for (Sound& o : s->oneShots_) DropVoice(o);
     }
     backend_ = std::move(backend);
+    device_ = true;
+    // Sounds that started on a stand-in get the real piece now that someone may hear it.
+    auto settle = [this](Sound& sound) {
+        if (!sound.data || !sound.data->IsStandIn()) return;
+        Settle(sound.name);
+        auto it = clips_.find(sound.name);
+        if (it != clips_.end()) sound.data = it->second;
+    };
+    for (AudioSource* s : sources_) {
+        settle(s->main_);
+        for (Sound& o : s->oneShots_) settle(o);
+    }
+    standIns_.clear();
     return true;
 }
 
@@ -102,11 +131,35 @@ void AudioSystem::Release(AudioSource& s) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), &s), sources_.end());
 }
 
+std::string AudioSystem::StartedSummary() const {
+    std::string line = "sounds played:";
+    if (started_.empty()) return line + " none";
+    bool first = true;
+    for (const auto& [name, n] : started_) {
+        line += first ? " " : ", ";
+        line += name + " " + std::to_string(n);
+        first = false;
+    }
+    return line;
+}
+
 void AudioSystem::StartSound(Sound& sound, const std::string& clipName) {
+    ++started_[clipName];
     DropVoice(sound);
-    Settle(clipName);
-    auto it = clips_.find(clipName);
-    sound.data = it == clips_.end() ? nullptr : it->second;
+    sound.data = nullptr;
+    auto p = device_ ? pending_.end() : pending_.find(clipName);
+    if (p != pending_.end() && p->second.frames > 0) {
+        // Nobody hears it: a silent stand-in of the same length keeps time, nothing is rendered.
+        auto& standIn = standIns_[clipName];
+        if (!standIn)
+            standIn = std::make_shared<const AudioClip>(clipName, AudioClip::Silent{p->second.frames},
+                                                        p->second.sampleRate);
+        sound.data = standIn;
+    } else {
+        Settle(clipName);
+        auto it = clips_.find(clipName);
+        if (it != clips_.end()) sound.data = it->second;
+    }
     if (!sound.data) LogOnce("Audio: missing clip \"" + clipName + "\"");
     sound.name = clipName;
     sound.time = 0;

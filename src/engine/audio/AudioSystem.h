@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -40,15 +41,30 @@ public:
     // Samples on their way: music renders on a background thread so start-up does not wait.
     struct ClipSamples {
         std::vector<float> samples;
-        int sampleRate = 0;  // 0: none came (cancelled or failed)
+        std::vector<int16_t> pcm;  // used instead of `samples` when given
+        int sampleRate = 0;        // 0: none came (cancelled or failed)
     };
     // Reserves a clip name whose samples are still being made. The first use of the name
     // (FindClip, or a sound starting with it) calls `finish`, which returns them, waiting if it
     // must; nothing else waits. AddClip of the same name drops the reservation.
     void AddClipLater(std::string name, std::function<ClipSamples()> finish);
+    // The same, with the clip's length known beforehand: until a sound device is in use, playing
+    // it plays a silent stand-in of that length, and nothing is made.
+    void AddClipLater(std::string name, std::function<ClipSamples()> finish, size_t frames, int sampleRate);
     bool IsClipPending(std::string_view name) const { return pending_.count(std::string(name)) > 0; }
     // Runs first when the system goes: background work stops and joins here.
     void OnShutdown(std::function<void()> stop) { shutdown_.push_back(std::move(stop)); }
+    // Work that only pays where sound is heard (rendering the music ahead of its first use).
+    // StartBackgroundWork() runs it once, and only while a sound device is in use; the windowed
+    // runner calls it after the first frame is shown, so start-up does not share the CPU with it.
+    void AddBackgroundWork(std::function<void()> start) { background_.push_back(std::move(start)); }
+    void StartBackgroundWork();
+    bool HasDevice() const { return device_; }
+
+    // How often each clip was started in this run, music included; for the end-of-run summary.
+    const std::map<std::string, int>& StartedCounts() const { return started_; }
+    // "sounds played: <clip> <n>, ..." in clip order, or "sounds played: none".
+    std::string StartedSummary() const;
 
     // volume x the gain of its group chain: what a source plays at.
     float EffectiveGain(const AudioSource& source) const;
@@ -76,12 +92,22 @@ private:
 
     World& world_;
     AudioMixer mixer_;
+    std::map<std::string, int> started_;
     std::unique_ptr<AudioBackend> backend_;
     // Mutable: looking a reserved clip up completes it, which changes nothing a caller can see
     // but the wait.
     mutable std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
-    mutable std::unordered_map<std::string, std::function<ClipSamples()>> pending_;
+    struct Pending {
+        std::function<ClipSamples()> finish;
+        size_t frames = 0;  // 0: unknown, no stand-in
+        int sampleRate = 0;
+    };
+    mutable std::unordered_map<std::string, Pending> pending_;
+    std::unordered_map<std::string, std::shared_ptr<const AudioClip>> standIns_;
     std::vector<std::function<void()>> shutdown_;
+    std::vector<std::function<void()>> background_;
+    bool device_ = false;
+    bool backgroundStarted_ = false;
     std::vector<AudioSource*> sources_;  // the ones with something to play, in order of first play
     std::set<std::string> logged_;
 };

@@ -13,7 +13,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace hd {
 
@@ -231,6 +236,7 @@ SettingsStore::~SettingsStore() {
 }
 
 void SettingsStore::Close() {
+    SetBackgroundCommit(false);  // the last commit finishes first
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -424,60 +430,227 @@ void SettingsStore::DeleteAll() {
     clearAll_ = true;
 }
 
+struct SettingsStore::Batch {
+    bool clearAll = false;
+    std::map<std::string, std::optional<Value>, std::less<>> changes;  // nullopt: deleted
+
+    // `later` over this one: what saving this and then `later` leaves on disk.
+    void Merge(Batch&& later) {
+        if (later.clearAll) {
+            *this = std::move(later);
+            return;
+        }
+        for (auto& [key, v] : later.changes) changes.insert_or_assign(key, std::move(v));
+    }
+};
+
+SettingsStore::Batch SettingsStore::TakeBatch() {
+    Batch b;
+    b.clearAll = clearAll_;
+    for (const std::string& key : dirty_) {
+        const auto it = values_.find(key);
+        b.changes.emplace(key, it == values_.end() ? std::nullopt : std::optional<Value>(it->second));
+    }
+    dirty_.clear();
+    clearAll_ = false;
+    return b;
+}
+
+void SettingsStore::Restore(Batch& failed) {
+    // Its keys are written again by the next save, with the values they have by then; a failed
+    // clear makes every key a change, since saves after it may have committed.
+    for (auto& [key, v] : failed.changes) dirty_.insert(key);
+    if (failed.clearAll) {
+        clearAll_ = true;
+        for (auto& [key, v] : values_) dirty_.insert(key);
+    }
+}
+
+int SettingsStore::Commit(const Batch& batch, const char*& step) {
+    step = "begin";
+    int rc = Exec(db_, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return rc;
+    if (batch.clearAll) {
+        step = "clear";
+        if ((rc = Exec(db_, "DELETE FROM prefs")) != SQLITE_OK) return rc;
+    }
+    Stmt del, put;
+    step = "prepare";
+    if ((rc = Prepare(db_, "DELETE FROM prefs WHERE key = ?1", del)) != SQLITE_OK) return rc;
+    if ((rc = Prepare(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", put)) != SQLITE_OK)
+        return rc;
+    step = "write";
+    for (const auto& [key, value] : batch.changes) {
+        sqlite3_stmt* s = value ? put.get() : del.get();
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (value) {
+            const Value& v = *value;
+            sqlite3_bind_text(s, 2, KindName(v), -1, SQLITE_STATIC);
+            if (const int* i = std::get_if<int>(&v)) {
+                sqlite3_bind_int(s, 3, *i);
+            } else if (const float* f = std::get_if<float>(&v)) {
+                sqlite3_bind_double(s, 3, static_cast<double>(*f));
+            } else {
+                const std::string& str = std::get<std::string>(v);
+                sqlite3_bind_text(s, 3, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
+            }
+        }
+        rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) return rc;
+    }
+    step = "commit";
+    return Exec(db_, "COMMIT");
+}
+
+// The store's writer thread: one batch waiting at most (later saves merge into it), one being
+// committed. Only this thread touches the connection while it runs.
+class SettingsStore::Writer {
+public:
+    explicit Writer(SettingsStore& store) : store_(store), thread_([this] { Run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void Hand(Batch&& b) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (failed_) {  // the one that failed goes first, merged with this
+                failed_->Merge(std::move(b));
+                b = std::move(*failed_);
+                failed_.reset();
+            }
+            if (waiting_)
+                waiting_->Merge(std::move(b));
+            else
+                waiting_ = std::move(b);
+        }
+        wake_.notify_all();
+    }
+
+    // Blocks until nothing waits or runs; retries a failed batch once. Returns what failed, if
+    // anything, with the log lines gathered meanwhile.
+    std::optional<Batch> Drain(std::vector<std::string>& lines) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (failed_ && !waiting_) {
+            waiting_ = std::move(*failed_);
+            failed_.reset();
+            wake_.notify_all();
+        }
+        done_.wait(lock, [this] { return !waiting_ && !busy_; });
+        lines.swap(lines_);
+        std::optional<Batch> f = std::move(failed_);
+        failed_.reset();
+        return f;
+    }
+
+    // The log lines gathered so far, without waiting; true when a commit failed since the last
+    // call (its changes go with the next batch).
+    bool Poll(std::vector<std::string>& lines) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines.swap(lines_);
+        const bool f = failedSinceReport_;
+        failedSinceReport_ = false;
+        return f;
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || waiting_; });
+            if (!waiting_) return;  // stopping with nothing left
+            Batch b = std::move(*waiting_);
+            waiting_.reset();
+            busy_ = true;
+            lock.unlock();
+            const char* step = "begin";
+            const int rc = store_.Commit(b, step);
+            std::string why;
+            if (rc != SQLITE_OK) {
+                why = sqlite3_errmsg(store_.db_);
+                if (!sqlite3_get_autocommit(store_.db_)) Exec(store_.db_, "ROLLBACK");
+            }
+            lock.lock();
+            busy_ = false;
+            if (rc != SQLITE_OK) {
+                lines_.push_back("settings: save to " + store_.path_ + " failed at " + step + ": " + why);
+                failedSinceReport_ = true;
+                if (failed_)
+                    failed_->Merge(std::move(b));
+                else
+                    failed_ = std::move(b);
+                if (waiting_) {  // a later save is there: try both together
+                    failed_->Merge(std::move(*waiting_));
+                    waiting_ = std::move(*failed_);
+                    failed_.reset();
+                }
+            }
+            if (!waiting_) done_.notify_all();
+        }
+    }
+
+    SettingsStore& store_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::optional<Batch> waiting_, failed_;
+    std::vector<std::string> lines_;
+    bool busy_ = false;
+    bool stop_ = false;
+    bool failedSinceReport_ = false;
+    std::thread thread_;  // last: starts once everything above exists
+};
+
+void SettingsStore::SetBackgroundCommit(bool on) {
+    if (on && !writer_ && db_) writer_ = std::make_unique<Writer>(*this);
+    if (!on && writer_) {
+        WaitForCommits();
+        writer_.reset();
+    }
+}
+
+bool SettingsStore::WaitForCommits() {
+    if (!writer_) return true;
+    std::vector<std::string> lines;
+    std::optional<Batch> failed = writer_->Drain(lines);
+    std::vector<std::string> more;
+    writer_->Poll(more);  // clears the flag: this answer reports it
+    if (log_)
+        for (const std::string& l : lines) log_(l);
+    if (failed) Restore(*failed);  // kept for the next save, as a failed save on this thread is
+    return !failed;
+}
+
 bool SettingsStore::Save() {
     if (!db_) {
         dirty_.clear();
         clearAll_ = false;
         return true;
     }
+    if (writer_) {
+        std::vector<std::string> lines;
+        const bool failedBefore = writer_->Poll(lines);
+        if (log_)
+            for (const std::string& l : lines) log_(l);
+        if (HasUnsavedChanges()) writer_->Hand(TakeBatch());
+        return !failedBefore;
+    }
+    Batch batch = TakeBatch();
     const char* step = "begin";
-    auto run = [&]() -> int {
-        int rc = Exec(db_, "BEGIN IMMEDIATE");
-        if (rc != SQLITE_OK) return rc;
-        if (clearAll_) {
-            step = "clear";
-            if ((rc = Exec(db_, "DELETE FROM prefs")) != SQLITE_OK) return rc;
-        }
-        Stmt del, put;
-        step = "prepare";
-        if ((rc = Prepare(db_, "DELETE FROM prefs WHERE key = ?1", del)) != SQLITE_OK) return rc;
-        if ((rc = Prepare(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", put)) !=
-            SQLITE_OK)
-            return rc;
-        step = "write";
-        for (const std::string& key : dirty_) {
-            const auto it = values_.find(key);
-            sqlite3_stmt* s = it == values_.end() ? del.get() : put.get();
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            if (it != values_.end()) {
-                const Value& v = it->second;
-                sqlite3_bind_text(s, 2, KindName(v), -1, SQLITE_STATIC);
-                if (const int* i = std::get_if<int>(&v)) {
-                    sqlite3_bind_int(s, 3, *i);
-                } else if (const float* f = std::get_if<float>(&v)) {
-                    sqlite3_bind_double(s, 3, static_cast<double>(*f));
-                } else {
-                    const std::string& str = std::get<std::string>(v);
-                    sqlite3_bind_text(s, 3, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
-                }
-            }
-            rc = sqlite3_step(s);
-            if (rc != SQLITE_DONE) return rc;
-        }
-        step = "commit";
-        return Exec(db_, "COMMIT");
-    };
-    const int rc = run();
+    const int rc = Commit(batch, step);
     if (rc != SQLITE_OK) {
         const std::string msg = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
         if (log_) log_("settings: save to " + path_ + " failed at " + step + ": " + msg);
+        Restore(batch);
         return false;
     }
-    dirty_.clear();
-    clearAll_ = false;
     return true;
 }
 

@@ -44,11 +44,27 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
     // Writes all changes in one transaction; false (and logged) when the disk refused.
+    // With background commits on, hands the changes to the store's writer thread and returns at
+    // once (false, and logged, when an earlier handed-over commit failed).
     bool Save();
+    // Background commits: the transaction (synchronous=FULL, so it waits for the disk) runs on a
+    // thread of the store, never on the caller's. Saves commit in the order they were made; saves
+    // made while one is waiting its turn merge into it. Turning it off waits for the last commit.
+    void SetBackgroundCommit(bool on);
+    // Waits until every handed-over save is committed (a failed one is tried once more); false
+    // (logged) when one could not be.
+    bool WaitForCommits();
     bool HasUnsavedChanges() const { return !dirty_.empty() || clearAll_; }
     const std::map<std::string, Value, std::less<>>& All() const { return values_; }
 
 private:
+    struct Batch;
+    class Writer;
+    // One save's changes, taken out of the change list.
+    Batch TakeBatch();
+    void Restore(Batch& failed);
+    // Runs one transaction on db_; SQLITE_OK or the code that stopped it, with the step in `step`.
+    int Commit(const Batch& batch, const char*& step);
     void Set(std::string_view key, Value v);
     bool LoadAll();
     void Close();
@@ -60,6 +76,7 @@ private:
     int lockFd_ = -1;
     std::string path_;
     LogFn log_;
+    std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace hd

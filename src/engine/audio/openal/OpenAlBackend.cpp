@@ -81,7 +81,6 @@ bool OpenAlBackend::Open() {
     context_ = ctx;
     // Sounds are not placed in space: no distance attenuation, no panning.
     alDistanceModel(AL_NONE);
-    hasFloat_ = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
     canCheckConnection_ = alcIsExtensionPresent(dev, "ALC_EXT_disconnect") == ALC_TRUE;
     if (alcIsExtensionPresent(dev, ALC_EXT_EFX_NAME) == ALC_TRUE) {
         auto e = std::make_unique<Efx>();
@@ -140,19 +139,16 @@ unsigned OpenAlBackend::BufferFor(const AudioClip& clip) {
     alGenBuffers(1, &b);
     if (alGetError() != AL_NO_ERROR) b = 0;
     if (b) {
-        const std::vector<float>& s = clip.Samples();
-        std::vector<float> one(1, 0.0f);
-        const std::vector<float>& data = s.empty() ? one : s;
-        if (hasFloat_) {
-            alBufferData(b, AL_FORMAT_MONO_FLOAT32, data.data(),
-                         static_cast<ALsizei>(data.size() * sizeof(float)), clip.SampleRate());
-        } else {
-            std::vector<int16_t> pcm(data.size());
-            for (size_t i = 0; i < data.size(); ++i)
-                pcm[i] = static_cast<int16_t>(std::lround(std::clamp(data[i], -1.0f, 1.0f) * 32767.0f));
-            alBufferData(b, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
-                         clip.SampleRate());
+        // Clips hold 16-bit samples, which every device takes as they are. A stand-in (no
+        // samples) uploads as its length of silence.
+        std::vector<int16_t> silence;
+        const std::vector<int16_t>* data = &clip.Pcm();
+        if (data->empty()) {
+            silence.assign(std::max<size_t>(1, clip.FrameCount()), 0);
+            data = &silence;
         }
+        alBufferData(b, AL_FORMAT_MONO16, data->data(), static_cast<ALsizei>(data->size() * sizeof(int16_t)),
+                     clip.SampleRate());
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &b);
             b = 0;

@@ -79,7 +79,6 @@ private:
     void* device_ = nullptr;   // ALCdevice*
     void* context_ = nullptr;  // ALCcontext*
     bool lost_ = false;
-    bool hasFloat_ = false;
     bool canCheckConnection_ = false;
     std::unique_ptr<Efx> efx_;
     std::vector<unsigned> sources_;  // every source made

@@ -9,6 +9,13 @@
 #include <sstream>
 #include <thread>
 
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#endif
+
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/synth/MusicSequencer.h"
 #include "engine/audio/synth/SynthJson.h"
@@ -121,8 +128,16 @@ std::vector<ClipGenerator::Clip> ClipGenerator::RenderAll() {
 }
 
 namespace {
-// The music of one world on its way: a worker renders the pieces in order; a piece wanted
-// before the worker reaches it is rendered by whoever wants it.
+// Below every other thread of the game: the worker only uses time nobody else wants.
+void LowerThisThreadsPriority() {
+#ifdef __linux__
+    sched_param none{};
+    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) != 0) setpriority(PRIO_PROCESS, 0, 19);
+#endif
+}
+
+// The music of one world on its way: once started, a worker renders the pieces in order; a
+// piece wanted before the worker reaches it is rendered by whoever wants it.
 struct MusicJob {
     struct Piece {
         std::string name;
@@ -139,9 +154,12 @@ struct MusicJob {
         AudioSystem::ClipSamples out;
         try {
             ClipGenerator::Clip c = gen->Render(p.name, &cancel);
-            out.samples = std::move(c.samples);
-            out.sampleRate = c.sampleRate;
+            // Kept as 16-bit from here on; the float render goes with this scope.
+            out.pcm.resize(c.samples.size());
+            for (size_t i = 0; i < c.samples.size(); ++i) out.pcm[i] = AudioClip::ToPcm(c.samples[i]);
+            out.sampleRate = out.pcm.empty() ? 0 : c.sampleRate;
         } catch (...) {  // out of memory: the piece stays missing, the game goes on
+            out = {};
         }
         p.promise.set_value(std::move(out));
     }
@@ -169,18 +187,22 @@ void ClipGenerator::LoadInto(AudioSystem& audio, const std::string& contentDir) 
         piece->done = piece->promise.get_future().share();
         MusicJob::Piece* raw = piece.get();
         job->pieces.push_back(std::move(piece));
+        const MusicSequencer& m = *gen.music_.at(name);
         // The job outlives every call: the system holds this until it goes.
-        audio.AddClipLater(name, [job, raw] { return job->Finish(*raw); });
+        audio.AddClipLater(name, [job, raw] { return job->Finish(*raw); }, m.FrameCount(), m.SampleRate());
     }
     if (job->pieces.empty()) return;
     MusicJob* raw = job.get();
-    job->worker = std::thread([raw] {
-        for (auto& p : raw->pieces)
-            if (!raw->cancel && !p->claimed.exchange(true)) raw->Make(*p);
+    audio.AddBackgroundWork([raw] {
+        raw->worker = std::thread([raw] {
+            LowerThisThreadsPriority();
+            for (auto& p : raw->pieces)
+                if (!raw->cancel && !p->claimed.exchange(true)) raw->Make(*p);
+        });
     });
     audio.OnShutdown([job] {
         job->cancel = true;
-        job->worker.join();
+        if (job->worker.joinable()) job->worker.join();
     });
 }
 

@@ -281,6 +281,10 @@ void MusicSequencer::Resolve(const std::function<const SynthPatch*(const std::st
     }
 }
 
+size_t MusicSequencer::FrameCount() const {
+    return static_cast<size_t>(std::llround(TotalSteps() * StepSeconds() * sampleRate_));
+}
+
 std::vector<float> MusicSequencer::Render(uint32_t seed, const std::atomic<bool>* cancel) const {
     const double sr = sampleRate_;
     const double stepSec = StepSeconds();

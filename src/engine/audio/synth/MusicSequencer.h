@@ -42,6 +42,7 @@ public:
     double StepSeconds() const { return 60.0 / tempo_ / stepsPerBeat_; }
     long TotalSteps() const { return static_cast<long>(bars_) * beatsPerBar_ * stepsPerBeat_; }
     double Length() const { return TotalSteps() * StepSeconds(); }
+    size_t FrameCount() const;  // samples Render gives
     const std::vector<Track>& Tracks() const { return tracks_; }
 
     // Empty when `cancel` turns true on the way.
