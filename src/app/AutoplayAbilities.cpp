@@ -35,7 +35,7 @@ bool CallsAbility(const hd::Button& b) {
 const hd::Image* Ring(const hd::GameObject& o) {
     for (const hd::GameObject* ch : o.transform.Children()) {
         auto* img = ch->GetComponent<hd::Image>();
-        if (img && img->IsActiveAndEnabled() && img->fillMethod == "radial") return img;
+        if (img && img->IsActiveAndEnabled() && img->fillMethod != "none") return img;
     }
     return nullptr;
 }

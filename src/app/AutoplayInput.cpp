@@ -431,7 +431,10 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
     Observe(cam, s);
 
     const AutoplayAbilities::Act act = abilities_.Decide(ship, cam, held_, targets_);
-    if (act.kind == AutoplayAbilities::Kind::Release) return held_ ? Release() : Up();
+    if (act.kind == AutoplayAbilities::Kind::Release) {
+        recentre_ = true;  // the next press goes back to the middle, not onto the button just pressed
+        return held_ ? Release() : Up();
+    }
     if (act.kind == AutoplayAbilities::Kind::Press) return PressAt(act.at);
 
     if (!held_) {
