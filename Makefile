@@ -1,7 +1,7 @@
 # Every target installs what is missing first, so each works on a fresh Debian 12 machine.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test asan-test bench smoke fuzz clean
+.PHONY: deps build play test asan-test bench smoke fuzz clean crash-test soak record-replays
 FUZZ_TIME ?= 30
 FUZZ_TARGETS = RecordsFuzz LevelKeysFuzz TemplateFuzz ReplayFuzz
 
@@ -37,6 +37,22 @@ fuzz: deps
 	@for t in $(FUZZ_TARGETS); do echo "== $$t"; mkdir -p build/fuzz/corpus/$$t build/fuzz/findings; \
 		SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null build/fuzz/$$t build/fuzz/corpus/$$t fuzz/corpus/$$t \
 		-max_total_time=$(FUZZ_TIME) -artifact_prefix=build/fuzz/findings/$$t- || exit 1; done
+
+# N kills of the game at random moments while the bot plays and saves; the store is checked after each.
+N ?= 100
+crash-test: build
+	scripts/crash-test $(N)
+
+# LEVELS autoplay levels in one run of the sanitizer build (address, undefined, leaks).
+LEVELS ?= 100
+soak: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS) --target helixdrift
+	scripts/soak --levels $(LEVELS)
+
+# Records tests/replays/ again, after a change of content made on purpose.
+record-replays: build
+	scripts/record-replays
 
 clean:
 	rm -rf build

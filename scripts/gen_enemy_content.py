@@ -137,7 +137,9 @@ write("shapes/blast/bar.json", {"polygons": [poly([(0, -0.5), (1, -0.5), (1, 0.5
 write("templates/effects/Explosion.json", {
     "name": "Explosion",
     "sprite": {"shape": "blast/ring", "color": [1, 0.7, 0.3, 1], "size": [1, 1], "order": 40, "additive": True},
-    "components": [{"class": "explosive", "stepIncreasing": 4, "lifeTime": 0.45, "startScale": 0.4}],
+    "audio": {"output": "Sounds"},
+    "components": [{"class": "explosive", "stepIncreasing": 4, "lifeTime": 0.45, "startScale": 0.4},
+                   {"class": "SoundSpawn", "source": "#", "sound": "explosion", "pitchMinMax": [0.85, 1.15]}],
     "children": [{"name": "Sparks", "particles": {
         "startLifetime": 0.5, "startSize": 0.14, "startColor": [1, 0.75, 0.3, 1], "startSpeed": 4,
         "speedVariation": 0.6, "rate": 0, "duration": 1, "loop": False, "shape": "circle", "radius": 0.2,
@@ -153,13 +155,16 @@ write("templates/effects/Explosion.json", {
 write("templates/effects/ExplosionBig.json", {
     "extends": "effects/Explosion", "name": "ExplosionBig",
     "sprite": {"size": [2.4, 2.4], "color": [1, 0.55, 0.25, 1]},
-    "components": [{"class": "explosive", "stepIncreasing": 6, "lifeTime": 0.8}],
+    "components": [{"class": "explosive", "stepIncreasing": 6, "lifeTime": 0.8},
+                   {"class": "SoundSpawn", "sound": "explosion_big", "pitchMinMax": [0.9, 1.05]}],
     "children": [{"name": "Sparks", "particles": {"startSpeed": 7, "bursts": [{"time": 0, "count": 60}],
                                                   "startSize": 0.22}}]})
 write("templates/effects/BossDeath.json", {
     "name": "BossDeath",
+    "audio": {"output": "Sounds"},
     # Destroyed with the boss 5 s into its death: that is when the boss counts as beaten.
     "components": [{"class": "AnimationMethods", "isDestroy": True, "timeDestroy": 5.5},
+                   {"class": "SoundSpawn", "source": "#", "sound": "explosion_big", "pitchMinMax": [0.7, 0.8]},
                    {"class": "PlusOnDestroy", "type": 0, "keyPP": "BossesDefeat", "count": 1}],
     "children": [{"name": "Fire", "particles": {
         "startLifetime": 0.7, "startSize": 0.35, "startColor": [1, 0.5, 0.2, 1], "startSpeed": 3,
@@ -196,9 +201,19 @@ write("templates/effects/ExplosionGolden.json", {
     "extends": "effects/ExplosionBig", "name": "ExplosionGolden",
     "sprite": {"color": [1, 0.9, 0.4, 1]},
     "children": [positronium(3)]})
+write("templates/effects/ShipHit.json", {
+    "name": "ShipHit",
+    "audio": {"output": "Sounds"},
+    "components": [{"class": "AnimationMethods", "isDestroy": True, "timeDestroy": 0.5},
+                   {"class": "SoundSpawn", "source": "#", "sound": "ship_hit", "pitchMinMax": [0.9, 1.1]}],
+    "particles": {"startLifetime": 0.3, "startSize": 0.12, "startColor": [0.6, 1, 0.95, 1], "startSpeed": 4,
+                  "rate": 0, "duration": 0.3, "loop": False, "shape": "circle", "radius": 0.2,
+                  "bursts": [{"time": 0, "count": 12}], "additive": True, "order": 41, "simulateInWorld": True}})
 write("templates/effects/HitSpark.json", {
     "name": "HitSpark",
-    "components": [{"class": "AnimationMethods", "isDestroy": True, "timeDestroy": 0.4}],
+    "audio": {"output": "Sounds", "volume": 0.6},
+    "components": [{"class": "AnimationMethods", "isDestroy": True, "timeDestroy": 0.4},
+                   {"class": "SoundSpawn", "source": "#", "sound": "hit", "pitchMinMax": [0.9, 1.25]}],
     "particles": {"startLifetime": 0.25, "startSize": 0.1, "startColor": [1, 0.9, 0.6, 1], "startSpeed": 3,
                   "rate": 0, "duration": 0.3, "loop": False, "shape": "circle", "radius": 0.05,
                   "bursts": [{"time": 0, "count": 8}], "additive": True, "order": 41, "simulateInWorld": True}})
@@ -275,7 +290,8 @@ write("templates/enemies/EnemyBase.json", {
          "multipliingPS": "#MultiPS"},
         {"class": "AIMoveStepsDown", "typeMove": 2, "speed": 1.2, "pauseDuration": 1.5, "stepPosY": 1.5,
          "stepCoordX": 4, "slowingPS": "#SlowPS"},
-        {"class": "AnimationMethods", "instOnDeath": True, "instObj": "@effects/Explosion"}],
+        {"class": "AnimationMethods", "instOnDeath": True, "instObj": "@effects/Explosion"},
+        {"class": "HitFlash", "effect": "@effects/HitSpark"}],
     "children": [emitter(n, c) for n, c in EMITTERS] + [
         {"name": "HPBar", "position": [0, 0.8], "scale": [1, 0.09, 1],
          "sprite": {"shape": "blast/bar", "color": [1, 0.3, 0.25, 1], "size": [1, 1], "order": 35},

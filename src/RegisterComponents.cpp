@@ -14,6 +14,8 @@
 #include "combat/HPBarEnemy.h"
 #include "combat/HPEnemy.h"
 #include "combat/HPShip.h"
+#include "construction/Constructor.h"
+#include "construction/ConstructorManager.h"
 #include "enemies/AIMoveDown.h"
 #include "enemies/AIMoveStepsDown.h"
 #include "enemies/AnimationMethods.h"
@@ -46,21 +48,26 @@
 #include "enhancers/Enhancers.h"
 #include "enhancers/PlusOnDestroy.h"
 #include "enhancers/pickup.h"
+#include "l10n/LocalizedText.h"
 #include "level/EnemyList.h"
 #include "level/MeetingManager.h"
+#include "level/RandomSpawn.h"
 #include "level/SceneManager.h"
 #include "level/SendMessageMeeting.h"
+#include "level/SpawnInvoke.h"
 #include "level/StartMeeting.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraObjects.h"
 #include "presentation/EnterAnimateAttack.h"
 #include "presentation/FindAndDestroy.h"
+#include "presentation/HitFlash.h"
 #include "presentation/OptimizePT.h"
 #include "presentation/PS0Life.h"
 #include "presentation/PSOpti.h"
 #include "presentation/SoundSpawn.h"
 #include "presentation/SpawnAudio.h"
+#include "presentation/Stinger.h"
 #include "ship/Player.h"
 #include "ship/PlayerController.h"
 #include "ship/TargetController.h"
@@ -111,12 +118,17 @@ void RegisterComponents() {
     r.Add<GameProcesses>("GameProcesses");
     r.Add<RewardController>("RewardController");
     r.Add<BtnMethods>("BtnMethods");
+    r.Add<LocalizedText>("LocalizedText");
     r.Add<Loader>("Loader");
     r.Add<TestLoader>("TestLoader");
 
     // Level director
     r.Add<SceneManager>("SceneManager");
     r.Add<EnemyList>("EnemyList");
+    r.Add<RandomSpawn>("RandomSpawn");
+    r.Add<SpawnInvoke>("SpawnInvoke");
+    r.Add<Constructor>("Constructor");
+    r.Add<ConstructorManager>("ConstructorManager");
     r.Add<MeetingManager>("MeetingManager");
     r.Add<SendMessageMeeting>("SendMessageMeeting");
     r.Add<StartMeeting>("StartMeeting");
@@ -186,6 +198,8 @@ void RegisterComponents() {
     r.Add<PS0Life>("PS0Life");
     r.Add<PSOpti>("PSOpti");
     r.Add<FindAndDestroy>("FindAndDestroy");
+    r.Add<HitFlash>("HitFlash");
+    r.Add<Stinger>("Stinger");
     r.Add<EnterAnimateAttack>("EnterAnimateAttack");
     r.Add<CameraController>("CameraController");
     r.Add<CameraObjects>("CameraObjects");
@@ -204,6 +218,7 @@ void ResetStatics() {
     EnemyList::instance = nullptr;
     MeetingManager::instance = nullptr;
     AudioManager::instance = nullptr;
+    ConstructorManager::instance = nullptr;
 }
 
 }  // namespace game

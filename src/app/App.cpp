@@ -1,11 +1,14 @@
 #include "app/App.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -16,12 +19,16 @@
 #include "app/WindowedRunner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
+#include "engine/data/ContentHash.h"
 #include "engine/data/DataError.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ReplayInput.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 
+#ifndef HD_VERSION
+#define HD_VERSION "dev"
+#endif
 #ifndef HD_DEFAULT_CONTENT
 #define HD_DEFAULT_CONTENT "data"
 #endif
@@ -31,6 +38,13 @@ namespace game {
 namespace {
 std::atomic<bool> g_stop{false};
 extern "C" void OnSignal(int) { g_stop = true; }
+
+long long ResidentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return -1;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
 
 std::string DefaultSaveDir() {
     char* p = SDL_GetPrefPath("helixdrift", "helixdrift");
@@ -56,17 +70,30 @@ int RunApp(int argc, char** argv) {
     if (auto rc = ParseOptions(argc, argv, opt)) return *rc;
     // A bad replay is a bad argument: refused before anything is opened.
     std::unique_ptr<hd::ReplayInput> replay;
+    const std::string contentDir = opt.contentDir.empty() ? DefaultContentDir(argv[0]) : opt.contentDir;
     if (!opt.replay.empty()) {
         std::string error;
-        replay = hd::ReplayInput::Open(opt.replay, error);
+        try {
+            replay = hd::ReplayInput::Open(opt.replay, error);
+        } catch (const std::exception& e) {
+            error = opt.replay + ": " + e.what();
+        }
         if (!replay) {
             std::cerr << "helixdrift: " << error << "\n";
+            return 2;
+        }
+        if (replay->ContentHash() && *replay->ContentHash() != hd::ContentHash(contentDir)) {
+            std::cerr << "helixdrift: " << opt.replay << ": recorded with other content (content "
+                      << hd::FormatHash(*replay->ContentHash()) << ", game " << replay->GameVersion()
+                      << "); this build's content " << contentDir << " is "
+                      << hd::FormatHash(hd::ContentHash(contentDir)) << ": record it again\n";
             return 2;
         }
     }
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    std::signal(SIGHUP, OnSignal);  // a closed terminal quits like any other request: saved
 
     std::string saveDir = opt.saveDir.empty() ? DefaultSaveDir() : opt.saveDir;
     std::error_code ec;
@@ -83,6 +110,26 @@ int RunApp(int argc, char** argv) {
         std::cerr << "helixdrift: cannot open the saved state in " << saveDir << "\n";
         return 1;
     }
+    if (result == hd::SettingsStore::OpenResult::ReadOnly) {
+        const std::string line = "the saved state in " + saveDir + " cannot be written (" + store.SaveError() +
+                                 "); this run's progress will not be kept";
+        std::cerr << "helixdrift: " << line << "\n";
+        early.push_back(line);
+    }
+    // The state a recording starts from, before the scene's start-up writes its defaults.
+    const auto startPrefs = store.All();
+    // A replay that carries its start plays on a copy of it and never touches the saved state.
+    hd::SettingsStore sandbox;
+    hd::SettingsStore* runStore = &store;
+    if (replay && replay->StartPrefs()) {
+        for (const auto& [key, v] : *replay->StartPrefs()) {
+            if (const int* i = std::get_if<int>(&v)) sandbox.SetInt(key, *i);
+            if (const float* f = std::get_if<float>(&v)) sandbox.SetFloat(key, *f);
+            if (const std::string* str = std::get_if<std::string>(&v)) sandbox.SetString(key, *str);
+        }
+        sandbox.Save();
+        runStore = &sandbox;
+    }
     // A save during play (a level won) never holds a frame up waiting for the disk.
     store.SetBackgroundCommit(true);
 
@@ -96,14 +143,16 @@ int RunApp(int argc, char** argv) {
     int status = 0;
     try {
         hd::WorldOptions wo;
-        wo.contentDir = opt.contentDir.empty() ? DefaultContentDir(argv[0]) : opt.contentDir;
+        wo.contentDir = contentDir;
         wo.seed = seed;
-        wo.store = &store;
+        wo.store = runStore;
         world = std::make_unique<hd::World>(wo);
         world->Log().OpenFile((std::filesystem::path(saveDir) / "log.txt").string());
         world->Log().SetVerbose(opt.verbose);
         for (auto& l : early) world->Log(l);
         world->Log("seed " + std::to_string(seed));
+        if (replay && !replay->GameVersion().empty() && replay->GameVersion() != HD_VERSION)
+            world->Log("replay recorded by helixdrift " + replay->GameVersion() + ", this is " + HD_VERSION);
         // Headless runs never touch a sound device; a windowed run without one stays silent.
         if (!opt.headless) world->Audio().UseBackend(std::make_unique<hd::OpenAlBackend>());
         world->LoadSceneNow(scene);
@@ -125,10 +174,15 @@ int RunApp(int argc, char** argv) {
 
         // Wraps a source that lives in the runner: after the run it only writes hashes and flushes.
         std::unique_ptr<hd::InputRecorder> recorder;
-        long long lastHash = -1;
         if (!opt.record.empty()) {
             run.wrapInput = [&](hd::InputSource& source) -> hd::InputSource* {
-                recorder = std::make_unique<hd::InputRecorder>(source, opt.record, hd::RecordingInfo{seed, scene});
+                hd::RecordingInfo info;
+                info.gameVersion = HD_VERSION;
+                info.contentHash = hd::ContentHash(contentDir);
+                info.seed = seed;
+                info.scene = scene;
+                info.prefs = startPrefs;
+                recorder = std::make_unique<hd::InputRecorder>(source, opt.record, info);
                 return recorder.get();
             };
         }
@@ -139,11 +193,21 @@ int RunApp(int argc, char** argv) {
             run.input = replay.get();
             run.replay = replay.get();
         }
+        long long scenesSeen = world->SceneLoads();
+        size_t peakObjects = 0;
         run.afterFrame = [&](long long frames) {
             stepped = frames;
+            // One line per scene load: what a long run's memory and object counts look like.
+            peakObjects = std::max(peakObjects, world->LiveObjectCount());
+            if (world->SceneLoads() != scenesSeen) {
+                scenesSeen = world->SceneLoads();
+                world->Log("scene " + std::to_string(world->ActiveSceneIndex()) + " loaded: " +
+                           std::to_string(world->LiveObjectCount()) + " objects (peak " + std::to_string(peakObjects) +
+                           " before), " + std::to_string(ResidentKb()) + " kB resident");
+                peakObjects = 0;
+            }
             if (recorder && frames % 60 == 0) {
                 recorder->WriteHash(frames, world->StateHash());
-                lastHash = frames;
             }
             if (!replay) return true;
             const auto& checks = replay->Checkpoints();
@@ -155,8 +219,7 @@ int RunApp(int argc, char** argv) {
         };
         status = opt.headless ? HeadlessRunner::Run(*world, run) : WindowedRunner::Run(*world, run);
         if (recorder) {
-            if (lastHash != stepped) recorder->WriteHash(stepped, world->StateHash());
-            recorder->Flush();
+            recorder->WriteEnd(world->StateHash());
             if (!recorder->Ok()) {
                 std::cerr << "helixdrift: " << recorder->Error() << "\n";
                 world->Log(recorder->Error());
@@ -187,7 +250,7 @@ int RunApp(int argc, char** argv) {
     // Quitting saves what the run wrote, then tears the scene down; destroy steps of that final
     // teardown do not reach the disk (quitting during the first encounter is not finishing it).
     store.SetBackgroundCommit(false);  // waits for the last commit of the run
-    if (!store.Save()) status = status ? status : 1;
+    if (!runStore->Save()) status = status ? status : 1;
     world.reset();
     return status;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Names.h"
+#include "core/Saturating.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/World.h"
@@ -216,7 +217,7 @@ void HPEnemy::OnTriggerEnter(hd::Collider& other) {
 
 void HPEnemy::OnDestroy() {
     if (_sceneManager) _sceneManager->sceneCountEnemies -= priceForManager;
-    if (VarsManager::instance) VarsManager::instance->currentMoney += moneyReward;
+    if (VarsManager::instance) VarsManager::instance->currentMoney = hd::SaturatingAdd(VarsManager::instance->currentMoney, moneyReward);
 }
 
 }  // namespace game

@@ -118,13 +118,38 @@ SceneManager::LevelKey SceneManager::ReadLevelKey() {
     return LevelKey{};
 }
 
-std::vector<std::string> SceneManager::ReadMiniKey(const char* key) const {
-    std::vector<std::string> out;
-    for (std::string& field : hd::SplitRecord(Store().GetString(key))) {
-        std::optional<int> v = hd::TextToInt(field);
-        if (v && *v >= 0) out.push_back(std::move(field));
+std::vector<std::string> SceneManager::ReadMiniKey(const char* key, bool under) {
+    // A field is in range below the generator's limit at this level, or below the limit it
+    // holds now (limits only grow within a run, so keys written earlier stay valid).
+    VarsManager* vm = VarsManager::instance.Get();
+    const int level = std::max(1, Store().GetInt("LevelIndex"));
+    const int rule = level >= 55 ? (under ? 14 : 17)
+                     : level >= 40 ? (under ? 12 : 14)
+                     : level >= 20 ? (under ? 10 : 11)
+                                   : 0;
+    const int held = vm ? (under ? vm->maxBossUnderMinies : vm->maxBossMinies) : (under ? 7 : 8);
+    const int limit = std::max(rule, held);
+
+    const std::string text = Store().GetString(key);
+    std::vector<std::string> fields = hd::SplitRecord(text);
+    bool ok = fields.size() == 15;
+    for (size_t i = 0; ok && i < fields.size(); ++i) {
+        std::optional<int> v = hd::TextToInt(fields[i]);
+        ok = v && *v >= 0 && *v < limit;
     }
-    return out;
+    if (ok) return fields;
+
+    if (!vm) {
+        Log(std::string(key) + " \"" + text + "\" is not a part list: no parts of that kind (no VarsManager)");
+        return {};
+    }
+    vm->CheckBossComponents(level);
+    const std::string fresh = vm->CreateMiniKey(under ? vm->maxBossUnderMinies : vm->maxBossMinies);
+    Store().SetString(key, fresh);
+    Store().Save();
+    Log(std::string(key) + " \"" + text + "\" is not a part list: regenerated for level " + std::to_string(level) +
+        " as \"" + fresh + "\"");
+    return hd::SplitRecord(fresh);
 }
 
 void SceneManager::OnCreate() {
@@ -151,8 +176,8 @@ void SceneManager::OnCreate() {
     bossThemeID = k.theme;
 
     if (typeLevel == 5) {
-        miniCodes = ReadMiniKey("MiniKey");
-        underMiniCodes = ReadMiniKey("UnderMiniKey");
+        miniCodes = ReadMiniKey("MiniKey", false);
+        underMiniCodes = ReadMiniKey("UnderMiniKey", true);
         if (fog) fog->startColor = hd::Rgba{0, 0, 0, 0.19607843f};
         countLow = countMedium = countHigh = countElite = 0;
         otherMultiplier *= 0.5f;

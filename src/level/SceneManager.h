@@ -86,8 +86,9 @@ private:
     std::optional<LevelKey> ParseLevelKey(const std::string& text) const;
     // The saved level key, regenerated (and stored) when the store holds a broken one.
     LevelKey ReadLevelKey();
-    // Fields of a saved mini key that are part indices; anything else is dropped.
-    std::vector<std::string> ReadMiniKey(const char* key) const;
+    // The fields of a saved mini key; a key that is not fifteen part indices is regenerated
+    // (and stored), or read as an empty list when there is no generator.
+    std::vector<std::string> ReadMiniKey(const char* key, bool under);
     void ApplyTypeAdjustments(int cl, int cm, int ch, int ce);
 
     void AddEnemy(int code);

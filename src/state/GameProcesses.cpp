@@ -42,9 +42,10 @@ void GameProcesses::OnDestroy() {
 void GameProcesses::Death() {
     // A first encounter lost is played again from the start.
     if (MeetingManager::instance) MeetingManager::instance->completable = false;
-    if (!_panelMethods) return;
-    _panelMethods->ActivatePanel(1);
-    _panelMethods->TimeStop();
+    if (_panelMethods) {
+        _panelMethods->ActivatePanel(1);
+        _panelMethods->TimeStop();
+    }
     ended = true;
 }
 
@@ -58,6 +59,7 @@ void GameProcesses::Final() {
         _panelMethods->TimeStop();
     }
     ended = true;
+    won = true;
     hd::SettingsStore& s = Store();
     VarsManager* vm = VarsManager::instance.Get();
     if (!vm) Log("GameProcesses: no VarsManager, the next keys and the earnings are left as they are");

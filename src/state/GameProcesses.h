@@ -18,6 +18,7 @@ public:
     bool canControl = true;
     // Set once the level is won or lost; pause and resume are dead from then on.
     bool ended = false;
+    bool won = false;
 
     void OnCreate() override;
     void OnStart() override;

@@ -5,6 +5,7 @@
 
 #include "core/Names.h"
 #include "core/Records.h"
+#include "core/Saturating.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "presentation/AudioManager.h"
@@ -121,8 +122,8 @@ void VarsManager::Initialize() {
 void VarsManager::FinishLevel() {
     if (GameProcesses::instance) GameProcesses::instance->alive = false;
     hd::SettingsStore& s = Store();
-    s.SetInt("TotalMoney", s.GetInt("TotalMoney") + currentMoney);
-    s.SetInt("Positronium", s.GetInt("Positronium") + currentPositronium);
+    s.SetInt("TotalMoney", hd::SaturatingAdd(s.GetInt("TotalMoney"), currentMoney));
+    s.SetInt("Positronium", hd::SaturatingAdd(s.GetInt("Positronium"), currentPositronium));
     if (RewardController* reward = RewardController::instance.Get()) {
         reward->SetCosmiliteReward(currentMoney);
         if (currentPositronium > 0) reward->SetPositroniumReward(currentPositronium);
@@ -177,11 +178,15 @@ std::string VarsManager::KreateKey(int n) {
     f.push_back(hd::IntToText(RandomInt(5, 9)));
 
     CheckBossComponents(n);
-    std::vector<std::string> minis, underMinis;
-    for (int k = 0; k < 15; ++k) minis.push_back(hd::IntToText(RandomInt(0, maxBossMinies)));
-    for (int k = 0; k < 15; ++k) underMinis.push_back(hd::IntToText(RandomInt(0, maxBossUnderMinies)));
-    Store().SetString("MiniKey", hd::JoinRecord(minis));
-    Store().SetString("UnderMiniKey", hd::JoinRecord(underMinis));
+    const std::string minis = CreateMiniKey(maxBossMinies);
+    Store().SetString("MiniKey", minis);
+    Store().SetString("UnderMiniKey", CreateMiniKey(maxBossUnderMinies));
+    return hd::JoinRecord(f);
+}
+
+std::string VarsManager::CreateMiniKey(int limit) {
+    std::vector<std::string> f;
+    for (int k = 0; k < 15; ++k) f.push_back(hd::IntToText(RandomInt(0, limit)));
     return hd::JoinRecord(f);
 }
 

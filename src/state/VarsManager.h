@@ -49,6 +49,8 @@ public:
     std::string KreateKey(int levelIndex);
     std::string CreateBossKey();
     std::string CreateLocationKey();
+    // Fifteen part indices below 'limit': the form of "MiniKey" and "UnderMiniKey".
+    std::string CreateMiniKey(int limit);
     void CheckBossComponents(int lvl);
 
     static void Describe(hd::ClassBuilder<VarsManager>& b);

@@ -361,32 +361,38 @@ TEST_F(AppTest, SecondProcessOnTheSameSaveDirIsRefused) {
 }
 
 TEST_F(AppTest, TerminateSignalEndsTheRunAndSaves) {
-    {
-        // An encounter already played keeps the run in the menu, whenever the signal comes.
-        hd::SettingsStore played;
-        ASSERT_EQ(played.Open(save_.Path(), nullptr), hd::SettingsStore::OpenResult::Ok);
-        played.SetInt("Meeting", 1);
-        ASSERT_TRUE(played.Save());
-    }
-    Process game({"--headless", "--frames", "100000000", "--save-dir", save_.Path(), "--seed", "7"}, logs_.Path());
-    ASSERT_GT(game.Pid(), 0);
-    // The seed line comes after the signal handlers are in place.
-    bool ready = false;
-    for (int i = 0; i < 6000 && !ready; ++i) {
-        ready = ReadText(save_ / "log.txt").find("seed 7") != std::string::npos;
-        if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(ready) << game.Stderr();
-    ASSERT_EQ(::kill(game.Pid(), SIGTERM), 0);
-    EXPECT_EQ(game.Wait(), 0) << game.Stderr();
+    // A closed terminal (SIGHUP) is a request to quit like the others.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const std::string dir = save_ / ("sig" + std::to_string(sig));
+        {
+            // An encounter already played keeps the run in the menu, whenever the signal comes.
+            hd::SettingsStore played;
+            ASSERT_EQ(played.Open(dir, nullptr), hd::SettingsStore::OpenResult::Ok);
+            played.SetInt("Meeting", 1);
+            ASSERT_TRUE(played.Save());
+        }
+        Process game({"--headless", "--frames", "100000000", "--save-dir", dir, "--seed", "7"}, logs_.Path());
+        ASSERT_GT(game.Pid(), 0);
+        // The seed line comes after the signal handlers are in place.
+        bool ready = false;
+        for (int i = 0; i < 6000 && !ready; ++i) {
+            ready = ReadText(dir + "/log.txt").find("seed 7") != std::string::npos;
+            if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(ready) << game.Stderr();
+        ASSERT_EQ(::kill(game.Pid(), sig), 0);
+        EXPECT_EQ(game.Wait(), 0) << game.Stderr();
+        EXPECT_FALSE(fs::exists(dir + "/settings.db-wal")) << "a clean exit checkpoints";
 
-    Db db(save_ / "settings.db");
-    EXPECT_EQ(db.Column("PRAGMA quick_check"), std::vector<std::string>{"ok"});
-    const auto prefs = db.Prefs();
-    ASSERT_EQ(prefs.count("LevelIndex"), 1u);
-    EXPECT_EQ(prefs.at("LevelIndex"), Value(1));
-    // Every default is there (the menu's "ADVar" too, if its start step ran before the signal).
-    for (const auto& [key, value] : kDefaults) EXPECT_EQ(prefs.count(key), 1u) << key;
+        Db db(dir + "/settings.db");
+        EXPECT_EQ(db.Column("PRAGMA quick_check"), std::vector<std::string>{"ok"});
+        const auto prefs = db.Prefs();
+        ASSERT_EQ(prefs.count("LevelIndex"), 1u);
+        EXPECT_EQ(prefs.at("LevelIndex"), Value(1));
+        // Every default is there (the menu's "ADVar" too, if its start step ran before the signal).
+        for (const auto& [key, value] : kDefaults) EXPECT_EQ(prefs.count(key), 1u) << key;
+    }
 }
 
 TEST_F(AppTest, ScreenshotOfTheMenuHeadlessAndInAWindow) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,15 +85,24 @@ protected:
 
 TEST_F(ReplayRun, RecordingCarriesTheStartAndAHashEverySecondAndAtTheEnd) {
     const auto lines = Lines(recording);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "hdinput 2");
-    EXPECT_EQ(lines[1], "seed 3");
-    EXPECT_EQ(lines[2], "scene 1");
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "hdinput 3");
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex("game :[0-9]+\\.[0-9]+\\.[0-9]+"))) << lines[1];
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex("content [0-9a-f]{16}"))) << lines[2];
+    EXPECT_EQ(lines[3], "seed 3");
+    EXPECT_EQ(lines[4], "scene 1");
+    // The saved state before the run: the first encounter marked played, nothing of the level yet.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[5], m, std::regex("prefs ([0-9]+)"))) << lines[5];
+    const size_t prefs = std::stoul(m[1]);
+    ASSERT_GT(prefs, 10u);
+    const std::vector<std::string> start(lines.begin() + 6, lines.begin() + 6 + static_cast<long>(prefs));
+    EXPECT_NE(std::find(start.begin(), start.end(), "pref int :Meeting 1"), start.end());
+    EXPECT_NE(std::find(start.begin(), start.end(), "pref string :Language :en"), start.end());
     std::vector<long long> hashed;
     int frames = 0, held = 0;
     const std::regex hash("hash ([0-9]+) [0-9a-f]{16}");
-    for (size_t i = 3; i < lines.size(); ++i) {
-        std::smatch m;
+    for (size_t i = 6 + prefs; i + 1 < lines.size(); ++i) {
         if (std::regex_match(lines[i], m, hash)) {
             hashed.push_back(std::stoll(m[1]));
             EXPECT_EQ(hashed.back(), frames) << "right after its frame";
@@ -101,7 +112,8 @@ TEST_F(ReplayRun, RecordingCarriesTheStartAndAHashEverySecondAndAtTheEnd) {
         }
     }
     EXPECT_EQ(frames, 610);
-    EXPECT_EQ(hashed, (std::vector<long long>{60, 120, 180, 240, 300, 360, 420, 480, 540, 600, 610}));
+    EXPECT_EQ(hashed, (std::vector<long long>{60, 120, 180, 240, 300, 360, 420, 480, 540, 600}));
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("end 610 [0-9a-f]{16}"))) << lines.back();
     EXPECT_GT(held, 300) << "the bot played";
 }
 
@@ -136,24 +148,54 @@ TEST_F(ReplayRun, ChangedInputOrSeedDiverges) {
     EXPECT_NE(err.find("replay diverged at frame 60\n"), std::string::npos) << err;
 }
 
-TEST_F(ReplayRun, MalformedFileExits2WithTheLine) {
+TEST_F(ReplayRun, MalformedCutOrUnreadableFileExits2WithAMessage) {
     const size_t cut = recording.find('\n', recording.size() / 2) + 10;  // mid-way through a frame line
+    const size_t atLineEnd = recording.find('\n', recording.size() / 2) + 1;
+    const size_t lastLine = recording.rfind('\n', recording.size() - 2) + 1;
     struct Case {
         std::string text;
         std::string message;
     } cases[] = {
         {recording.substr(0, cut), "bad.txt:" + std::to_string(Lines(recording.substr(0, cut)).size()) + ": "},
+        {recording.substr(0, atLineEnd), "ends before its \"end\" line: cut short"},
+        {recording.substr(0, lastLine), "ends before its \"end\" line: cut short"},  // without its last hash
         {"\x7f" "ELF\x02\x01", "bad.txt:1: not a replay file"},
         {"", "bad.txt:1: empty file"},
-        {"hdinput 2\nseed three\n", "bad.txt:2: bad seed line"},
+        {"hdinput 3\nseed three\n", "bad.txt:2: bad seed line"},
     };
     for (const Case& c : cases) {
         WriteText(Path("bad.txt"), c.text);
         EXPECT_EQ(Replay(Path("bad.txt")), 2) << c.message;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
-    EXPECT_EQ(Replay(Path("missing.txt")), 2);
-    EXPECT_NE(err.find("cannot open the replay file"), std::string::npos) << err;
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> unreadable[] = {
+        {Path("missing.txt"), "cannot open the replay file"},
+        {dir, "is a directory"},
+        {"/dev/zero", "is a device"},
+        {Path("fifo"), "is a pipe"},
+    };
+    for (const auto& [file, message] : unreadable) {
+        EXPECT_EQ(Replay(file), 2) << file;
+        EXPECT_NE(err.find(message), std::string::npos) << err;
+    }
+}
+
+TEST_F(ReplayRun, ReplayOfOtherContentIsRefused) {
+    const std::string data = Path("data");
+    fs::copy(std::string(HD_SOURCE_DIR) + "/data", data, fs::copy_options::recursive);
+    EXPECT_EQ(Replay(Path("rec.txt"), "--content '" + data + "'"), 0) << err << " (the same content elsewhere)";
+    std::ofstream(data + "/project.json", std::ios::app) << "\n";
+    EXPECT_EQ(Replay(Path("rec.txt"), "--content '" + data + "'"), 2);
+    EXPECT_NE(err.find("rec.txt: recorded with other content"), std::string::npos) << err;
+}
+
+TEST_F(ReplayRun, ReplayLeavesTheSavedStateAlone) {
+    const std::string save = Path("replay-save");
+    fs::copy(Path("rec"), save, fs::copy_options::recursive);  // the state after the recorded run
+    const std::string before = ReadText(save + "/settings.db");
+    EXPECT_EQ(Helixdrift("--save-dir '" + save + "' --replay '" + Path("rec.txt") + "'"), 0) << err;
+    EXPECT_EQ(ReadText(save + "/settings.db"), before);
 }
 
 }  // namespace

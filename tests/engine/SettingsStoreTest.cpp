@@ -353,44 +353,143 @@ TEST_F(SettingsStoreDisk, NanIsRefusedSoLaterSavesStillWork) {
     EXPECT_EQ(s.GetInt("Other"), 9);
 }
 
-TEST_F(SettingsStoreDisk, BadRowsAreSkippedOneLogLineEach) {
+TEST_F(SettingsStoreDisk, RowsAtOddsWithTheirKindAreKeptAsideAndReadWhenTheyCan) {
     {
         SettingsStore s;
         ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
         s.SetInt("Good", 1);
+        s.SetString("GoodText", "ok");
         ASSERT_TRUE(s.Save());
     }
+    struct Case {
+        const char* key;
+        const char* kind;
+        const char* value;  // SQL literal
+        std::optional<int> asInt;
+        std::optional<float> asFloat;
+        std::optional<std::string> asString;
+    };
+    const Case cases[] = {
+        {"LevelIndex", "int", "'30'", 30, 30.0f, "30"},  // a quoted number: an easy hand edit
+        {"TotalMoney", "string", "1702", 1702, 1702.0f, "1702"},
+        {"Spaced", "int", "' 7 '", 7, 7.0f, " 7 "},
+        {"Whole", "int", "3.0", 3, 3.0f, std::nullopt},
+        {"FloatAsInt", "float", "3", 3, 3.0f, "3"},
+        {"FloatAsText", "float", "'1.5'", std::nullopt, 1.5f, "1.5"},
+        {"IntAsText", "int", "'seven'", std::nullopt, std::nullopt, "seven"},
+        {"Fraction", "int", "2.5", std::nullopt, 2.5f, std::nullopt},
+        {"IntTooBig", "int", "4294967296", std::nullopt, 4294967296.0f, "4294967296"},
+        {"Colour", "colour", "'red'", std::nullopt, std::nullopt, "red"},  // unknown kind
+        {"StringAsBlob", "string", "x'00ff'", std::nullopt, std::nullopt, std::nullopt},
+    };
     {
         RawDb db(DbPath());
         ASSERT_TRUE(db.Exec("PRAGMA ignore_check_constraints = ON"));
-        ASSERT_TRUE(
-            db.Exec("INSERT INTO prefs VALUES ('Colour', 'colour', 'red'),"  // unknown kind
-                    " ('IntAsText', 'int', 'seven'),"
-                    " ('FloatAsInt', 'float', 3),"
-                    " ('StringAsBlob', 'string', x'00ff'),"
-                    " ('IntTooBig', 'int', 4294967296),"
-                    " (NULL, 'int', 1),"
-                    " ('GoodText', 'string', 'ok')"));
+        for (const Case& c : cases)
+            ASSERT_TRUE(db.Exec(std::string("INSERT INTO prefs VALUES ('") + c.key + "', '" + c.kind + "', " + c.value +
+                                ")"))
+                << c.key;
+        ASSERT_TRUE(db.Exec("INSERT INTO prefs VALUES (NULL, 'int', 1)"));
     }
     lines.clear();
     {
         SettingsStore s;
         ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
-        const std::map<std::string, SettingsStore::Value, std::less<>> good = {
+        const std::map<std::string, SettingsStore::Value, std::less<>> agreeing = {
             {"Good", 1}, {"GoodText", std::string("ok")}};
-        EXPECT_EQ(s.All(), good);
-        EXPECT_EQ(lines.size(), 6u);
-        for (const char* key : {"Colour", "IntAsText", "FloatAsInt", "StringAsBlob", "IntTooBig"})
-            EXPECT_TRUE(Logged(key)) << key;
+        EXPECT_EQ(s.All(), agreeing);
+        EXPECT_EQ(lines.size(), std::size(cases) + 1);  // one line per odd row, the null key too
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_TRUE(Logged(std::string("'") + c.key + "'"));
+            EXPECT_TRUE(s.HasKey(c.key)) << "a default must not be written over it";
+            EXPECT_EQ(s.GetInt(c.key, -1), c.asInt.value_or(-1));
+            EXPECT_EQ(s.GetFloat(c.key, -2.5f), c.asFloat.value_or(-2.5f));
+            EXPECT_EQ(s.GetString(c.key, "def"), c.asString.value_or("def"));
+        }
+        EXPECT_TRUE(Logged("read stored key 'LevelIndex' as int 30"));
+        EXPECT_TRUE(Logged("stored key 'IntAsText' does not read as int"));
         EXPECT_TRUE(CorruptFiles(Dir()).empty());
-        // The game can still save, and deleting a skipped key clears its row.
+        // The game writes what it read; a row it cannot read is only replaced by a real write.
+        s.SetInt("LevelIndex", s.GetInt("LevelIndex", 1));
+        s.SetInt("IntAsText", 1);
         s.DeleteKey("Colour");
-        s.SetInt("Good", 2);
         ASSERT_TRUE(s.Save());
     }
     RawDb db(DbPath(), SQLITE_OPEN_READONLY);
+    EXPECT_EQ(db.Text("SELECT kind || ':' || typeof(value) || ':' || value FROM prefs WHERE key = 'LevelIndex'")
+                  .value_or(""),
+              "int:integer:30");
     EXPECT_EQ(db.Text("SELECT count(*) FROM prefs WHERE key = 'Colour'").value_or(""), "0");
-    EXPECT_EQ(db.Text("SELECT value FROM prefs WHERE key = 'Good'").value_or(""), "2");
+    EXPECT_EQ(db.Text("SELECT kind || ':' || typeof(value) FROM prefs WHERE key = 'TotalMoney'").value_or(""),
+              "string:integer")
+        << "untouched until the game writes it";
+    // Every odd row has its exact copy, once, however often the store is opened.
+    EXPECT_EQ(db.Text("SELECT count(*) FROM prefs_kept").value_or(""), std::to_string(std::size(cases) + 1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(db.Text(std::string("SELECT count(*) FROM prefs_kept WHERE key = '") + c.key + "' AND kind = '" +
+                          c.kind + "' AND value IS " + c.value + " AND typeof(value) = typeof(" + c.value + ")")
+                      .value_or(""),
+                  "1");
+    }
+    EXPECT_EQ(db.Text("SELECT reason FROM prefs_kept WHERE key = 'IntAsText'").value_or(""), "kind int holds a text 'seven'");
+}
+
+TEST_F(SettingsStoreDisk, StoreThatRefusesWritesIsFoundAtOpen) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"prefs is a view", "CREATE VIEW prefs AS SELECT 'LevelIndex' AS key, 'int' AS kind, 4 AS value",
+         "cannot modify prefs because it is a view"},
+        {"a trigger refuses",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
+         "INSERT INTO prefs VALUES ('LevelIndex', 'int', 4);"
+         "CREATE TRIGGER full BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no room left'); END",
+         "no room left"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            RawDb db(dir.Path() + "/settings.db");
+            ASSERT_TRUE(db.Exec(c.sql));
+        }
+        lines.clear();
+        SettingsStore s;
+        ASSERT_EQ(s.Open(dir.Path(), Log()), OpenResult::ReadOnly);
+        EXPECT_EQ(s.GetInt("LevelIndex"), 4) << "what is there can still be played";
+        EXPECT_EQ(s.SaveError(), c.why);
+        EXPECT_TRUE(Logged("cannot be written (" + std::string(c.why) + "); progress will not be saved"));
+        s.SetInt("LevelIndex", 5);
+        EXPECT_FALSE(s.Save());
+        EXPECT_NE(s.SaveError().find(c.why), std::string::npos) << s.SaveError();
+        EXPECT_TRUE(CorruptFiles(dir.Path()).empty());
+    }
+}
+
+TEST_F(SettingsStoreDisk, DatabaseWithoutPrefsIsSaidAndItsTablesLeftAlone) {
+    {
+        RawDb db(DbPath());
+        ASSERT_TRUE(db.Exec("CREATE TABLE scores(name, points); INSERT INTO scores VALUES ('ann', 5)"));
+    }
+    {
+        SettingsStore s;
+        ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+        EXPECT_TRUE(Logged("held no prefs table (it has scores); started fresh settings in it")) << lines.size();
+        s.SetInt("a", 1);
+        ASSERT_TRUE(s.Save());
+    }
+    lines.clear();
+    SettingsStore s;
+    ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    EXPECT_EQ(s.GetInt("a"), 1);
+    RawDb db(DbPath(), SQLITE_OPEN_READONLY);
+    EXPECT_EQ(db.Text("SELECT name || points FROM scores").value_or(""), "ann5");
 }
 
 namespace {
@@ -552,15 +651,32 @@ TEST_F(SettingsStoreDisk, FailedSaveRollsBackAndKeepsChangesForRetry) {
         ASSERT_TRUE(blocker.Exec("BEGIN IMMEDIATE"));  // holds the write lock
         lines.clear();
         EXPECT_FALSE(s.Save());
-        EXPECT_EQ(lines.size(), 1u);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("failed at begin: database is locked"), std::string::npos) << lines[0];
+        EXPECT_EQ(s.SaveError(), "begin: database is locked");
         EXPECT_TRUE(s.HasUnsavedChanges());
         EXPECT_EQ(blocker.Text("SELECT group_concat(key) FROM prefs").value_or(""), "a");
         ASSERT_TRUE(blocker.Exec("ROLLBACK"));
     }
     EXPECT_TRUE(s.Save());
     EXPECT_FALSE(s.HasUnsavedChanges());
-    RawDb db(DbPath(), SQLITE_OPEN_READONLY);
-    EXPECT_EQ(db.Text("SELECT group_concat(key || '=' || value) FROM prefs").value_or(""), "b=2");
+    EXPECT_EQ(s.SaveError(), "");
+    {
+        RawDb db(DbPath(), SQLITE_OPEN_READONLY);
+        EXPECT_EQ(db.Text("SELECT group_concat(key || '=' || value) FROM prefs").value_or(""), "b=2");
+    }
+    // A refusal inside the transaction reports the refusing call's own words.
+    {
+        RawDb db(DbPath());
+        ASSERT_TRUE(db.Exec("CREATE TRIGGER full BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no room left'); END"));
+    }
+    s.SetInt("c", 3);
+    lines.clear();
+    EXPECT_FALSE(s.Save());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("failed at write: no room left"), std::string::npos) << lines[0];
+    EXPECT_EQ(s.SaveError(), "write: no room left");
+    EXPECT_TRUE(s.HasUnsavedChanges());
 }
 
 // Saves during play hand the transaction to the store's writer: a disk that is busy (here another

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -338,6 +340,7 @@ TEST(Replay, RecordingPlaysBackTheSameFramesAndDeltas) {
         ASSERT_TRUE(rec.Ok()) << rec.Error();
         for (double d : deltas) seen.push_back(rec.Next(d));
         EXPECT_EQ(rec.FramesWritten(), 7);
+        rec.WriteEnd(1);
     }
     std::string error;
     auto replay = ReplayInput::Open(file.Path(), error);
@@ -360,77 +363,135 @@ TEST(Replay, RecordingPlaysBackTheSameFramesAndDeltas) {
     EXPECT_FALSE(after.held || after.pressed || after.released);
 }
 
-TEST(Replay, MalformedFilesAreRefusedWithTheLine) {
+TEST(Replay, MalformedOrCutFilesAreRefusedWithTheLine) {
     const std::string ok = "0.016 1 1 0 10 20 0 0 1 0\n";
+    const std::string end1 = "end 1 0123456789abcdef\n";
+    const std::string v3 = "hdinput 3\n";
     struct Case {
         std::string text;
         const char* where;
     } cases[] = {
-        {"", "r.txt:1:"},
-        {"\x01\x02garbage", "r.txt:1:"},
-        {"hdinput 3\n" + ok, "r.txt:1:"},
-        {"hdinput 1\nseed 5\n" + ok, "r.txt:2:"},  // version 1 has no seed lines
-        {"hdinput 2\n" + ok + "seed 5\n", "r.txt:3:"},  // the start comes before the frames
-        {"hdinput 2\nseed 5\nseed 6\n", "r.txt:3:"},
-        {"hdinput 2\nscene -1\n", "r.txt:2:"},
-        {"hdinput 2\n" + ok + "hash 1 12345\n", "r.txt:3:"},              // not 16 digits
-        {"hdinput 2\n" + ok + "hash 1 0123456789abcdeg\n", "r.txt:3:"},   // not hex
-        {"hdinput 2\n" + ok + "hash 2 0123456789abcdef\n", "r.txt:3:"},   // not after its frame
-        {"hdinput 2\n" + ok + "hash 1 0123456789abcdef\nhash 1 0123456789abcdef\n", "r.txt:4:"},
-        {"hdinput 1\n" + ok + "0.016 1 1 0 10 20 0 0 1\n", "r.txt:3:"},  // a field short
-        {"hdinput 1\n0.016 1 1 0 10 nan 0 0 1 0\n", "r.txt:2:"},         // not finite
-        {"hdinput 1\n0.016 2 1 0 10 20 0 0 1 0\n", "r.txt:2:"},          // flag not 0/1
-        {"hdinput 1\n-1 1 1 0 10 20 0 0 1 0\n", "r.txt:2:"},             // negative delta
-        {"hdinput 1\n0.016 1 1 0 10 20 0 0 -3 0\n", "r.txt:2:"},         // negative touches
-        {"hdinput 1\n0.016 1 1 0 1e99 20 0 0 1 0\n", "r.txt:2:"},        // out of float range
-        {"hdinput 1\n" + ok + "0.016 1 1 0 10 20 0 0 1 0 extra\n", "r.txt:3:"},
+        {"", "r.txt:1: empty file"},
+        {"\x01\x02garbage", "r.txt:1: not a replay file"},
+        {"hdinput 4\n" + ok + end1, "r.txt:1: replay format version 4 is not supported"},
+        {"hdinput 2\n" + ok, "r.txt:1: replay format version 2 was written by an older build"},
+        {v3 + ok + "seed 5\n" + end1, "r.txt:3:"},  // the start comes before the frames
+        {v3 + "seed 5\nseed 6\n", "r.txt:3:"},
+        {v3 + "scene -1\n", "r.txt:2:"},
+        {v3 + "content 12345\n", "r.txt:2: bad content line"},
+        {v3 + "game\n", "r.txt:2: bad game line"},
+        {v3 + "prefs 2\npref int :a 1\n" + ok + end1, "r.txt:4: fewer \"pref\" lines"},
+        {v3 + "prefs 1\npref int :a 1\npref int :b 1\n", "r.txt:4: more \"pref\" lines"},
+        {v3 + "prefs 2\npref int :a 1\npref string :a :x\n", "r.txt:4: a key given twice"},
+        {v3 + "prefs 1\npref int :a 1.5\n", "r.txt:3: bad pref line"},
+        {v3 + "prefs 1\npref string :a %41\n", "r.txt:3: bad pref line"},  // no ':' before the value
+        {v3 + "prefs 1\npref string :a :%4\n", "r.txt:3: bad pref line"},  // half an escape
+        {v3 + "pref int :a 1\n", "r.txt:2: \"pref\" outside"},
+        {v3 + ok + "hash 1 12345\n", "r.txt:3:"},             // not 16 digits
+        {v3 + ok + "hash 1 0123456789abcdeg\n", "r.txt:3:"},  // not hex
+        {v3 + ok + "hash 2 0123456789abcdef\n", "r.txt:3:"},  // not after its frame
+        {v3 + ok + "hash 1 0123456789abcdef\nhash 1 0123456789abcdef\n", "r.txt:4:"},
+        {v3 + ok + "hash 1 0123456789abcdef\nend 1 0123456789abcdee\n", "r.txt:4: the end line disagrees"},
+        {v3 + ok + "0.016 1 1 0 10 20 0 0 1\n", "r.txt:3:"},  // a field short
+        {v3 + "0.016 1 1 0 10 nan 0 0 1 0\n", "r.txt:2:"},    // not finite
+        {v3 + "0.016 2 1 0 10 20 0 0 1 0\n", "r.txt:2:"},     // flag not 0/1
+        {v3 + "-1 1 1 0 10 20 0 0 1 0\n", "r.txt:2:"},        // negative delta
+        {v3 + "0.016 1 1 0 10 20 0 0 -3 0\n", "r.txt:2:"},    // negative touches
+        {v3 + "0.016 1 1 0 1e99 20 0 0 1 0\n", "r.txt:2:"},   // out of float range
+        {v3 + ok + "0.016 1 1 0 10 20 0 0 1 0 extra\n", "r.txt:3:"},
+        // Cut short: at a line end, inside the end line, or with a frame after the end.
+        {v3 + ok, "r.txt:2: the file ends before its \"end\" line"},
+        {v3 + ok + ok + "hash 2 0123456789abcdef\n", "r.txt:4: the file ends before"},
+        {v3 + ok + "end 1 0123456789ab\n", "r.txt:3: bad end line"},
+        {v3 + ok + "end 0 0123456789abcdef\n", "r.txt:3: end of frame 0 after frame 1"},
+        {v3 + ok + end1 + ok, "r.txt:4: a line after the end line"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_EQ(ReplayInput::Parse(c.text, "r.txt", error), nullptr) << c.text;
         EXPECT_EQ(error.rfind(c.where, 0), 0u) << error;
     }
+    // Windows line endings and a run of no frames are fine.
     std::string error;
-    EXPECT_EQ(ReplayInput::Open("/nonexistent/dir/replay.txt", error), nullptr);
-    EXPECT_NE(error.find("/nonexistent/dir/replay.txt"), std::string::npos);
-    // Windows line endings and a header alone are fine.
-    EXPECT_NE(ReplayInput::Parse("hdinput 1\r\n0.016 1 1 0 10 20 0 0 1 0\r\n", "r.txt", error), nullptr)
+    EXPECT_NE(ReplayInput::Parse("hdinput 3\r\n0.016 1 1 0 10 20 0 0 1 0\r\nend 1 0123456789abcdef\r\n", "r.txt", error),
+              nullptr)
         << error;
-    EXPECT_NE(ReplayInput::Parse("hdinput 1\n", "r.txt", error), nullptr) << error;
+    EXPECT_NE(ReplayInput::Parse("hdinput 3\nend 0 0123456789abcdef\n", "r.txt", error), nullptr) << error;
+}
+
+TEST(Replay, OnlyBoundedRegularFilesAreRead) {
+    char tmpl[] = "/tmp/hd-replay-dir-XXXXXX";
+    const std::string dir = ::mkdtemp(tmpl);
+    const std::string fifo = dir + "/fifo", big = dir + "/big";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << "hdinput 3\n";
+    }
+    std::filesystem::resize_file(big, static_cast<uintmax_t>(hd::kMaxReplayBytes) + 1);  // sparse
+    struct Case {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {dir, "is a directory, not a replay file"},
+        {"/dev/zero", "is a device, not a replay file"},
+        {fifo, "is a pipe, not a replay file"},  // nobody writes to it: must not wait
+        {big, "is more than a replay file may hold"},
+        {dir + "/absent", "cannot open the replay file"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(ReplayInput::Open(c.path, error), nullptr) << c.path;
+        EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Replay, RecordingCarriesItsStartAndStateHashes) {
     ScriptedInput script;
     script.Hold({10, 20}, 3);
     TempFile file;
+    RecordingInfo info;
+    info.gameVersion = "1.2 beta";
+    info.contentHash = 0x00000000000000ffull;
+    info.seed = 18446744073709551615ull;
+    info.scene = 4;
+    info.prefs = ReplayInput::Prefs{{"Level Index", 30},
+                                   {"", std::string("empty key")},
+                                   {"Text", std::string("a b%c\n\x01\xC3\xA9")},
+                                   {"Empty", std::string()},
+                                   {"Inf", -std::numeric_limits<float>::infinity()},
+                                   {"Gain", 0.93f}};
     {
-        InputRecorder rec(script, file.Path(), RecordingInfo{18446744073709551615ull, 4});
+        InputRecorder rec(script, file.Path(), info);
         rec.WriteHash(0, 0);
         rec.Next(0.5);
         rec.Next(0.25);
         rec.WriteHash(2, 0xFEDCBA9876543210ull);
         rec.Next(0.125);
+        rec.WriteEnd(0x1111);
+        rec.Next(0.125);  // after the end: passed through, not written
+        rec.WriteHash(4, 1);
     }
     std::string error;
     auto replay = ReplayInput::Open(file.Path(), error);
     ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->GameVersion(), "1.2 beta");
+    EXPECT_EQ(replay->ContentHash(), 0xffu);
     EXPECT_EQ(replay->Seed(), 18446744073709551615ull);
     EXPECT_EQ(replay->Scene(), 4);
+    ASSERT_TRUE(replay->StartPrefs());
+    EXPECT_EQ(*replay->StartPrefs(), *info.prefs);
     ASSERT_EQ(replay->FrameCount(), 3u);
     EXPECT_EQ(replay->Frames()[2].delta, 0.125);
-    ASSERT_EQ(replay->Checkpoints().size(), 2u);
+    ASSERT_EQ(replay->Checkpoints().size(), 3u);
     EXPECT_EQ(replay->Checkpoints()[0].frame, 0);
     EXPECT_EQ(replay->Checkpoints()[0].hash, 0u);
     EXPECT_EQ(replay->Checkpoints()[1].frame, 2);
     EXPECT_EQ(replay->Checkpoints()[1].hash, 0xFEDCBA9876543210ull);
-
-    // Version 1 files still play, with nothing to check.
-    replay = ReplayInput::Parse("hdinput 1\n0.016 1 1 0 10 20 0 0 1 0\n", "r.txt", error);
-    ASSERT_TRUE(replay) << error;
-    EXPECT_FALSE(replay->Seed());
-    EXPECT_FALSE(replay->Scene());
-    EXPECT_TRUE(replay->Checkpoints().empty());
-    EXPECT_EQ(replay->FrameCount(), 1u);
+    EXPECT_EQ(replay->Checkpoints()[2].frame, 3);
+    EXPECT_EQ(replay->FinalHash(), 0x1111u);
 }
 
 }  // namespace

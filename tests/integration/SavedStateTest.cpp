@@ -164,6 +164,7 @@ TEST_F(SavedState, FuzzedRecordsNeverCrashALevelLoad) {
         const int level = fuzz.Level();
         store->SetString("MiniKey", fuzz.Draw(3) ? fuzz.Fields(fuzz.Draw(20)) : fuzz.LevelKey());
         store->SetString("UnderMiniKey", fuzz.Fields(fuzz.Draw(20)));
+        store->SetString("KeyBoss", fuzz.Fields(fuzz.Draw(8)));
         SCOPED_TRACE("\"" + key + "\" at level " + std::to_string(level));
         // Every tenth load plays past the first release of the queue.
         LoadLevelWith(key, level, i % 10 == 0 ? 4 * 60 : 3);

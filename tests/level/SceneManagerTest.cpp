@@ -219,12 +219,12 @@ TEST_F(SceneManagerTest, TypeAdjustments) {
 
 TEST_F(SceneManagerTest, BossLevelReadsTheMiniKeysAndSpawnsTheBody) {
     Saved(10, "11.5-6-8-6-7-10-5-3-0-5-11-1-3-2-7");
-    store->SetString("MiniKey", "3-x-7--2-5");
+    store->SetString("MiniKey", "3-7-2-5-0-1-2-3-4-5-6-7-0-1-7");
     store->SetString("UnderMiniKey", "");
     SceneManager* sm = SpawnDirector();
-    EXPECT_EQ(sm->miniCodes, std::vector<std::string>({"3", "7", "2", "5"}))
-        << "unreadable fields are dropped";
-    EXPECT_TRUE(sm->underMiniCodes.empty());
+    EXPECT_EQ(hd::JoinRecord(sm->miniCodes), "3-7-2-5-0-1-2-3-4-5-6-7-0-1-7");
+    EXPECT_TRUE(sm->underMiniCodes.empty()) << "without a generator a broken list gives no parts";
+    EXPECT_EQ(LinesWith("UnderMiniKey \"\" is not a part list"), 1);
     const hd::Rgba fog = sm->fog->startColor;
     EXPECT_FLOAT_EQ(fog.a, 50.0f / 255.0f);
     EXPECT_EQ(fog.r + fog.g + fog.b, 0.0f);
@@ -493,6 +493,46 @@ TEST_F(SceneManagerTest, MalformedLevelKeyWithoutVarsManagerPlaysALevelOneKey) {
     EXPECT_EQ(sm->typeLevel, 1);
     EXPECT_EQ(sm->maxSceneCountEnemies, 11);
     EXPECT_FLOAT_EQ(sm->otherMultiplier, 1.0f);
+}
+
+// Mini keys hold fifteen part indices below the generator's limit for the level (or the one
+// it holds now, which only grows); anything else is regenerated, stored and logged.
+TEST_F(SceneManagerTest, BrokenMiniKeysAreRegeneratedForTheLevel) {
+    const std::string good = "7-7-7-7-7-7-7-7-7-7-7-7-7-7-7";
+    struct Case {
+        int level;
+        std::string key;
+        bool kept;
+    } cases[] = {
+        {5, good, true},
+        {5, "8-7-7-7-7-7-7-7-7-7-7-7-7-7-7", false},   // 8 is past the level-5 limit of 8 parts
+        {55, "16-7-7-7-7-7-7-7-7-7-7-7-7-7-7", true},  // but not from level 55
+        {55, "17-7-7-7-7-7-7-7-7-7-7-7-7-7-7", false},
+        {5, "7-7-7-7-7-7-7-7-7-7-7-7-7-7", false},  // 14 fields
+        {5, good + "-7", false},
+        {5, "", false},
+        {5, "7-7-7-7-7-7-7-x-7-7-7-7-7-7-7", false},
+        {5, "7-7-7-7-7-7-7--7-7-7-7-7-7-7", false},
+        {5, "-1-7-7-7-7-7-7-7-7-7-7-7-7-7", false},
+        {5, "99999999999-7-7-7-7-7-7-7-7-7-7-7-7-7-7", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + " at level " + std::to_string(c.level));
+        NewWorld();
+        Saved(c.level, "10-6-8-6-7-10-5-3-0-5-11-1-0-0-5");
+        store->SetString("MiniKey", c.key);
+        store->SetString("UnderMiniKey", "6-6-6-6-6-6-6-6-6-6-6-6-6-6-6");
+        AddVars();
+        SceneManager* sm = SpawnDirector();
+        const std::string stored = store->GetString("MiniKey");
+        EXPECT_EQ(hd::JoinRecord(sm->miniCodes), stored);
+        EXPECT_EQ(stored == c.key, c.kept);
+        EXPECT_EQ(LinesWith("MiniKey \"" + c.key + "\" is not a part list: regenerated"), c.kept ? 0 : 1);
+        const int limit = c.level >= 55 ? 17 : 8;
+        ASSERT_EQ(sm->miniCodes.size(), 15u);
+        for (const std::string& f : sm->miniCodes) EXPECT_LT(std::stoi(f), limit);
+        EXPECT_EQ(store->GetString("UnderMiniKey"), "6-6-6-6-6-6-6-6-6-6-6-6-6-6-6");
+    }
 }
 
 TEST_F(SceneManagerTest, FuzzedLevelKeysNeverCrash) {

@@ -19,6 +19,27 @@ void AppendFlag(std::string& s, bool b) {
 
 }  // namespace
 
+std::string EscapeReplayToken(std::string_view text) {
+    std::string out = ":";
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == '%' || c == 0x7f) {
+            out.push_back('%');
+            out.push_back("0123456789abcdef"[c >> 4]);
+            out.push_back("0123456789abcdef"[c & 0xF]);
+        } else {
+            out.push_back(ch);
+        }
+    }
+    return out;
+}
+
+std::string FormatHash(uint64_t hash) {
+    std::string hex(16, '0');
+    for (int i = 0; i < 16; ++i) hex[static_cast<size_t>(i)] = "0123456789abcdef"[(hash >> (60 - 4 * i)) & 0xF];
+    return hex;
+}
+
 std::string FormatInputLine(const InputFrame& f, double delta) {
     std::string s;
     s.reserve(64);
@@ -47,8 +68,26 @@ InputRecorder::InputRecorder(InputSource& inner, const std::string& path, const 
         return;
     }
     out_ << kInputFileMagic << ' ' << kInputFileVersion << '\n';
+    if (!info.gameVersion.empty()) out_ << "game " << EscapeReplayToken(info.gameVersion) << '\n';
+    if (info.contentHash) out_ << "content " << FormatHash(*info.contentHash) << '\n';
     if (info.seed) out_ << "seed " << *info.seed << '\n';
     if (info.scene) out_ << "scene " << *info.scene << '\n';
+    if (info.prefs) {
+        out_ << "prefs " << info.prefs->size() << '\n';
+        for (const auto& [key, v] : *info.prefs) {
+            std::string line = "pref ";
+            if (const int* i = std::get_if<int>(&v)) {
+                line += "int " + EscapeReplayToken(key) + " ";
+                AppendNumber(line, *i);
+            } else if (const float* f = std::get_if<float>(&v)) {
+                line += "float " + EscapeReplayToken(key) + " ";
+                AppendNumber(line, *f);
+            } else {
+                line += "string " + EscapeReplayToken(key) + " " + EscapeReplayToken(std::get<std::string>(v));
+            }
+            out_ << line << '\n';
+        }
+    }
     if (!out_) error_ = "cannot write the recording " + path;
 }
 
@@ -58,7 +97,7 @@ InputRecorder::~InputRecorder() {
 
 InputFrame InputRecorder::Next(double realDelta) {
     InputFrame f = inner_.Next(realDelta);
-    if (Ok()) {
+    if (Ok() && !ended_) {
         out_ << FormatInputLine(f, realDelta) << '\n';
         ++frames_;
         // A crash should lose at most a second of input.
@@ -69,12 +108,16 @@ InputFrame InputRecorder::Next(double realDelta) {
 }
 
 void InputRecorder::WriteHash(long long frame, uint64_t hash) {
-    if (!Ok()) return;
-    char hex[17];
-    for (int i = 0; i < 16; ++i) hex[i] = "0123456789abcdef"[(hash >> (60 - 4 * i)) & 0xF];
-    hex[16] = 0;
-    out_ << "hash " << frame << ' ' << hex << '\n';
+    if (!Ok() || ended_) return;
+    out_ << "hash " << frame << ' ' << FormatHash(hash) << '\n';
     if (!out_) error_ = "cannot write the recording " + path_;
+}
+
+void InputRecorder::WriteEnd(uint64_t hash) {
+    if (!Ok() || ended_) return;
+    out_ << "end " << frames_ << ' ' << FormatHash(hash) << '\n';
+    ended_ = true;
+    Flush();
 }
 
 void InputRecorder::Flush() {

@@ -1,27 +1,41 @@
 #pragma once
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/input/InputFrame.h"
+#include "engine/store/SettingsStore.h"
 
 namespace hd {
 
 // Replay files are text: a header line "<kInputFileMagic> <version>", then one line per frame:
 //   delta held pressed released x y dx dy touchCount pause
 // with the frame delta in seconds, flags as 0/1 and floats written so they read back exactly.
-// Version 2 adds "seed N" and "scene N" lines before the frames and "hash F H" lines (H: 16 hex
-// digits of World::StateHash after frame F) right after the F-th frame line.
+// Before the first frame: "game V" (the build), "content H" (ContentHash of the data), "seed N",
+// "scene N" and "pref <int|float|string> :<key> :<value>" lines (the saved state the run started
+// from; key and value percent-escaped). "hash F H" (H: 16 hex digits of World::StateHash after
+// frame F) follows the F-th frame line, and the last line is "end F H" with the frame count and
+// the final state hash: a file without it was cut short.
 inline constexpr std::string_view kInputFileMagic = "hdinput";
-inline constexpr int kInputFileVersion = 2;
+inline constexpr int kInputFileVersion = 3;
+// Larger files are refused unread; an hour of frames takes about 10 MB.
+inline constexpr long long kMaxReplayBytes = 256ll << 20;
 
 // The run a recording starts from; absent parts are not written.
 struct RecordingInfo {
+    std::string gameVersion;
+    std::optional<uint64_t> contentHash;
     std::optional<uint64_t> seed;
     std::optional<int> scene;
+    std::optional<std::map<std::string, SettingsStore::Value, std::less<>>> prefs;
 };
+
+// Percent-escapes spaces, '%', control bytes and DEL, behind a ':' so that empty text is a token.
+std::string EscapeReplayToken(std::string_view text);
+std::string FormatHash(uint64_t hash);
 
 // One frame as a line of the replay format (no newline).
 std::string FormatInputLine(const InputFrame& f, double delta);
@@ -44,6 +58,8 @@ public:
     InputFrame Next(double realDelta) override;
     // The state hash after the frame count given (the frames written so far).
     void WriteHash(long long frame, uint64_t hash);
+    // The closing line: the frames written and the final state hash. Nothing is written after it.
+    void WriteEnd(uint64_t hash);
     void Flush();
 
 private:
@@ -52,6 +68,7 @@ private:
     std::ofstream out_;
     std::string error_;
     long long frames_ = 0;
+    bool ended_ = false;
 };
 
 }  // namespace hd

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/input/InputFrame.h"
+#include "engine/store/SettingsStore.h"
 
 namespace hd {
 
@@ -26,6 +28,8 @@ public:
     };
 
     // Null with a message naming the file and line when the file is unreadable or malformed.
+    // Only regular files up to kMaxReplayBytes are read: a directory, a device or a pipe is
+    // refused without waiting on it.
     static std::unique_ptr<ReplayInput> Open(const std::string& path, std::string& error);
     // Same, from the file's text; 'name' is used in messages.
     static std::unique_ptr<ReplayInput> Parse(std::string_view text, const std::string& name,
@@ -42,8 +46,19 @@ public:
     std::optional<uint64_t> Seed() const { return seed_; }
     std::optional<int> Scene() const { return scene_; }
     const std::vector<Checkpoint>& Checkpoints() const { return checkpoints_; }
+    const std::string& GameVersion() const { return gameVersion_; }
+    std::optional<uint64_t> ContentHash() const { return contentHash_; }
+    // The saved state the recording started from, when it carries one.
+    using Prefs = std::map<std::string, SettingsStore::Value, std::less<>>;
+    const std::optional<Prefs>& StartPrefs() const { return prefs_; }
+    // The closing line: every frame and the final state hash (also the last checkpoint).
+    uint64_t FinalHash() const { return finalHash_; }
 
 private:
+    std::string gameVersion_;
+    std::optional<uint64_t> contentHash_;
+    std::optional<Prefs> prefs_;
+    uint64_t finalHash_ = 0;
     std::vector<Frame> frames_;
     std::vector<Checkpoint> checkpoints_;
     std::optional<uint64_t> seed_;

@@ -11,6 +11,7 @@
 #include "engine/data/JsonMerge.h"
 #include "engine/data/ObjectBuilder.h"
 #include "engine/data/TemplateLibrary.h"
+#include "engine/data/TextTable.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/reflect/Reflect.h"
@@ -89,6 +90,8 @@ void World::Construct(const WorldOptions& options) {
     time_.fixedDelta = project_.fixedStep;
     screenSize_ = {static_cast<float>(project_.windowWidth), static_cast<float>(project_.windowHeight)};
     templates_ = std::make_unique<TemplateLibrary>(*this);
+    texts_ = std::make_unique<TextTable>();
+    if (!contentDir_.empty()) texts_->LoadDir(contentDir_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     events_ = std::make_unique<EventSystem>(*this);
     audio_ = std::make_unique<AudioSystem>(*this);
@@ -805,6 +808,7 @@ void World::LoadSceneNow(int buildIndex) {
     }
     TearDownScene();
     sceneIndex_ = buildIndex;
+    ++sceneLoads_;
     LoadSceneFile(project_.scenes[static_cast<size_t>(buildIndex)]);
 }
 

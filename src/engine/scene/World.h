@@ -17,6 +17,7 @@ namespace hd {
 
 class SettingsStore;
 class TemplateLibrary;
+class TextTable;
 class PhysicsWorld;
 class EventSystem;
 class AudioSystem;
@@ -62,6 +63,8 @@ public:
     Logger& Log() { return log_; }
     void Log(std::string_view line) { log_.Write(line); }
     TemplateLibrary& Templates() { return *templates_; }
+    // The player-readable texts (<content>/text); game code reads them through its lookup.
+    TextTable& Texts() { return *texts_; }
     const Project& GetProject() const { return project_; }
     Project& MutableProject() { return project_; }
     PhysicsWorld& Physics() { return *physics_; }
@@ -108,6 +111,8 @@ public:
     void LoadSceneNow(int buildIndex);
     void LoadSceneFile(const std::string& file);  // relative to the content dir, or absolute
     int ActiveSceneIndex() const { return sceneIndex_; }
+    // How many scenes have been loaded so far (a reload of the same scene counts).
+    long long SceneLoads() const { return sceneLoads_; }
     bool IsTearingDown() const { return tearingDown_; }
     bool HasPendingSceneLoad() const { return pendingScene_ >= 0; }
 
@@ -182,6 +187,7 @@ private:
     std::unique_ptr<SettingsStore> ownedStore_;
     SettingsStore* store_ = nullptr;
     std::unique_ptr<TemplateLibrary> templates_;
+    std::unique_ptr<TextTable> texts_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<AudioSystem> audio_;
@@ -204,6 +210,7 @@ private:
     uint64_t creationCounter_ = 0;
     double accumulator_ = 0;
     int sceneIndex_ = -1;
+    long long sceneLoads_ = 0;
     int pendingScene_ = -1;
     bool tearingDown_ = false;
     bool quitRequested_ = false;

@@ -5,11 +5,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,14 +48,18 @@ int Prepare(sqlite3* db, const char* sql, Stmt& out) {
     return rc;
 }
 
-// Runs constant SQL to completion; rows (PRAGMA output) are discarded.
-int Exec(sqlite3* db, const char* sql) {
+// Runs constant SQL to completion; rows (PRAGMA output) are discarded. On failure `err` gets
+// the connection's message, read before the statement is finalized (which would reset it).
+int Exec(sqlite3* db, const char* sql, std::string* err = nullptr) {
     Stmt s;
     int rc = Prepare(db, sql, s);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        }
+        if (rc == SQLITE_DONE) return SQLITE_OK;
     }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    if (err) *err = sqlite3_errmsg(db);
+    return rc;
 }
 
 std::string ColumnText(sqlite3_stmt* s, int col) {
@@ -163,8 +170,32 @@ Attempt OpenDatabase(const std::string& path, const std::function<void(std::stri
     }
     rc = Exec(db, "PRAGMA synchronous=FULL");
     if (rc != SQLITE_OK) return fail(Classify(db, rc, "synchronous", why));
+    std::string others;
+    bool hasPrefs = false;
+    {
+        Stmt q;
+        rc = Prepare(db,
+                     "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite_%' "
+                     "ORDER BY name",
+                     q);
+        if (rc != SQLITE_OK) return fail(Classify(db, rc, "schema", why));
+        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+            const std::string name = ColumnText(q.get(), 0);
+            if (name == "prefs") {
+                hasPrefs = true;
+            } else if (name != "prefs_kept") {
+                others += (others.empty() ? "" : ", ") + name;
+            }
+        }
+        if (rc != SQLITE_DONE) return fail(Classify(db, rc, "schema", why));
+    }
     rc = Exec(db, kSchema);
     if (rc != SQLITE_OK) return fail(Classify(db, rc, "schema", why));
+    // Someone else's database at our path, or ours with the table dropped: say so, leave the
+    // other tables alone and keep the settings beside them.
+    if (!hasPrefs && !others.empty() && log)
+        log("settings: warning: " + path + " held no prefs table (it has " + others +
+            "); started fresh settings in it");
 
     *out = db;
     return Attempt::Ok;
@@ -237,6 +268,8 @@ SettingsStore::~SettingsStore() {
 
 void SettingsStore::Close() {
     SetBackgroundCommit(false);  // the last commit finishes first
+    for (KeptRow& k : kept_) k.Free();
+    kept_.clear();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -250,6 +283,9 @@ void SettingsStore::Close() {
 SettingsStore::OpenResult SettingsStore::Open(const std::string& dir, const LogFn& log) {
     Close();
     values_.clear();
+    loose_.clear();
+    looseReported_.clear();
+    saveError_.clear();
     dirty_.clear();
     clearAll_ = false;
     log_ = log;
@@ -296,17 +332,22 @@ SettingsStore::OpenResult SettingsStore::Open(const std::string& dir, const LogF
             sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             return Attempt::Ok;
         }
+        for (KeptRow& k : kept_) k.Free();
+        kept_.clear();
         const int rc = sqlite3_extended_errcode(db_);
         why = std::string("prefs table unreadable: ") + sqlite3_errmsg(db_);
         sqlite3_close_v2(db_);
         db_ = nullptr;
         values_.clear();
+        loose_.clear();
+        for (KeptRow& k : kept_) k.Free();
+        kept_.clear();
         return IsEnvironmentError(rc) ? Attempt::Failed : Attempt::Corrupt;
     };
 
     std::string why;
     Attempt a = attempt(why);
-    if (a == Attempt::Ok) return OpenResult::Ok;
+    if (a == Attempt::Ok) return CheckWritable() ? OpenResult::Ok : OpenResult::ReadOnly;
     if (a == Attempt::Failed) {
         say("cannot open " + path_ + " (" + why + "); settings will not be saved");
         Close();
@@ -328,7 +369,14 @@ SettingsStore::OpenResult SettingsStore::Open(const std::string& dir, const LogF
         Close();
         return OpenResult::Failed;
     }
-    return OpenResult::Recovered;
+    return CheckWritable() ? OpenResult::Recovered : OpenResult::ReadOnly;
+}
+
+void SettingsStore::KeptRow::Free() {
+    sqlite3_value_free(key);
+    sqlite3_value_free(kind);
+    sqlite3_value_free(value);
+    key = kind = value = nullptr;
 }
 
 bool SettingsStore::LoadAll() {
@@ -337,48 +385,207 @@ bool SettingsStore::LoadAll() {
     int rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = s.get();
-        auto skip = [&](const std::string& key, const std::string& reason) {
-            if (log_) log_("settings: skipped stored key '" + key + "': " + reason);
-        };
-        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
-            skip(ColumnText(row, 0), "key is not text");
-            continue;
-        }
+        const int type = sqlite3_column_type(row, 2);
         std::string key = ColumnText(row, 0);
         const std::string kind = ColumnText(row, 1);
-        const int type = sqlite3_column_type(row, 2);
+        auto keep = [&](const std::string& reason) {
+            KeptRow k;
+            k.key = sqlite3_value_dup(sqlite3_column_value(row, 0));
+            k.kind = sqlite3_value_dup(sqlite3_column_value(row, 1));
+            k.value = sqlite3_value_dup(sqlite3_column_value(row, 2));
+            k.reason = reason;
+            kept_.push_back(k);
+            if (log_) log_("settings: stored key '" + key + "': " + reason + "; kept a copy of the row in prefs_kept");
+        };
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+            keep("key is not text");
+            continue;
+        }
+        bool agrees = false;
         if (kind == "int" && type == SQLITE_INTEGER) {
             const sqlite3_int64 v = sqlite3_column_int64(row, 2);
-            if (v < INT_MIN || v > INT_MAX) {
-                skip(key, "int out of range");
-                continue;
+            if (v >= INT_MIN && v <= INT_MAX) {
+                values_.insert_or_assign(key, Value(static_cast<int>(v)));
+                agrees = true;
             }
-            values_.insert_or_assign(std::move(key), Value(static_cast<int>(v)));
         } else if (kind == "float" && type == SQLITE_FLOAT) {
-            values_.insert_or_assign(std::move(key),
-                                     Value(static_cast<float>(sqlite3_column_double(row, 2))));
+            const double v = sqlite3_column_double(row, 2);
+            // Infinities are kept as they are; a finite double past float range would not convert.
+            if (!std::isnan(v) && !(std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())) {
+                values_.insert_or_assign(key, Value(static_cast<float>(v)));
+                agrees = true;
+            }
         } else if (kind == "string" && type == SQLITE_TEXT) {
-            std::string v = ColumnText(row, 2);
-            values_.insert_or_assign(std::move(key), Value(std::move(v)));
-        } else if (kind != "int" && kind != "float" && kind != "string") {
-            skip(key, "unknown kind '" + kind + "'");
-        } else {
-            skip(key, "value of the wrong type for kind " + kind);
+            values_.insert_or_assign(key, Value(ColumnText(row, 2)));
+            agrees = true;
         }
+        if (agrees) continue;
+        Loose l;
+        l.kind = kind;
+        l.type = type;
+        static const char* const kTypeNames[] = {"", "an integer", "a real number", "a text", "a blob", "a null"};
+        std::string what;
+        switch (type) {
+            case SQLITE_INTEGER:
+                l.i = sqlite3_column_int64(row, 2);
+                what = std::to_string(l.i);
+                break;
+            case SQLITE_FLOAT:
+                l.d = sqlite3_column_double(row, 2);
+                what = ColumnText(row, 2);
+                break;
+            case SQLITE_TEXT:
+                l.text = ColumnText(row, 2);
+                what = "'" + (l.text.size() > 40 ? l.text.substr(0, 40) + "..." : l.text) + "'";
+                break;
+            default:
+                what = type == SQLITE_BLOB ? "a blob" : "null";
+                break;
+        }
+        const bool knownKind = kind == "int" || kind == "float" || kind == "string";
+        keep(std::string(knownKind ? "kind " : "unknown kind '") + kind + (knownKind ? "" : "'") + " holds " +
+             (type >= 1 && type <= 5 ? kTypeNames[type] : "a value") + (type <= SQLITE_TEXT ? " " + what : ""));
+        loose_.insert_or_assign(std::move(key), std::move(l));
     }
     return rc == SQLITE_DONE;
 }
 
+bool SettingsStore::CheckWritable() {
+    saveError_.clear();
+    std::string err;
+    auto run = [&]() -> int {
+        int rc = Exec(db_, "BEGIN IMMEDIATE", &err);
+        if (rc != SQLITE_OK) return rc;
+        if (!kept_.empty()) {
+            rc = Exec(db_,
+                      "CREATE TABLE IF NOT EXISTS prefs_kept(key, kind, value, reason TEXT, kept_at TEXT,"
+                      " UNIQUE(key, kind, value))",
+                      &err);
+            if (rc != SQLITE_OK) return rc;
+            Stmt put;
+            rc = Prepare(db_, "INSERT OR IGNORE INTO prefs_kept VALUES(?1, ?2, ?3, ?4, ?5)", put);
+            if (rc != SQLITE_OK) {
+                err = sqlite3_errmsg(db_);
+                return rc;
+            }
+            const std::string at = UtcStamp();
+            for (const KeptRow& k : kept_) {
+                sqlite3_reset(put.get());
+                sqlite3_bind_value(put.get(), 1, k.key);
+                sqlite3_bind_value(put.get(), 2, k.kind);
+                sqlite3_bind_value(put.get(), 3, k.value);
+                sqlite3_bind_text(put.get(), 4, k.reason.data(), static_cast<int>(k.reason.size()), SQLITE_STATIC);
+                sqlite3_bind_text(put.get(), 5, at.data(), static_cast<int>(at.size()), SQLITE_STATIC);
+                if ((rc = sqlite3_step(put.get())) != SQLITE_DONE) {
+                    err = sqlite3_errmsg(db_);
+                    return rc;
+                }
+            }
+        }
+        // The trial write goes through the same statement a save uses, then is undone.
+        if ((rc = Exec(db_, "SAVEPOINT trial", &err)) != SQLITE_OK) return rc;
+        {
+            Stmt put;
+            rc = Prepare(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, 'int', 0)", put);
+            if (rc == SQLITE_OK) {
+                static const char kProbe[] = "\x01write check";
+                sqlite3_bind_text(put.get(), 1, kProbe, -1, SQLITE_STATIC);
+                rc = sqlite3_step(put.get());
+                if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            }
+            if (rc != SQLITE_OK) {
+                err = sqlite3_errmsg(db_);
+                return rc;
+            }
+        }
+        if ((rc = Exec(db_, "ROLLBACK TO trial", &err)) != SQLITE_OK) return rc;
+        if ((rc = Exec(db_, "RELEASE trial", &err)) != SQLITE_OK) return rc;
+        return Exec(db_, "COMMIT", &err);
+    };
+    const int rc = run();
+    for (KeptRow& k : kept_) k.Free();
+    const bool hadKept = !kept_.empty();
+    kept_.clear();
+    if (rc == SQLITE_OK) return true;
+    if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+    saveError_ = err;
+    if (log_) {
+        log_("settings: " + path_ + " cannot be written (" + err + "); progress will not be saved");
+        if (hadKept) log_("settings: the rows listed above could not be copied to prefs_kept; they stay in prefs");
+    }
+    return false;
+}
+
+template <class T>
+std::optional<T> SettingsStore::ReadLoose(std::string_view key, const char* kindName) const {
+    const auto it = loose_.find(key);
+    if (it == loose_.end()) return std::nullopt;
+    const Loose& l = it->second;
+    std::optional<T> out;
+    auto trimmed = [&] {
+        std::string_view t = l.text;
+        while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
+        while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+        return t;
+    };
+    if constexpr (std::is_same_v<T, int>) {
+        long long v = 0;
+        bool ok = false;
+        if (l.type == SQLITE_INTEGER) {
+            v = l.i;
+            ok = true;
+        } else if (l.type == SQLITE_FLOAT && std::isfinite(l.d) && std::trunc(l.d) == l.d &&
+                   std::fabs(l.d) < 4e9) {
+            v = static_cast<long long>(l.d);
+            ok = true;
+        } else if (l.type == SQLITE_TEXT) {
+            const std::string_view t = trimmed();
+            const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+            ok = !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
+        }
+        if (ok && v >= INT_MIN && v <= INT_MAX) out = static_cast<int>(v);
+    } else if constexpr (std::is_same_v<T, float>) {
+        double v = 0;
+        bool ok = false;
+        if (l.type == SQLITE_INTEGER) {
+            v = static_cast<double>(l.i);
+            ok = true;
+        } else if (l.type == SQLITE_FLOAT) {
+            v = l.d;
+            ok = true;
+        } else if (l.type == SQLITE_TEXT) {
+            const std::string_view t = trimmed();
+            const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+            ok = !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
+        }
+        if (ok && std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) out = static_cast<float>(v);
+    } else {
+        if (l.type == SQLITE_TEXT) out = l.text;
+        if (l.type == SQLITE_INTEGER) out = std::to_string(l.i);
+    }
+    if (log_ && looseReported_.emplace(key).second) {
+        std::string shown;
+        if constexpr (std::is_same_v<T, std::string>)
+            shown = out ? "'" + *out + "'" : std::string();
+        else
+            shown = out ? std::to_string(*out) : std::string();
+        log_(out ? "settings: read stored key '" + std::string(key) + "' as " + kindName + " " + shown
+                 : "settings: stored key '" + std::string(key) + "' does not read as " + kindName +
+                       "; using the default (the row is kept in prefs_kept)");
+    }
+    return out;
+}
+
 int SettingsStore::GetInt(std::string_view key, int def) const {
     const auto it = values_.find(key);
-    if (it == values_.end()) return def;
+    if (it == values_.end()) return ReadLoose<int>(key, "int").value_or(def);
     const int* v = std::get_if<int>(&it->second);
     return v ? *v : def;
 }
 
 float SettingsStore::GetFloat(std::string_view key, float def) const {
     const auto it = values_.find(key);
-    if (it == values_.end()) return def;
+    if (it == values_.end()) return ReadLoose<float>(key, "float").value_or(def);
     const float* v = std::get_if<float>(&it->second);
     return v ? *v : def;
 }
@@ -387,15 +594,18 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view def)
     const auto it = values_.find(key);
     if (it != values_.end()) {
         if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+        return std::string(def);
     }
+    if (auto v = ReadLoose<std::string>(key, "string")) return *v;
     return std::string(def);
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
-    return values_.find(key) != values_.end();
+    return values_.find(key) != values_.end() || loose_.find(key) != loose_.end();
 }
 
 void SettingsStore::Set(std::string_view key, Value v) {
+    if (const auto it = loose_.find(key); it != loose_.end()) loose_.erase(it);
     values_.insert_or_assign(std::string(key), std::move(v));
     dirty_.emplace(key);
 }
@@ -421,11 +631,13 @@ void SettingsStore::DeleteKey(std::string_view key) {
     // Marked dirty even when unknown here: the disk may hold a row that failed to load.
     const auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
+    if (const auto l = loose_.find(key); l != loose_.end()) loose_.erase(l);
     dirty_.emplace(key);
 }
 
 void SettingsStore::DeleteAll() {
     values_.clear();
+    loose_.clear();
     dirty_.clear();
     clearAll_ = true;
 }
@@ -466,19 +678,22 @@ void SettingsStore::Restore(Batch& failed) {
     }
 }
 
-int SettingsStore::Commit(const Batch& batch, const char*& step) {
+int SettingsStore::Commit(const Batch& batch, const char*& step, std::string& msg) {
+    // The message is taken as each call fails: finalizing the statement afterwards resets it.
     step = "begin";
-    int rc = Exec(db_, "BEGIN IMMEDIATE");
+    int rc = Exec(db_, "BEGIN IMMEDIATE", &msg);
     if (rc != SQLITE_OK) return rc;
     if (batch.clearAll) {
         step = "clear";
-        if ((rc = Exec(db_, "DELETE FROM prefs")) != SQLITE_OK) return rc;
+        if ((rc = Exec(db_, "DELETE FROM prefs", &msg)) != SQLITE_OK) return rc;
     }
     Stmt del, put;
     step = "prepare";
-    if ((rc = Prepare(db_, "DELETE FROM prefs WHERE key = ?1", del)) != SQLITE_OK) return rc;
-    if ((rc = Prepare(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", put)) != SQLITE_OK)
+    if ((rc = Prepare(db_, "DELETE FROM prefs WHERE key = ?1", del)) != SQLITE_OK ||
+        (rc = Prepare(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", put)) != SQLITE_OK) {
+        msg = sqlite3_errmsg(db_);
         return rc;
+    }
     step = "write";
     for (const auto& [key, value] : batch.changes) {
         sqlite3_stmt* s = value ? put.get() : del.get();
@@ -498,10 +713,13 @@ int SettingsStore::Commit(const Batch& batch, const char*& step) {
             }
         }
         rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) return rc;
+        if (rc != SQLITE_DONE) {
+            msg = sqlite3_errmsg(db_);
+            return rc;
+        }
     }
     step = "commit";
-    return Exec(db_, "COMMIT");
+    return Exec(db_, "COMMIT", &msg);
 }
 
 // The store's writer thread: one batch waiting at most (later saves merge into it), one being
@@ -552,9 +770,11 @@ public:
 
     // The log lines gathered so far, without waiting; true when a commit failed since the last
     // call (its changes go with the next batch).
-    bool Poll(std::vector<std::string>& lines) {
+    bool Poll(std::vector<std::string>& lines, std::string& error) {
         std::lock_guard<std::mutex> lock(mutex_);
         lines.swap(lines_);
+        if (committed_) error = error_;  // else nothing new: the caller's stays as it is
+        committed_ = false;
         const bool f = failedSinceReport_;
         failedSinceReport_ = false;
         return f;
@@ -571,14 +791,16 @@ private:
             busy_ = true;
             lock.unlock();
             const char* step = "begin";
-            const int rc = store_.Commit(b, step);
             std::string why;
+            const int rc = store_.Commit(b, step, why);
             if (rc != SQLITE_OK) {
-                why = sqlite3_errmsg(store_.db_);
+                if (why.empty()) why = sqlite3_errstr(rc);
                 if (!sqlite3_get_autocommit(store_.db_)) Exec(store_.db_, "ROLLBACK");
             }
             lock.lock();
             busy_ = false;
+            error_ = rc == SQLITE_OK ? std::string() : std::string(step) + ": " + why;
+            committed_ = true;
             if (rc != SQLITE_OK) {
                 lines_.push_back("settings: save to " + store_.path_ + " failed at " + step + ": " + why);
                 failedSinceReport_ = true;
@@ -601,6 +823,8 @@ private:
     std::condition_variable wake_, done_;
     std::optional<Batch> waiting_, failed_;
     std::vector<std::string> lines_;
+    std::string error_;  // of the last commit; empty when it worked
+    bool committed_ = false;  // a commit ended since the last Poll
     bool busy_ = false;
     bool stop_ = false;
     bool failedSinceReport_ = false;
@@ -620,7 +844,7 @@ bool SettingsStore::WaitForCommits() {
     std::vector<std::string> lines;
     std::optional<Batch> failed = writer_->Drain(lines);
     std::vector<std::string> more;
-    writer_->Poll(more);  // clears the flag: this answer reports it
+    writer_->Poll(more, saveError_);  // clears the flag: this answer reports it
     if (log_)
         for (const std::string& l : lines) log_(l);
     if (failed) Restore(*failed);  // kept for the next save, as a failed save on this thread is
@@ -635,7 +859,8 @@ bool SettingsStore::Save() {
     }
     if (writer_) {
         std::vector<std::string> lines;
-        const bool failedBefore = writer_->Poll(lines);
+        // A failure shows here one save late: the notice in the game reads SaveError().
+        const bool failedBefore = writer_->Poll(lines, saveError_);
         if (log_)
             for (const std::string& l : lines) log_(l);
         if (HasUnsavedChanges()) writer_->Hand(TakeBatch());
@@ -643,14 +868,17 @@ bool SettingsStore::Save() {
     }
     Batch batch = TakeBatch();
     const char* step = "begin";
-    const int rc = Commit(batch, step);
+    std::string msg;
+    const int rc = Commit(batch, step, msg);
     if (rc != SQLITE_OK) {
-        const std::string msg = sqlite3_errmsg(db_);
+        if (msg.empty()) msg = sqlite3_errstr(rc);
         if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+        saveError_ = std::string(step) + ": " + msg;
         if (log_) log_("settings: save to " + path_ + " failed at " + step + ": " + msg);
         Restore(batch);
         return false;
     }
+    saveError_.clear();
     return true;
 }
 

@@ -7,14 +7,20 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
+struct sqlite3_value;
 
 namespace hd {
 
 // Persistent key-value settings: int, float and string values under text keys.
 // Reads of an absent key, or of a key holding another kind, give the default. Writes go to
 // memory; Save() writes every change since the last save in one transaction.
+// A stored row whose value disagrees with its kind (a hand edit: '30' as text under kind int)
+// is copied to the table prefs_kept and logged at open; reads convert it when it reads as the
+// kind asked for and give the default otherwise, and it stays on disk until the game writes
+// that key again.
 class SettingsStore {
 public:
     using Value = std::variant<int, float, std::string>;
@@ -26,10 +32,12 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    enum class OpenResult { Ok, Recovered, Locked, Failed };
+    enum class OpenResult { Ok, Recovered, Locked, Failed, ReadOnly };
     // Opens <dir>/settings.db (creating dir and file). A file that will not open or fails
     // PRAGMA quick_check is renamed to settings.db.corrupt-<UTC time>, a warning is logged and
     // a fresh store is used (Recovered). Another process holding the save dir gives Locked.
+    // A store that loads but refuses a trial write (read-only file, prefs not a table) gives
+    // ReadOnly: the values are there, SaveError() says why and every Save() fails.
     OpenResult Open(const std::string& dir, const LogFn& log);
     bool IsPersistent() const { return db_ != nullptr; }
     const std::string& Path() const { return path_; }
@@ -54,6 +62,8 @@ public:
     // Waits until every handed-over save is committed (a failed one is tried once more); false
     // (logged) when one could not be.
     bool WaitForCommits();
+    // Why the last save (or the trial write at open) failed; empty while saving works.
+    const std::string& SaveError() const { return saveError_; }
     bool HasUnsavedChanges() const { return !dirty_.empty() || clearAll_; }
     const std::map<std::string, Value, std::less<>>& All() const { return values_; }
 
@@ -63,13 +73,40 @@ private:
     // One save's changes, taken out of the change list.
     Batch TakeBatch();
     void Restore(Batch& failed);
-    // Runs one transaction on db_; SQLITE_OK or the code that stopped it, with the step in `step`.
-    int Commit(const Batch& batch, const char*& step);
+    // Runs one transaction on db_; SQLITE_OK or the code that stopped it, with the step in `step`
+    // and SQLite's message in `msg`.
+    int Commit(const Batch& batch, const char*& step, std::string& msg);
     void Set(std::string_view key, Value v);
     bool LoadAll();
     void Close();
 
+    // A row whose value disagrees with its kind, as found on disk.
+    struct Loose {
+        std::string kind;
+        int type = 0;  // SQLite storage class of the value
+        long long i = 0;
+        double d = 0;
+        std::string text;  // text values; a short description otherwise
+    };
+    template <class T>
+    std::optional<T> ReadLoose(std::string_view key, const char* kindName) const;
+    // A copy of a row, exactly as stored, waiting to be written to prefs_kept.
+    struct KeptRow {
+        sqlite3_value* key = nullptr;
+        sqlite3_value* kind = nullptr;
+        sqlite3_value* value = nullptr;
+        std::string reason;
+        void Free();
+    };
+    // Writes the kept rows and tries a write that is rolled back; false (SaveError set) when
+    // the file refuses.
+    bool CheckWritable();
+    std::vector<KeptRow> kept_;
+
     std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, Loose, std::less<>> loose_;
+    mutable std::set<std::string, std::less<>> looseReported_;  // one log line per key and run
+    std::string saveError_;
     std::set<std::string, std::less<>> dirty_;  // keys written or deleted since the last save
     bool clearAll_ = false;
     sqlite3* db_ = nullptr;

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+
+namespace hd {
+class TextLabel;
+}
+
+namespace game {
+
+// Shows the table text `id` on its object's text label in the saved language, and follows a
+// change of the id or of the language on the next frame.
+class LocalizedText : public hd::Component {
+public:
+    std::string id;
+
+    // Changes the id at once (code that reuses one label for several texts).
+    void SetId(const std::string& newId);
+    void Refresh();
+
+    void OnCreate() override;
+    void OnFrame() override;
+
+    static void Describe(hd::ClassBuilder<LocalizedText>& b);
+
+private:
+    bool warned_ = false;
+    std::string shownId_, shownLang_;
+};
+
+}  // namespace game

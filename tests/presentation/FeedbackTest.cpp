@@ -1,0 +1,70 @@
+// What a player sees and hears when something is hit, and when a level ends.
+#include <string>
+
+#include "TestWorld.h"
+#include "combat/HPEnemy.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullBackend.h"
+#include "engine/render/SpriteRenderer.h"
+#include "state/GameProcesses.h"
+
+namespace {
+
+class FeedbackTest : public TestWorld {
+protected:
+    int Live(const std::string& name) {
+        int n = 0;
+        for (auto& o : world->Objects())
+            if (o->Name() == name && !o->IsMarked()) ++n;
+        return n;
+    }
+};
+
+TEST_F(FeedbackTest, HitFlashesWhiteAndSparksAtMostOncePerCooldown) {
+    UseContent();
+    hd::GameObject* foe = SpawnJson(R"({"name": "Foe", "sprite": {"color": [1, 0, 0, 1]},
+        "components": [{"class": "HPEnemy", "hitPoints": 100},
+                       {"class": "HitFlash", "effect": "@effects/HitSpark", "cooldown": 0.2, "flashTime": 0.1}]})");
+    auto* hp = foe->GetComponent<game::HPEnemy>();
+    auto* sprite = foe->GetComponent<hd::SpriteRenderer>();
+    StepFrames(1);
+    EXPECT_EQ(Live("HitSpark(Clone)"), 0) << "nothing before a hit";
+
+    hp->TakeDamage(5);
+    StepFrames(1);
+    EXPECT_GT(sprite->color.g, 0.5f) << "flashes toward white";
+    hp->TakeDamage(5);
+    StepFrames(1);
+    EXPECT_EQ(Live("HitSpark(Clone)"), 1) << "the second hit is inside the cooldown";
+    StepFrames(15);
+    EXPECT_EQ(sprite->color, (hd::Rgba{1, 0, 0, 1})) << "the flash ends in the own colour";
+    hp->TakeDamage(5);
+    StepFrames(1);
+    EXPECT_EQ(Live("HitSpark(Clone)"), 2);
+    EXPECT_TRUE(world->Audio().StartedCounts().count("hit"));
+}
+
+TEST_F(FeedbackTest, LevelEndPlaysItsPhraseOnce) {
+    for (bool win : {true, false}) {
+        MakeWorld("");
+        world->Audio().AddClip("victory", std::vector<float>(100, 0.0f), 100);
+        world->Audio().AddClip("defeat", std::vector<float>(100, 0.0f), 100);
+        auto* gp = SpawnJson(R"({"components": [{"class": "GameProcesses", "needPMethods": false}]})")
+                       ->GetComponent<game::GameProcesses>();
+        SpawnJson(R"({"name": "Stinger", "audio": {"output": "UI"},
+            "components": [{"class": "Stinger", "source": "#", "victory": "victory", "defeat": "defeat"}]})");
+        StepFrames(5);
+        EXPECT_TRUE(world->Audio().StartedCounts().empty()) << "silent while the level runs";
+        if (win)
+            gp->Final();
+        else
+            gp->Death();
+        StepFrames(5);
+        const auto& counts = world->Audio().StartedCounts();
+        EXPECT_EQ(counts.size(), 1u);
+        EXPECT_EQ(counts.count(win ? "victory" : "defeat"), 1u) << win;
+        game::GameProcesses::instance = nullptr;
+    }
+}
+
+}  // namespace
