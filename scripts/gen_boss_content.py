@@ -256,7 +256,7 @@ WINGS = [
 ]
 WING_SIZE = [2.6, 2.0]
 right_wings, left_wings = [], []
-for i, (desc, right, spec) in enumerate(WINGS):
+for i, (desc, right, cfg) in enumerate(WINGS):
     for side, sign in (("r", 1), ("l", -1)):
         outline = right if sign > 0 else mirror_x(right)
         polys = hull(outline, inner=0.74, cx=0.45 * sign, cy=0.0)
@@ -268,11 +268,11 @@ for i, (desc, right, spec) in enumerate(WINGS):
             i, desc, "right" if sign > 0 else "left"))
         sx, sy = WING_SIZE
         w = lambda p: (p[0] * sx * sign, p[1] * sy)  # noqa: E731
-        points = [(MINI, "Mini0", w(spec["minis"][0])), (MINI, "Mini1", w(spec["minis"][1])),
-                  (UNDER, "Under0", w(spec["under"]))]
+        points = [(MINI, "Mini0", w(cfg["minis"][0])), (MINI, "Mini1", w(cfg["minis"][1])),
+                  (UNDER, "Under0", w(cfg["under"]))]
         comp, kids = constructor(points)
-        b, rate, kind, gshape = spec["turret"]
-        kids.append(turret("Gun", w(spec["gun"]), b, rate, kind, gshape, 0.8, **spec.get("extra", {})))
+        b, rate, kind, gshape = cfg["turret"]
+        kids.append(turret("Gun", w(cfg["gun"]), b, rate, kind, gshape, 0.8, **cfg.get("extra", {})))
         # A wing takes the shots that meet it and can be shot off with its guns and minis.
         wing_box = {"box": [rnd(sx * 0.8), rnd(sy * 0.42)], "offset": [rnd(sx * 0.5 * sign), 0]}
         ref = part("wings/Wing%d%s" % (i, "Right" if sign > 0 else "Left"), "Wing%d%s" % (i, "R" if sign > 0 else "L"),

@@ -93,12 +93,18 @@ for name, color, dmg, spd in [("Pellet1", [0.4, 0.95, 1, 1], 3, 14), ("Pellet2",
         "components": [{"class": "AccelerateBullet", "stepAccelerate": -9, "lifetime": 0.9, "typeOfExplosive": 0,
                         "startSpeed": spd, "positiveAcceleration": False, "maxSpeed": -4},
                        {"class": "BulletInfo", "damage": dmg, "isPlayer": True, "safety": True}]})
+# The casing flies along its throw; only its picture spins, and it fades out.
 write("templates/projectiles/player/PelletCasing.json", {
     "name": "PelletCasing", "layer": "Backdrop",
-    "sprite": {"shape": "player/casing", "color": [1, 0.85, 0.45, 1], "size": [0.08, 0.16], "order": 27},
     "components": [{"class": "AccelerateBullet", "stepAccelerate": -4, "lifetime": 0.7, "typeOfExplosive": 0,
-                    "startSpeed": 4, "positiveAcceleration": False, "maxSpeed": 0},
-                   {"class": "Rotation", "speedRotation": 720}]})
+                    "startSpeed": 4, "positiveAcceleration": False, "maxSpeed": 0}],
+    "animation": {"clips": [{"name": "fade", "length": 0.7,
+                             "tracks": [{"path": "Shell", "property": "alpha",
+                                         "keys": [[0, 1], [0.35, 0.8], [0.7, 0]]}]}]},
+    "children": [{"name": "Shell",
+                  "sprite": {"shape": "player/casing", "color": [1, 0.85, 0.45, 1], "size": [0.08, 0.16],
+                             "order": 27},
+                  "components": [{"class": "Rotation", "speedRotation": 720}]}]})
 write("templates/projectiles/player/MuzzleBlast.json", {
     "name": "MuzzleBlast", "tag": "PlayerBullet", "layer": "PlayerBullet",
     "sprite": {"shape": "blast/ring", "color": [0.5, 1, 1, 1], "size": [0.9, 0.9], "order": 29, "additive": True},

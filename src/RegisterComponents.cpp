@@ -57,6 +57,7 @@
 #include "level/SpawnInvoke.h"
 #include "level/StartMeeting.h"
 #include "presentation/AudioManager.h"
+#include "presentation/ButtonSounds.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraObjects.h"
 #include "presentation/EnterAnimateAttack.h"
@@ -200,6 +201,7 @@ void RegisterComponents() {
     r.Add<FindAndDestroy>("FindAndDestroy");
     r.Add<HitFlash>("HitFlash");
     r.Add<Stinger>("Stinger");
+    r.Add<ButtonSounds>("ButtonSounds");
     r.Add<EnterAnimateAttack>("EnterAnimateAttack");
     r.Add<CameraController>("CameraController");
     r.Add<CameraObjects>("CameraObjects");

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullBackend.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
 #include "state/GameProcesses.h"
 
 namespace {
@@ -65,6 +66,24 @@ TEST_F(FeedbackTest, LevelEndPlaysItsPhraseOnce) {
         EXPECT_EQ(counts.count(win ? "victory" : "defeat"), 1u) << win;
         game::GameProcesses::instance = nullptr;
     }
+}
+
+TEST_F(FeedbackTest, EveryButtonPressIsHeardOnce) {
+    world->Audio().AddClip("button", std::vector<float>(10, 0.0f), 100);
+    world->SetScreenSize({540, 960});
+    hd::GameObject* ui = SpawnJson(R"({"name": "Canvas", "canvas": {}, "children": [
+        {"name": "B", "rect": {"size": [1080, 1920]}, "button": {}}]})");
+    SpawnJson(R"({"name": "Sfx", "audio": {"output": "UI"},
+        "components": [{"class": "ButtonSounds", "source": "#", "sound": "button"}]})");
+    StepFrames(2);
+    for (int i = 0; i < 2; ++i) {
+        input.Press({270, 480});
+        input.Release();
+        StepFrames(3);
+    }
+    ui->FindChild("B")->GetComponent<hd::Button>()->Click();  // a key press goes the same way
+    StepFrames(1);
+    EXPECT_EQ(world->Audio().StartedCounts().at("button"), 3);
 }
 
 }  // namespace

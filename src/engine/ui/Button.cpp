@@ -1,5 +1,8 @@
 #include "engine/ui/Button.h"
 
+#include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
+
 namespace hd {
 
 void Button::Describe(ClassBuilder<Button>& b) {
@@ -9,6 +12,7 @@ void Button::Describe(ClassBuilder<Button>& b) {
 
 void Button::Click() {
     if (!interactable) return;
+    if (HasWorld()) GetWorld().Events().NoteButtonPress();
     // Copied: a called method may destroy this button or load a scene.
     std::vector<Binding> calls = onClick;
     for (const Binding& b : calls) CallBinding(b);

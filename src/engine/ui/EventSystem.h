@@ -43,6 +43,9 @@ public:
     GameObject* TopmostHandler(Vec2 px, unsigned bits) const;
 
     bool IsPressed() const { return pressed_; }
+    // How many buttons have been pressed so far (by pointer, key or code); sounds follow it.
+    long long ButtonPresses() const { return buttonPresses_; }
+    void NoteButtonPress() { ++buttonPresses_; }
     bool IsDragging() const { return dragging_; }
     GameObject* DragTarget() const { return dragTarget_.Get(); }
 
@@ -56,6 +59,7 @@ private:
     bool Send(const Ref<GameObject>& target, unsigned bits, Hook hook, const PointerEvent& e);
 
     World& world_;
+    long long buttonPresses_ = 0;
     bool pressed_ = false;
     bool moved_ = false;  // the pointer has gone kDragThreshold from the press: no click any more
     bool dragging_ = false;

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+
+namespace hd {
+class AudioSource;
+}
+
+namespace game {
+
+// One per scene: every button press in it is heard, whatever the button does.
+class ButtonSounds : public hd::Component {
+public:
+    hd::Ref<hd::AudioSource> source;
+    std::string sound;
+
+    void OnStart() override;
+    void OnFrame() override;
+
+    static void Describe(hd::ClassBuilder<ButtonSounds>& b);
+
+private:
+    long long seen_ = 0;
+};
+
+}  // namespace game
