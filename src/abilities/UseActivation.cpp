@@ -56,29 +56,29 @@ void UseActivation::OnFrame() {
     }
 }
 
+namespace {
+
+// Fires the ability behaviour T on the ship; false when the ship has none.
+template <class T>
+bool Fire(hd::GameObject& ship) {
+    T* ability = ship.GetComponent<T>();
+    if (ability) ability->Use();
+    return ability != nullptr;
+}
+
+}  // namespace
+
 void UseActivation::Use() {
     if (piece > 0) return;
-    hd::GameObject* ship = mainShip.Get();
     bool used = false;
-    if (ship) {
+    if (hd::GameObject* ship = mainShip.Get()) {
         switch (codeShip) {
-            case 1:
-                if (auto* a = ship->GetComponent<Regetor>()) a->Use(), used = true;
-                break;
-            case 2:
-                if (auto* a = ship->GetComponent<Aura>()) a->Use(), used = true;
-                break;
-            case 3:
-                if (auto* a = ship->GetComponent<Narwal>()) a->Use(), used = true;
-                break;
-            case 4:
-                if (auto* a = ship->GetComponent<Motherboard>()) a->Use(), used = true;
-                break;
-            case 5:
-                if (auto* a = ship->GetComponent<Pack>()) a->Use(), used = true;
-                break;
-            default:
-                break;
+            case 1: used = Fire<Regetor>(*ship); break;
+            case 2: used = Fire<Aura>(*ship); break;
+            case 3: used = Fire<Narwal>(*ship); break;
+            case 4: used = Fire<Motherboard>(*ship); break;
+            case 5: used = Fire<Pack>(*ship); break;
+            default: break;
         }
     }
     if (!used) Log("ErrorShipActivate");
