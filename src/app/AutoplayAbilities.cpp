@@ -145,8 +145,8 @@ AutoplayAbilities::Act AutoplayAbilities::Decide(const hd::GameObject& ship, hd:
 
 void AutoplayAbilities::SteerToPickup(hd::Vec2 ship, hd::Camera& cam, hd::Vec2& goal) const {
     const float middle = cam.ScreenToWorld(world_.ScreenSize() * 0.5f).y;
-    const hd::Vec2* best = nullptr;
-    hd::Vec2 bestPos{};
+    bool found = false;
+    hd::Vec2 best{};
     for (const auto& up : world_.Objects()) {
         const hd::GameObject& o = *up;
         if (!o.InScene() || !o.ActiveInHierarchy() || o.IsMarked() || !StartsWith(o.Name(), "Pickup")) continue;
@@ -154,12 +154,10 @@ void AutoplayAbilities::SteerToPickup(hd::Vec2 ship, hd::Camera& cam, hd::Vec2& 
         hd::Vec2 p = o.transform.Position().XY();
         // Only what has come down into the lower half and not yet fallen behind the ship.
         if (p.y > middle || p.y < ship.y - 0.3f) continue;
-        if (!best || (p - ship).SqrLength() < (bestPos - ship).SqrLength()) {
-            bestPos = p;
-            best = &bestPos;
-        }
+        if (!found || (p - ship).SqrLength() < (best - ship).SqrLength()) best = p;
+        found = true;
     }
-    if (best) goal = bestPos;
+    if (found) goal = best;
 }
 
 }  // namespace game
