@@ -1,7 +1,8 @@
 # Every target installs what is missing first, so each works on a fresh Debian 12 machine.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test asan-test bench smoke fuzz clean crash-test soak record-replays
+.PHONY: deps build play test asan-test bench smoke fuzz clean crash-test soak record-replays install
+PREFIX ?= /usr/local
 FUZZ_TIME ?= 30
 FUZZ_TARGETS = RecordsFuzz LevelKeysFuzz TemplateFuzz ReplayFuzz
 
@@ -17,6 +18,10 @@ play: build
 
 test: build
 	ctest --preset release -j $(JOBS)
+
+# The program, its data, the desktop entry, icons, metainfo and the man page under $(PREFIX).
+install: build
+	cmake --install build/release --prefix $(PREFIX)
 
 asan-test: deps
 	cmake --preset asan

@@ -109,11 +109,14 @@ write("templates/projectiles/player/MuzzleBlast.json", {
     "name": "MuzzleBlast", "tag": "PlayerBullet", "layer": "PlayerBullet",
     "sprite": {"shape": "blast/ring", "color": [0.5, 1, 1, 1], "size": [0.9, 0.9], "order": 29, "additive": True},
     "collider": {"circle": 0.5},
-    "components": [{"class": "explosive", "stepIncreasing": 5, "lifeTime": 0.25, "startScale": 0.3},
+    # The blast rolls forward with the pellets, so it reaches what the pellets reach.
+    "components": [{"class": "AccelerateBullet", "stepAccelerate": -12, "lifetime": 0.55, "typeOfExplosive": 0,
+                    "startSpeed": 13, "positiveAcceleration": False, "maxSpeed": -3},
+                   {"class": "explosive", "stepIncreasing": 2.5, "lifeTime": 0.55, "startScale": 0.4},
                    {"class": "BulletInfo", "damage": 8, "isPlayer": True, "penetrate": True, "safety": False}]})
 
 # ---------------------------------------------------------------------------------------------
-# Guns: templates by gun code. Codes 2..7 are placeholders until their guns are built.
+# Guns: templates by gun code.
 write("templates/guns/BlasterGun.json", {"name": "BlasterGun", "components": [{
     "class": "BlasterGun", "bullet_1": "@projectiles/player/BlasterShot1", "bullet_2": "@projectiles/player/BlasterShot2",
     "bullet_3": "@projectiles/player/BlasterShot3", "firerate": 0.18}]})
@@ -127,14 +130,12 @@ write("templates/guns/ShotGun.json", {"name": "ShotGun", "components": [{
     "class": "ShotGun", "pellet1": "@projectiles/player/Pellet1", "pellet2": "@projectiles/player/Pellet2",
     "spark": "@projectiles/player/Spark", "explosion": "@projectiles/player/MuzzleBlast",
     "pelletGilse": "@projectiles/player/PelletCasing", "firerate": 0.58}]})
-PLACEHOLDER_GUNS = {2: "PlasmaGun", 3: "RocketGun", 4: "WaveGun", 5: "BubbleGun", 6: "FireGun", 7: "TachionGun"}
-for code, name in PLACEHOLDER_GUNS.items():
-    write(f"templates/guns/placeholders/{name}.json", {"name": name + "Placeholder"})
-GUN_REFS = ["@guns/BlasterGun", "@guns/MachineGun"] + [f"@guns/placeholders/{PLACEHOLDER_GUNS[c]}"
-                                                       for c in range(2, 8)] + ["@guns/ShotGun"]
-write("templates/devices/placeholders/Torpedo.json", {"name": "TorpedoPlaceholder"})
-write("templates/devices/placeholders/TrailBlazer.json", {"name": "TrailBlazerPlaceholder"})
-DEVICE_REFS = ["@devices/placeholders/Torpedo", "@devices/placeholders/TrailBlazer"]
+# Guns 2..7, the two fixed-pattern guns, the devices and their shots are hand-written templates.
+GUN_REFS = ["@guns/BlasterGun", "@guns/MachineGun", "@guns/PlasmaGun", "@guns/RocketGun", "@guns/WaveGun",
+            "@guns/BubbleGun", "@guns/FireGun", "@guns/TachionGun", "@guns/ShotGun"]
+# The test loadout reaches the two guns without a code as gun-9 and gun-10.
+TEST_GUN_REFS = GUN_REFS + ["@guns/ClarityGun", "@guns/Infinity_3"]
+DEVICE_REFS = ["@devices/Torpedo", "@devices/TrailBlazer"]
 
 # ---------------------------------------------------------------------------------------------
 # Ships: codes 1..5. Barrel0 middle, Barrel1 left, Barrel2 right, up axis +y.
@@ -454,7 +455,7 @@ test_objects = [{"extends": "state/GameVars"}] + camera_rig() + [
     {"name": "GameRun", "components": [
         {"class": "GameProcesses"},
         {"class": "BtnMethods"},
-        {"class": "TestLoader", "ships": SHIP_REFS, "guns": GUN_REFS, "devices": DEVICE_REFS,
+        {"class": "TestLoader", "ships": SHIP_REFS, "guns": TEST_GUN_REFS, "devices": DEVICE_REFS,
          "testShip": "@ships/AuraShip", "testGun": "@guns/BlasterGun", "testDevice": DEVICE_REFS[0]}]},
     {"name": "PanelController", "components": [
         {"class": "PanelMethods", "_recttransform": "#Canvas/Panels", "panels": [

@@ -16,6 +16,8 @@
 #include "combat/HPShip.h"
 #include "construction/Constructor.h"
 #include "construction/ConstructorManager.h"
+#include "construction/LocationConstructor.h"
+#include "construction/StationMoving.h"
 #include "enemies/AIMoveDown.h"
 #include "enemies/AIMoveStepsDown.h"
 #include "enemies/AnimationMethods.h"
@@ -82,13 +84,24 @@
 #include "ui/PanelMethods.h"
 #include "ui/SetPanels.h"
 #include "ui/ShowOnPause.h"
+#include "ui/PauseControl.h"
 #include "weapons/AccelerateBullet.h"
 #include "weapons/BlasterGun.h"
 #include "weapons/BubbleBullet.h"
+#include "weapons/BubbleGun.h"
+#include "weapons/ClarityGun.h"
+#include "weapons/FireGun.h"
+#include "weapons/Infinity_3.h"
 #include "weapons/MachineGun.h"
+#include "weapons/PlasmaGun.h"
+#include "weapons/RocketGun.h"
 #include "weapons/ShotGun.h"
 #include "weapons/SnapParent.h"
+#include "weapons/TachionGun.h"
+#include "weapons/Torpedo.h"
+#include "weapons/TrailBlazer.h"
 #include "weapons/TrailControl.h"
+#include "weapons/WaveGun.h"
 #include "weapons/bulletScript.h"
 #include "weapons/explosive.h"
 
@@ -133,6 +146,10 @@ void RegisterComponents() {
     r.Add<MeetingManager>("MeetingManager");
     r.Add<SendMessageMeeting>("SendMessageMeeting");
     r.Add<StartMeeting>("StartMeeting");
+
+    // Location
+    r.Add<LocationConstructor>("LocationConstructor");
+    r.Add<StationMoving>("StationMoving");
 
     // Enemy behaviour
     r.Add<AIMoveStepsDown>("AIMoveStepsDown");
@@ -184,12 +201,23 @@ void RegisterComponents() {
     r.Add<SnapParent>("SnapParent");
     r.Add<BlasterGun>("BlasterGun");
     r.Add<ShotGun>("ShotGun");
+    r.Add<PlasmaGun>("PlasmaGun");
+    r.Add<RocketGun>("RocketGun");
+    r.Add<WaveGun>("WaveGun");
+    r.Add<BubbleGun>("BubbleGun");
+    r.Add<FireGun>("FireGun");
+    r.Add<TachionGun>("TachionGun");
+    r.Add<ClarityGun>("ClarityGun");
+    r.Add<Infinity_3>("Infinity_3");
+    r.Add<Torpedo>("Torpedo");
+    r.Add<TrailBlazer>("TrailBlazer");
 
     // Interface
     r.Add<PanelMethods>("PanelMethods");
     r.Add<PanelBtn>("PanelBtn");
     r.Add<SetPanels>("SetPanels");
     r.Add<ShowOnPause>("ShowOnPause");
+    r.Add<PauseControl>("PauseControl");
 
     // Presentation
     r.Add<AudioManager>("AudioManager");
@@ -221,6 +249,8 @@ void ResetStatics() {
     MeetingManager::instance = nullptr;
     AudioManager::instance = nullptr;
     ConstructorManager::instance = nullptr;
+    StationMoving::countStations = 0;
+    PauseControl::instance = nullptr;
 }
 
 }  // namespace game

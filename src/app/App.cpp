@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -16,11 +20,16 @@
 #include "app/AutoplayInput.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/Paths.h"
+#include "app/RunHeader.h"
 #include "app/WindowedRunner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/data/ContentHash.h"
+#include "engine/data/Project.h"
+#include "engine/render/sdl/FontLookup.h"
 #include "engine/data/DataError.h"
+#include "engine/inspect/WorldDump.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ReplayInput.h"
 #include "engine/scene/World.h"
@@ -28,9 +37,6 @@
 
 #ifndef HD_VERSION
 #define HD_VERSION "dev"
-#endif
-#ifndef HD_DEFAULT_CONTENT
-#define HD_DEFAULT_CONTENT "data"
 #endif
 
 namespace game {
@@ -46,31 +52,98 @@ long long ResidentKb() {
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
-std::string DefaultSaveDir() {
-    char* p = SDL_GetPrefPath("helixdrift", "helixdrift");
-    std::string dir = p ? p : "./save";
-    SDL_free(p);
-    return dir;
+// The scene files of a content dir, by build index; empty when it cannot be read.
+std::vector<std::string> SceneFiles(const std::string& contentDir) {
+    try {
+        return hd::Project::Load(contentDir).scenes;
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
-std::string DefaultContentDir(const char* argv0) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-    for (fs::path cand : {exe.parent_path() / "data", exe.parent_path().parent_path() / "data",
-                          exe.parent_path().parent_path().parent_path() / "data"})
-        if (fs::exists(cand / "project.json", ec)) return cand.string();
-    return HD_DEFAULT_CONTENT;
+std::string SceneList(const std::vector<std::string>& scenes) {
+    std::string out;
+    for (size_t i = 0; i < scenes.size(); ++i)
+        out += (i ? ", " : "") + std::to_string(i) + " (" + SceneName(scenes[i]) + ")";
+    return out;
 }
+
+// A recording is opened for writing before the run, so a path that cannot take it is refused
+// at once, not after the game.
+bool CanWrite(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "is a directory";
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    return true;
+}
+
+// SDL's video driver, started for the run (counted, so the window's own start and stop nest).
+class VideoForHeader {
+public:
+    explicit VideoForHeader(bool wanted) {
+        if (!wanted) return;
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the game saves on SIGINT/SIGTERM itself
+        started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        const char* d = started_ ? SDL_GetCurrentVideoDriver() : nullptr;
+        name_ = d ? d : std::string("unavailable: ") + SDL_GetError();
+    }
+    ~VideoForHeader() {
+        if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    VideoForHeader(const VideoForHeader&) = delete;
+    VideoForHeader& operator=(const VideoForHeader&) = delete;
+    const std::string& Name() const { return name_; }
+
+private:
+    bool started_ = false;
+    std::string name_;
+};
 }  // namespace
 
 int RunApp(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     Options opt;
-    if (auto rc = ParseOptions(argc, argv, opt)) return *rc;
+    auto footer = [](const Options& o) {
+        ContentLocation c = FindContent(o.contentDir);
+        return HelpFooter(o.saveDir.empty() ? DefaultSaveDir() : o.saveDir, SceneFiles(c.dir));
+    };
+    if (auto rc = ParseOptions(argc, argv, opt, footer)) return *rc;
+
+    const ContentLocation content = FindContent(opt.contentDir);
+    if (content.dir.empty()) {
+        if (!opt.contentDir.empty()) {
+            std::cerr << "helixdrift: --content " << opt.contentDir << ": no project.json there\n";
+            return 2;
+        }
+        std::cerr << "helixdrift: no game data found next to the program (../share/helixdrift) or in the "
+                     "build tree; --content DIR names it\n";
+        return 1;
+    }
+    const std::string& contentDir = content.dir;
+    if (opt.verbose) std::cerr << "helixdrift: content from " << content.dir << " (" << content.how << ")\n";
+    std::vector<std::string> scenes;
+    try {
+        scenes = hd::Project::Load(content.dir).scenes;
+    } catch (const hd::DataError& e) {
+        std::cerr << "helixdrift: data error: " << e.what() << "\n";
+        return 3;
+    }
+    if (opt.scene && *opt.scene >= static_cast<int>(scenes.size())) {
+        std::cerr << "helixdrift: --scene " << *opt.scene << ": no such scene; the scenes are "
+                  << SceneList(scenes) << "\n";
+        return 2;
+    }
+
     // A bad replay is a bad argument: refused before anything is opened.
     std::unique_ptr<hd::ReplayInput> replay;
-    const std::string contentDir = opt.contentDir.empty() ? DefaultContentDir(argv[0]) : opt.contentDir;
     if (!opt.replay.empty()) {
         std::string error;
         try {
@@ -89,8 +162,28 @@ int RunApp(int argc, char** argv) {
                       << hd::FormatHash(hd::ContentHash(contentDir)) << ": record it again\n";
             return 2;
         }
+        if (!opt.scene && replay->Scene() && *replay->Scene() >= static_cast<int>(scenes.size())) {
+            std::cerr << "helixdrift: " << opt.replay << ": recorded in scene " << *replay->Scene()
+                      << ", which this content does not have (" << SceneList(scenes) << ")\n";
+            return 2;
+        }
+    }
+    if (!opt.record.empty()) {
+        std::string error;
+        if (!CanWrite(opt.record, error)) {
+            std::cerr << "helixdrift: --record " << opt.record << ": cannot write there: " << error << "\n";
+            return 2;
+        }
+    }
+    // Every label needs a font: no game without them.
+    const hd::FontChoice fonts = hd::FindInterfaceFonts();
+    if (fonts.regular.empty()) {
+        std::cerr << "helixdrift: " << fonts.error << "\n";
+        return 1;
     }
 
+    // Started here for the log's header; the window takes its own share of it.
+    VideoForHeader video(!opt.headless);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGHUP, OnSignal);  // a closed terminal quits like any other request: saved
@@ -99,10 +192,19 @@ int RunApp(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(saveDir, ec);
 
+    std::vector<std::pair<std::string, std::string>> early;  // lines logged before the world exists
+    if (opt.saveDir.empty()) {
+        const bool moved = MigrateDoubledSaveDir(saveDir, [&](std::string_view line) {
+            early.emplace_back(line, "app");
+            std::cerr << "helixdrift: " << line << "\n";
+        });
+        // Progress is never left behind: an old store that would not move is played where it is.
+        if (!moved) saveDir = (std::filesystem::path(saveDir) / "helixdrift").string();
+    }
+
     hd::SettingsStore store;
-    std::vector<std::string> early;  // lines logged before the world exists
     auto result = store.Open(saveDir, [&](std::string_view line) {
-        early.emplace_back(line);
+        early.emplace_back(line, "store");
         std::cerr << line << "\n";
     });
     if (result == hd::SettingsStore::OpenResult::Locked) return 1;  // the store said why
@@ -114,7 +216,7 @@ int RunApp(int argc, char** argv) {
         const std::string line = "the saved state in " + saveDir + " cannot be written (" + store.SaveError() +
                                  "); this run's progress will not be kept";
         std::cerr << "helixdrift: " << line << "\n";
-        early.push_back(line);
+        early.emplace_back(line, "store");
     }
     // The state a recording starts from, before the scene's start-up writes its defaults.
     const auto startPrefs = store.All();
@@ -133,6 +235,11 @@ int RunApp(int argc, char** argv) {
     // A save during play (a level won) never holds a frame up waiting for the disk.
     store.SetBackgroundCommit(true);
 
+    if (opt.gun) {
+        store.SetInt("CodeGun", *opt.gun);
+        early.emplace_back("--gun: CodeGun = " + std::to_string(*opt.gun), "app");
+    }
+
     RegisterComponents();
     uint64_t seed = opt.seed                       ? *opt.seed
                     : replay && replay->Seed() ? *replay->Seed()
@@ -149,12 +256,29 @@ int RunApp(int argc, char** argv) {
         world = std::make_unique<hd::World>(wo);
         world->Log().OpenFile((std::filesystem::path(saveDir) / "log.txt").string());
         world->Log().SetVerbose(opt.verbose);
-        for (auto& l : early) world->Log(l);
+        RunFacts facts;
+        facts.saveDir = saveDir;
+        facts.content = content.dir + " (" + content.how + ")";
+        facts.fonts = fonts.family + ": " + fonts.regular + (fonts.bold != fonts.regular ? ", " + fonts.bold : "");
+        for (int i = 1; i < argc; ++i) facts.arguments += std::string(" ") + argv[i];
+        // Headless runs never touch a sound device; a windowed run without one stays silent.
+        if (opt.headless) {
+            facts.video = "none (headless)";
+            facts.audio = "none (headless)";
+        } else {
+            facts.video = video.Name();
+            auto backend = std::make_unique<hd::OpenAlBackend>();
+            const bool open = backend->Open();
+            const char* drivers = std::getenv("ALSOFT_DRIVERS");
+            facts.audio = open ? "OpenAL " + backend->DeviceName() : "no sound device, silent";
+            if (drivers && *drivers) facts.audio += std::string(" (ALSOFT_DRIVERS=") + drivers + ")";
+            world->Audio().UseBackend(std::move(backend));
+        }
+        world->Log().WriteRaw(RunHeader(facts));
+        for (auto& [line, source] : early) world->Log(line, source);
         world->Log("seed " + std::to_string(seed));
         if (replay && !replay->GameVersion().empty() && replay->GameVersion() != HD_VERSION)
             world->Log("replay recorded by helixdrift " + replay->GameVersion() + ", this is " + HD_VERSION);
-        // Headless runs never touch a sound device; a windowed run without one stays silent.
-        if (!opt.headless) world->Audio().UseBackend(std::make_unique<hd::OpenAlBackend>());
         world->LoadSceneNow(scene);
 
         long long frameLimit = opt.frames >= 0 ? opt.frames
@@ -163,6 +287,9 @@ int RunApp(int argc, char** argv) {
                                                            : -1;
         RunSettings run;
         run.frameLimit = frameLimit;
+        run.fontRegular = fonts.regular;
+        run.fontBold = fonts.bold;
+        run.store = runStore;
         run.screenshot = opt.screenshot;
         run.saveDir = saveDir;
         run.fullscreen = opt.fullscreen;
@@ -197,6 +324,7 @@ int RunApp(int argc, char** argv) {
         size_t peakObjects = 0;
         run.afterFrame = [&](long long frames) {
             stepped = frames;
+            if (recorder && !recorder->Ok()) return false;  // a recording that stopped working ends the run now
             // One line per scene load: what a long run's memory and object counts look like.
             peakObjects = std::max(peakObjects, world->LiveObjectCount());
             if (world->SceneLoads() != scenesSeen) {
@@ -218,6 +346,16 @@ int RunApp(int argc, char** argv) {
             return !diverged;
         };
         status = opt.headless ? HeadlessRunner::Run(*world, run) : WindowedRunner::Run(*world, run);
+        if (!opt.dumpWorld.empty()) {
+            std::string error;
+            if (hd::WriteWorldDump(*world, opt.dumpWorld, error)) {
+                world->Log("world written to " + opt.dumpWorld);
+            } else {
+                std::cerr << "helixdrift: world not written: " << error << "\n";
+                world->Log("world not written: " + error);
+                status = status ? status : 1;
+            }
+        }
         if (recorder) {
             recorder->WriteEnd(world->StateHash());
             if (!recorder->Ok()) {

@@ -33,7 +33,13 @@ int HeadlessRunner::Run(hd::World& world, const RunSettings& s) {
         return 1;
     }
     hd::SdlRenderer renderer(target.Renderer());
+    if (!s.fontRegular.empty()) renderer.UseFonts(s.fontRegular, s.fontBold);
     renderer.LoadContent(world.ContentDir());
+    if (!renderer.FontsOk()) {
+        std::cerr << "helixdrift: screenshot not written: " << renderer.FontError() << "\n";
+        world.Log("screenshot not written: " + renderer.FontError());
+        return 1;
+    }
     renderer.Draw(world, area);
     world.Log("first frame drawn " + std::to_string(MillisSince(s.started)) + " ms after start");
     if (!hd::SaveScreenshot(target.Renderer(), s.screenshot, error)) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,10 +20,14 @@ struct Options {
     std::string record;  // write the run's input and state hashes to this file
     std::string replay;  // play this recording and check its state hashes
     bool fullscreen = false;
+    std::string dumpWorld;  // write the live scene as JSON to this file when the run ends
+    std::optional<int> gun;  // --gun: the gun code written to the save for this run
 };
 
 // Parses the command line. Returns an exit status to stop with (0 for --help/--version,
-// 2 for bad arguments), or nullopt to go on.
-std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+// 2 for bad arguments, after one line on stderr), or nullopt to go on. `helpFooter` is printed
+// after the options by --help, given what was parsed so far (--content, --save-dir).
+std::optional<int> ParseOptions(int argc, char** argv, Options& out,
+                                const std::function<std::string(const Options&)>& helpFooter = {});
 
 }  // namespace game

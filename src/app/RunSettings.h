@@ -8,6 +8,7 @@ namespace hd {
 class InputSource;
 class ReplayInput;
 class World;
+class SettingsStore;
 }
 
 namespace game {
@@ -18,6 +19,9 @@ struct RunSettings {
     std::string screenshot;     // empty: none
     std::string saveDir;        // F12 screenshots go here
     bool fullscreen = false;
+    std::string fontRegular, fontBold;  // the interface fonts, found at start
+    // Where the window keeps its size, position and fullscreen. Null: nowhere. Not owned.
+    hd::SettingsStore* store = nullptr;
     const std::atomic<bool>* stop = nullptr;  // set by SIGINT/SIGTERM
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     // Plays instead of the person at the screen (--autoplay); null: nobody headless, the

@@ -1,11 +1,14 @@
 #include "app/WindowedRunner.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 
+#include "app/HudTaps.h"
+#include "app/WindowPlacement.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/ReplayInput.h"
 #include "engine/render/sdl/Screenshot.h"
@@ -13,6 +16,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/SdlWindow.h"
 #include "engine/scene/World.h"
+#include "ui/PauseControl.h"
 
 namespace game {
 
@@ -38,6 +42,31 @@ struct LoopState {
     bool minimised = false;
     bool unfocused = false;
     bool screenshot = false;
+    int awayFrames = 0;  // frames drawn since the window went away (the pause panel needs one)
+};
+
+std::vector<DisplayArea> Displays() {
+    std::vector<DisplayArea> out;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+}
+
+// Game controllers for the run's lifetime; pads plugged in later arrive as events.
+class ControllerSubsystem {
+public:
+    ControllerSubsystem() : ok_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {}
+    ~ControllerSubsystem() {
+        if (ok_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    ControllerSubsystem(const ControllerSubsystem&) = delete;
+    ControllerSubsystem& operator=(const ControllerSubsystem&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_;
 };
 
 }  // namespace
@@ -46,7 +75,16 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     const hd::Project& project = world.GetProject();
     hd::SdlWindow window;
     std::string error;
-    if (!window.Open("HELIXDRIFT", project.windowWidth, project.windowHeight, s.fullscreen, error)) {
+    WindowPlacement place;
+    place.w = project.windowWidth;
+    place.h = project.windowHeight;
+    if (s.store && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        place = RestorePlacement(*s.store, project.windowWidth, project.windowHeight, Displays());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    const int px = place.hasPosition ? place.x : SDL_WINDOWPOS_CENTERED;
+    const int py = place.hasPosition ? place.y : SDL_WINDOWPOS_CENTERED;
+    if (!window.Open("HELIXDRIFT", place.w, place.h, s.fullscreen || place.fullscreen, error, px, py)) {
         std::cerr << "helixdrift: " << error << " (--headless runs without one)\n";
         world.Log(error);
         return 1;
@@ -56,9 +94,29 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     const float aspect = project.windowHeight > 0 ? static_cast<float>(project.windowWidth) /
                                                         static_cast<float>(project.windowHeight)
                                                   : 9.0f / 16.0f;
+    const std::string iconPath = world.ContentDir() + "/icons/helixdrift-128.png";
+    if (SDL_Surface* icon = IMG_Load(iconPath.c_str())) {
+        SDL_SetWindowIcon(window.Window(), icon);
+        SDL_FreeSurface(icon);
+    } else {
+        world.Log("window icon not set: " + std::string(IMG_GetError()));
+    }
     hd::SdlRenderer renderer(window.Renderer());
+    if (!s.fontRegular.empty()) renderer.UseFonts(s.fontRegular, s.fontBold);
     renderer.LoadContent(world.ContentDir());
+    if (!renderer.FontsOk()) {
+        std::cerr << "helixdrift: " << renderer.FontError() << "\n";
+        world.Log(renderer.FontError());
+        return 1;
+    }
+    ControllerSubsystem controllers;
+    if (!controllers.Ok()) world.Log(std::string("no game controllers: ") + SDL_GetError());
     hd::SdlInput input;
+    input.SetReferenceHeight(static_cast<float>(project.windowHeight));
+    input.SetLocate([&world](hd::PadPointer::Button b) { return HudTapPoint(world, b); });
+    // A person plays (not the bot, not a replay): the window pauses for them and hides the cursor.
+    const bool person = !s.input;
+    bool cursorHidden = false;
     hd::InputSource* source = s.input ? s.input : &input;
     if (s.wrapInput) source = s.wrapInput(*source);
 
@@ -98,7 +156,20 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         st.unfocused = true;
+                        st.awayFrames = 0;
                         input.ReleaseAll();
+                        // Back from elsewhere, the player finds the pause panel, not the action.
+                        if (person && game::PauseControl::instance && game::PauseControl::instance->CanPause())
+                            input.RequestPause();
+                        break;
+                    case SDL_WINDOWEVENT_MOVED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        if (!window.IsFullscreen() &&
+                            !(SDL_GetWindowFlags(window.Window()) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+                            SDL_GetWindowPosition(window.Window(), &place.x, &place.y);
+                            SDL_GetWindowSize(window.Window(), &place.w, &place.h);
+                            place.hasPosition = true;
+                        }
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         st.unfocused = false;
@@ -116,7 +187,8 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     for (long long frame = 0; s.frameLimit < 0 || frame < s.frameLimit; ++frame) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
-        while (sleepWhenAway && (st.minimised || st.unfocused) && !st.quit && !(s.stop && *s.stop)) {
+        while (sleepWhenAway && (st.minimised || st.unfocused) && st.awayFrames >= 2 && !st.quit &&
+               !(s.stop && *s.stop)) {
             // Asleep until something happens; the timeout only looks at the stop flag.
             if (SDL_WaitEventTimeout(&e, 250)) handle(e);
             last = SDL_GetPerformanceCounter();
@@ -135,6 +207,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         input.SetMapping(window.WindowSize(), window.OutputSize(), box);
         if (world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
 
+        input.SetPadActive(game::PauseControl::instance && game::PauseControl::instance->CanPause());
         if (s.input) input.Next(dt);  // read even when unused: it clears its edges
         const hd::InputFrame in = source->Next(dt);
         world.Step(in, s.replay ? s.replay->Delta() : dt);
@@ -148,6 +221,12 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
                 world.Log("screenshot not written: " + error);
         }
         SDL_RenderPresent(window.Renderer());
+        ++st.awayFrames;
+        const bool hide = person && game::PauseControl::instance && game::PauseControl::instance->Flying();
+        if (hide != cursorHidden) {
+            SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+            cursorHidden = hide;
+        }
         if (firstFrame && frame == 0) {
             world.Log("first frame drawn " + std::to_string(MillisSince(s.started)) + " ms after start");
             // Music renders ahead now that the window shows (and only where it is heard).
@@ -170,6 +249,17 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         }
     }
 
+    if (s.store) {
+        place.fullscreen = window.IsFullscreen();
+        if (!place.fullscreen &&
+            !(SDL_GetWindowFlags(window.Window()) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+            SDL_GetWindowPosition(window.Window(), &place.x, &place.y);
+            SDL_GetWindowSize(window.Window(), &place.w, &place.h);
+            place.hasPosition = true;
+        }
+        SavePlacement(*s.store, place);
+    }
+    SDL_ShowCursor(SDL_ENABLE);
     if (!s.screenshot.empty()) {
         renderer.Draw(world, box);
         if (hd::SaveScreenshot(window.Renderer(), s.screenshot, error)) {

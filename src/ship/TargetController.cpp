@@ -72,8 +72,16 @@ void TargetController::OnDrag(const hd::PointerEvent& e) {
     hd::GameObject* t = target.Get();
     if (!t) return;
     // Window pixels grow downward and world units upward: a finger moving up the screen has a
-    // negative delta.y and must lift the target.
-    t->transform.Translate({e.delta.x / moving / moveMulti, -e.delta.y / moving / moveMulti, 0});
+    // negative delta.y and must lift the target. Motion is counted in the game's reference pixels
+    // (the project window's), so a hand moves the ship as far in a small window as in fullscreen.
+    const hd::Vec2 d = e.delta * ReferencePixelsPerScreenPixel();
+    t->transform.Translate({d.x / moving / moveMulti, -d.y / moving / moveMulti, 0});
+}
+
+float TargetController::ReferencePixelsPerScreenPixel() const {
+    const float screen = GetWorld().ScreenSize().y;
+    const float reference = static_cast<float>(GetWorld().GetProject().windowHeight);
+    return screen > 0 && reference > 0 ? reference / screen : 1.0f;
 }
 
 void TargetController::OnDragEnd(const hd::PointerEvent&) {

@@ -30,6 +30,9 @@ public:
     void OnDragEnd(const hd::PointerEvent& e) override;
 
     static void Describe(hd::ClassBuilder<TargetController>& b);
+
+private:
+    float ReferencePixelsPerScreenPixel() const;
 };
 
 }  // namespace game

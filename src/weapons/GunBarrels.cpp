@@ -3,6 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/input/InputFrame.h"
+#include "state/GameProcesses.h"
+
 namespace game {
 
 void FindBarrels(const hd::Component& gun, std::vector<hd::Ref<hd::GameObject>>& barrels, int count) {
@@ -21,6 +24,21 @@ bool BarrelsReady(const std::vector<hd::Ref<hd::GameObject>>& barrels) {
     for (const auto& barrel : barrels)
         if (!barrel) return false;
     return true;
+}
+
+bool GunGateOpen(const hd::Component& gun, const std::vector<hd::Ref<hd::GameObject>>& barrels, float countdown) {
+    if (!gun.Input().held || countdown > 0 || !BarrelsReady(barrels)) return false;
+    return !GameProcesses::instance || GameProcesses::instance->alive;
+}
+
+hd::Vec3 BarrelAt(const std::vector<hd::Ref<hd::GameObject>>& barrels, int index, hd::Vec3 offset) {
+    return barrels[static_cast<size_t>(index)]->transform.Position() + offset;
+}
+
+hd::GameObject* SpawnAlong(const hd::Component& gun, const hd::Ref<hd::GameObject>& tpl, hd::Vec3 at, hd::Vec3 dir) {
+    hd::GameObject* shot = gun.Spawn(tpl, at);
+    if (shot) shot->transform.SetUp(dir.Normalized());
+    return shot;
 }
 
 }  // namespace game

@@ -27,6 +27,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/store/SettingsStore.h"
 
 extern char** environ;
@@ -413,4 +415,100 @@ TEST_F(AppTest, ScreenshotOfTheMenuHeadlessAndInAWindow) {
     EXPECT_EQ(Run({"--headless", "--frames", "1", "--save-dir", save_.Path(), "--screenshot", "/nonexistent/x.png"}),
               1);
     EXPECT_NE(Stderr().find("/nonexistent/x.png"), std::string::npos) << Stderr();
+}
+
+// The world dump of a level whose location key was set by hand: the location objects carry the
+// turns, places and tints that key gives.
+TEST_F(AppTest, WorldDumpShowsTheLocationOfAHandSetKey) {
+    ASSERT_EQ(RunGame(), 0) << Stderr();
+    {
+        Db db(save_ / "settings.db");
+        ASSERT_TRUE(db.Exec("UPDATE prefs SET value = 1 WHERE key = 'Meeting';"
+                            "UPDATE prefs SET value = '2-3-4-7-5-0-1-2-0-1-45-3-90-15-35' WHERE key = 'KeyLocation'"));
+    }
+    const std::string file = logs_ / "world.json";
+    ASSERT_EQ(Run({"--headless", "--scene", "1", "--frames", "2", "--save-dir", save_.Path(), "--dump-world", file}), 0)
+        << Stderr();
+    const nlohmann::json dump = nlohmann::json::parse(ReadText(file), nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    EXPECT_EQ(dump["scene"], 1);
+    EXPECT_EQ(dump["frame"], 2);
+    auto entry = [&](const std::string& path) -> const nlohmann::json* {
+        for (const auto& o : dump["objects"])
+            if (o["path"] == path) return &o;
+        return nullptr;
+    };
+    auto near = [](const nlohmann::json& list, std::vector<float> want) {
+        if (!list.is_array() || list.size() != want.size()) return false;
+        for (size_t i = 0; i < want.size(); ++i)
+            if (std::abs(list[i].get<float>() - want[i]) > 1e-4f) return false;
+        return true;
+    };
+    struct Want {
+        const char* path;
+        float rotation;
+        std::vector<float> tint;
+    } wants[] = {
+        {"Backdrop2(Clone)", 270, {6.4f / 255, 11.2f / 255, 8.0f / 255, 1}},
+        {"Mask2(Clone)", 270, {168.0f / 255, 120.0f / 255, 96.0f / 255, 1}},
+        {"Planet3(Clone)", 90, {120.0f / 255, 96.0f / 255, 168.0f / 255, 1}},
+        {"Location/ColorMultiplier", 0, {120.0f / 255, 96.0f / 255, 168.0f / 255, 0.13f}},
+        {"Location/Gradient", 90, {168.0f / 255, 120.0f / 255, 96.0f / 255, 0.13f}},
+        {"StationCore0(Clone)", 45, {}},
+        {"StationCore0(Clone)/StationRight1(Clone)", 45, {}},
+        {"StationCore0(Clone)/StationLeft2(Clone)", 45, {}},
+        {"StationCore0(Clone)/StationDown0(Clone)", 45, {}},
+        {"StationCore0(Clone)/StationUp1(Clone)", 45, {}},
+    };
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.path);
+        const nlohmann::json* e = entry(w.path);
+        ASSERT_NE(e, nullptr);
+        EXPECT_NEAR((*e)["rotationDeg"].get<float>(), w.rotation, 1e-3);
+        if (!w.tint.empty()) {
+            EXPECT_TRUE(near((*e)["tint"], w.tint)) << (*e)["tint"];
+        }
+    }
+    EXPECT_TRUE(near((*entry("Planet3(Clone)"))["position"], {0, 0}));
+    EXPECT_TRUE(near((*entry("Backdrop2(Clone)"))["position"], {0, 0}));
+    EXPECT_NE(ReadText(save_ / "log.txt").find("world written to " + file), std::string::npos);
+}
+
+// A hand-edited location key never stops the level: it is replaced by a fresh one, named in the log.
+TEST_F(AppTest, BrokenLocationKeyIsRegeneratedAndTheLevelLoads) {
+    ASSERT_EQ(RunGame(), 0) << Stderr();
+    for (const char* bad : {"", "garbage", "9-9-9-9-9-9-9-9-9-9-9-9-9-9-9", "0-0-3-3-3-0-0-0-0-0-0-0-0-0"}) {
+        SCOPED_TRACE(std::string("key \"") + bad + "\"");
+        {
+            Db db(save_ / "settings.db");
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db.db,
+                                         "UPDATE prefs SET value = CASE key WHEN 'Meeting' THEN 1 ELSE ?1 END "
+                                         "WHERE key IN ('Meeting', 'KeyLocation')",
+                                         -1, &st, nullptr),
+                      SQLITE_OK);
+            sqlite3_bind_text(st, 1, bad, -1, SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_finalize(st);
+        }
+        ASSERT_EQ(Run({"--headless", "--scene", "1", "--frames", "2", "--save-dir", save_.Path()}), 0) << Stderr();
+        const std::string fresh = Text(Prefs(), "KeyLocation");
+        EXPECT_EQ(FieldCount(fresh), 15u) << fresh;
+        EXPECT_NE(ReadText(save_ / "log.txt")
+                      .find("KeyLocation \"" + std::string(bad) + "\" is not a location key: regenerated as \"" +
+                            fresh + "\""),
+                  std::string::npos)
+            << fresh;
+    }
+}
+
+TEST_F(AppTest, GunOptionWritesTheGunCodeOfTheRunAndRefusesOthers) {
+    ASSERT_EQ(RunGame({"--gun", "5"}), 0) << Stderr();
+    EXPECT_EQ(Prefs().at("CodeGun"), Value(5));
+    ASSERT_EQ(RunGame(), 0) << Stderr();
+    EXPECT_EQ(Prefs().at("CodeGun"), Value(5)) << "a run without the option keeps the saved gun";
+    for (const char* bad : {"9", "-1", "x"}) {
+        EXPECT_EQ(RunGame({"--gun", bad}), 2) << bad;
+        EXPECT_EQ(Prefs().at("CodeGun"), Value(5)) << bad;
+    }
 }

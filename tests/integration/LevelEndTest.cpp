@@ -111,4 +111,22 @@ TEST_F(LevelEnd, PauseButtonUnderTheVictoryPanelCannotReviveTheLevel) {
     EXPECT_EQ(store->GetInt("TotalMoney"), money);
 }
 
+TEST_F(LevelEnd, VictoryPanelSlidesInFromTheRightWhileTimeIsStopped) {
+    PlayLevel();
+    world->SetScreenSize({540, 960});
+    auto* controller = world->FindPath("PanelController")->GetComponent<game::PanelMethods>();
+    ASSERT_EQ(controller->panels.size(), 3u);
+    auto* panel = controller->panels[2]->GetComponent<hd::RectTransform>();  // hidden until the end
+    GameProcesses::instance->Final();
+    StepFrames(1);
+    const float first = panel->ScreenRect().Center().x;
+    StepFrames(5);
+    const float mid = panel->ScreenRect().Center().x;
+    EXPECT_GT(first, mid) << "coming in from the right";
+    EXPECT_GT(mid, 270.0f) << "not there yet";
+    StepFrames(30);
+    EXPECT_NEAR(panel->ScreenRect().Center().x, 270.0f, 0.5f) << "in the middle once it has arrived";
+    EXPECT_EQ(world->Time().scale, 0);
+}
+
 }  // namespace

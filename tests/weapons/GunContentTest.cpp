@@ -97,7 +97,8 @@ private:
 };
 
 TEST_F(GunContentTest, EveryLevelOutDamagesTheOneBelow) {
-    for (const char* gun : {"guns/BlasterGun", "guns/MachineGun", "guns/ShotGun"}) {
+    for (const char* gun : {"guns/BlasterGun", "guns/MachineGun", "guns/ShotGun", "guns/PlasmaGun", "guns/RocketGun",
+                            "guns/WaveGun", "guns/BubbleGun", "guns/FireGun", "guns/TachionGun"}) {
         // The ship upgrade shortens every reload: at the lowest one each level must climb, at
         // the others no level may fall back.
         for (float multiplier : {1.0f, 0.93f, 0.87f}) {
@@ -106,8 +107,8 @@ TEST_F(GunContentTest, EveryLevelOutDamagesTheOneBelow) {
                 float dps = DamagePerSecond(gun, level, multiplier);
                 if (multiplier == 1.0f)
                     EXPECT_GT(dps, below) << gun << " level " << level;
-                else
-                    EXPECT_GE(dps, below) << gun << " x" << multiplier << " level " << level;
+                else  // equal volleys may sum their shots in another order: allow float rounding
+                    EXPECT_GE(dps, below * (1 - 1e-5f)) << gun << " x" << multiplier << " level " << level;
                 below = dps;
             }
         }

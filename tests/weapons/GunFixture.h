@@ -25,6 +25,29 @@ inline constexpr const char* kBlasterGun = R"({"name": "BlasterGun", "components
 inline constexpr const char* kShotGun = R"({"name": "ShotGun", "components": [{"class": "ShotGun",
     "pellet1": "@shot/Pellet1", "pellet2": "@shot/Pellet2", "spark": "@shot/Spark",
     "explosion": "@shot/Blast", "pelletGilse": "@shot/Casing")";
+inline constexpr const char* kPlasmaGun = R"({"name": "PlasmaGun", "components": [{"class": "PlasmaGun",
+    "bullet_1": "@shot/PBasic", "fireBullet": "@shot/PFire", "multiBullet": "@shot/PMulti",
+    "superBullet": "@shot/PSuper")";
+inline constexpr const char* kWaveGun = R"({"name": "WaveGun", "components": [{"class": "WaveGun",
+    "bullet_1": "@shot/Wave", "fastWave": "@shot/WFast", "slowWave": "@shot/WSlow", "superWaveC": "@shot/WSupC",
+    "superWaveF": "@shot/WSupF", "superWaveS": "@shot/WSupS", "waveWave": "@shot/WWave")";
+inline constexpr const char* kBubbleGun = R"({"name": "BubbleGun", "components": [{"class": "BubbleGun",
+    "bullet_1": "@shot/Bub", "slowBubbleGO": "@shot/BSlow", "hardBubbleGO": "@shot/BHard",
+    "superBubbleGO": "@shot/BSuper")";
+inline constexpr const char* kTachionGun = R"({"name": "TachionGun", "components": [{"class": "TachionGun",
+    "bullet_1": "@shot/Tach", "tachionSlow": "@shot/TSlow", "tachionDown": "@shot/TDown",
+    "tachionSuper": "@shot/TSuper", "offsetDistance": 0.5, "spreadValue": 0.2)";
+inline constexpr const char* kFireGun = R"({"name": "FireGun", "components": [{"class": "FireGun",
+    "bullet_1": "@shot/Flame", "fastFire2": "@shot/FF2", "fastFire3": "@shot/FF3", "fastFire4": "@shot/FF4",
+    "coldFire": "@shot/FCold", "secondFire_1": "@shot/FS1", "secondFire_2": "@shot/FS2",
+    "secondFire_3": "@shot/FS3")";
+inline constexpr const char* kRocketGun = R"({"name": "RocketGun", "components": [{"class": "RocketGun",
+    "rocket1": "@shot/R1", "rocket2": "@shot/R2", "rocket3": "@shot/R3", "rocket4": "@shot/R4",
+    "rocket5": "@shot/R5", "rocket6": "@shot/R6", "rocket7": "@shot/R7", "rocket8": "@shot/R8")";
+inline constexpr const char* kClarityGun = R"({"name": "ClarityGun", "components": [{"class": "ClarityGun",
+    "bullet_1": "@shot/Clear")";
+inline constexpr const char* kInfinity3 = R"({"name": "Infinity_3", "components": [{"class": "Infinity_3",
+    "bullet_1": "@shot/Inf")";
 
 // A bare scene for one gun: a ship with its three barrels, an optional run state, the pointer
 // scripted, and probe-carrying shot templates under "shot/<Name>".
@@ -74,7 +97,10 @@ protected:
     // The shot templates the gun templates of these tests name.
     void AddAllShots() {
         for (const char* n :
-             {"Basic", "Fast", "Hard", "Freeze", "Annih", "Bolt1", "Bolt2", "Bolt3", "Blast", "Casing"})
+             {"Basic", "Fast", "Hard", "Freeze", "Annih", "Bolt1", "Bolt2", "Bolt3", "Blast", "Casing", "PBasic",
+              "PFire", "PMulti", "PSuper", "Wave", "WFast", "WSlow", "WSupC", "WSupF", "WSupS", "WWave", "Bub",
+              "BSlow", "BHard", "BSuper", "Tach", "TSlow", "TDown", "TSuper", "Flame", "FF2", "FF3", "FF4",
+              "FCold", "FS1", "FS2", "FS3", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "Clear", "Inf"})
             AddShot(n);
         const std::string mover = R"(, {"class": "AccelerateBullet", "startSpeed": 10, "immortality": true,
                                        "typeOfExplosive": 0})";

@@ -1,8 +1,16 @@
 // The barrel lookup, countdown and fire gate every gun repeats, checked on each of them.
 #include "weapons/BlasterGun.h"
+#include "weapons/BubbleGun.h"
+#include "weapons/ClarityGun.h"
+#include "weapons/FireGun.h"
 #include "weapons/GunFixture.h"
+#include "weapons/Infinity_3.h"
 #include "weapons/MachineGun.h"
+#include "weapons/PlasmaGun.h"
+#include "weapons/RocketGun.h"
 #include "weapons/ShotGun.h"
+#include "weapons/TachionGun.h"
+#include "weapons/WaveGun.h"
 
 namespace {
 
@@ -138,7 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GunCase{"Machine", kMachineGun, 1, 3, "Barrel2", &StateOf<game::MachineGun>},
                       GunCase{"Blaster", kBlasterGun, 2, 3, "Barrel1", &StateOf<game::BlasterGun>},
                       // 14 pellets and two casings at level 0
-                      GunCase{"Shot", kShotGun, 16, 1, "Barrel0", &StateOf<game::ShotGun>}),
+                      GunCase{"Shot", kShotGun, 16, 1, "Barrel0", &StateOf<game::ShotGun>},
+                      GunCase{"Plasma", kPlasmaGun, 3, 3, "Barrel2", &StateOf<game::PlasmaGun>},
+                      GunCase{"Rocket", kRocketGun, 1, 3, "Barrel1", &StateOf<game::RocketGun>},
+                      GunCase{"Wave", kWaveGun, 2, 3, "Barrel0", &StateOf<game::WaveGun>},
+                      GunCase{"Bubble", kBubbleGun, 1, 3, "Barrel2", &StateOf<game::BubbleGun>},
+                      GunCase{"Fire", kFireGun, 1, 3, "Barrel1", &StateOf<game::FireGun>},
+                      GunCase{"Tachion", kTachionGun, 1, 3, "Barrel0", &StateOf<game::TachionGun>},
+                      GunCase{"Clarity", kClarityGun, 3, 3, "Barrel1", &StateOf<game::ClarityGun>},
+                      GunCase{"Infinity3", kInfinity3, 2, 3, "Barrel2", &StateOf<game::Infinity_3>}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

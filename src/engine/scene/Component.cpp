@@ -14,7 +14,8 @@ void Component::SetEnabled(bool e) {
 TimeState& Component::Time() const { return GetWorld().Time(); }
 SettingsStore& Component::Store() const { return GetWorld().Store(); }
 const InputFrame& Component::Input() const { return GetWorld().Input(); }
-void Component::Log(std::string_view line) const { GetWorld().Log(line); }
+// The class name tells a reader of log.txt which behaviour wrote a bare line such as "0".
+void Component::Log(std::string_view line) const { GetWorld().Log(line, Class().name); }
 int Component::RandomInt(int min, int max) const { return GetWorld().Rng().RandomInt(min, max); }
 float Component::RandomFloat(float min, float max) const { return GetWorld().Rng().RandomFloat(min, max); }
 GameObject* Component::Find(std::string_view name) const { return GetWorld().Find(name); }

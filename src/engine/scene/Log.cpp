@@ -1,31 +1,97 @@
 #include "engine/scene/Log.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
 
 namespace hd {
+
+namespace {
+
+std::filesystem::path Numbered(const std::filesystem::path& p, int n) {
+    return p.parent_path() / (p.stem().string() + "." + std::to_string(n) + p.extension().string());
+}
+
+}  // namespace
 
 Logger::~Logger() {
     if (file_) std::fclose(file_);
 }
 
+void Logger::RotateFiles(const std::string& path, int keep) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(path);
+    if (!fs::exists(p, ec)) return;
+    fs::remove(Numbered(p, keep), ec);
+    for (int i = keep - 1; i >= 1; --i)
+        if (fs::exists(Numbered(p, i), ec)) fs::rename(Numbered(p, i), Numbered(p, i + 1), ec);
+    if (keep >= 1)
+        fs::rename(p, Numbered(p, 1), ec);
+    else
+        fs::remove(p, ec);
+}
+
+std::string Logger::Prefix(std::string_view source) {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t t = system_clock::to_time_t(now);
+    const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[48];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    char msText[8];
+    std::snprintf(msText, sizeof msText, ".%03d", ms);
+    std::string out = buf;
+    out += msText;
+    out += " [";
+    out += source;
+    out += "] ";
+    return out;
+}
+
 bool Logger::OpenFile(const std::string& path) {
     if (file_) std::fclose(file_);
-    file_ = std::fopen(path.c_str(), "a");
+    RotateFiles(path, kKeptRuns);
+    path_ = path;
+    written_ = 0;
+    file_ = std::fopen(path.c_str(), "w");
     return file_ != nullptr;
 }
 
-void Logger::Write(std::string_view line) {
+void Logger::Put(std::string_view text) {
+    if (!file_) return;
+    if (written_ + static_cast<long>(text.size()) > maxBytes_ && written_ > 0) {
+        // One very long run must not grow the file without bound: it goes on in a fresh one.
+        std::fclose(file_);
+        RotateFiles(path_, kKeptRuns);
+        file_ = std::fopen(path_.c_str(), "w");
+        written_ = 0;
+        if (!file_) return;
+        const std::string note = Prefix("log") + "continued from " +
+                                 Numbered(std::filesystem::path(path_), 1).filename().string() + "\n";
+        std::fwrite(note.data(), 1, note.size(), file_);
+        written_ += static_cast<long>(note.size());
+    }
+    std::fwrite(text.data(), 1, text.size(), file_);
+    std::fflush(file_);
+    written_ += static_cast<long>(text.size());
+}
+
+void Logger::WriteRaw(std::string_view text) { Put(text); }
+
+void Logger::Write(std::string_view line, std::string_view source) {
     if (lines_.size() >= capacity_) lines_.erase(lines_.begin(), lines_.begin() + capacity_ / 2);
     lines_.emplace_back(line);
-    if (file_) {
-        std::fwrite(line.data(), 1, line.size(), file_);
-        std::fputc('\n', file_);
-        std::fflush(file_);
-    }
-    if (verbose_) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputc('\n', stderr);
-    }
+    if (!file_ && !verbose_) return;
+    std::string text = Prefix(source);
+    text += line;
+    text += '\n';
+    Put(text);
+    if (verbose_) std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 bool Logger::Contains(std::string_view line) const {

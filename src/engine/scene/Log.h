@@ -6,13 +6,21 @@
 
 namespace hd {
 
-// The game's diagnostic lines: kept in memory (tests read them), appended to a file when one
-// is open, echoed to stderr when verbose.
+// The game's diagnostic lines: kept in memory as they are (tests read them), appended to a file
+// when one is open, echoed to stderr when verbose. In the file and on stderr each line starts
+// with the local time and its source ("2026-12-24 14:05:01.250 [MeetingManager] des").
 class Logger {
 public:
+    static constexpr int kKeptRuns = 4;                  // log.1.txt .. log.4.txt beside log.txt
+    static constexpr long kMaxFileBytes = 4L << 20;      // a run past this goes on in a fresh file
+
     ~Logger();
-    void Write(std::string_view line);
+    void Write(std::string_view line, std::string_view source = "game");
+    // Starts a fresh `path`: an existing one becomes <stem>.1<ext>, that one .2 and so on, the
+    // oldest beyond kKeptRuns dropped.
     bool OpenFile(const std::string& path);
+    // Writes straight to the file, without time or source (the run header).
+    void WriteRaw(std::string_view text);
     void SetVerbose(bool v) { verbose_ = v; }
     const std::vector<std::string>& Lines() const { return lines_; }
     bool Contains(std::string_view line) const;
@@ -20,10 +28,20 @@ public:
     void Clear() { lines_.clear(); }
     // Keeps memory bounded in long runs; tests stay far below it.
     void SetCapacity(size_t n) { capacity_ = n; }
+    void SetFileLimit(long bytes) { maxBytes_ = bytes; }
+
+    static void RotateFiles(const std::string& path, int keep);
+    // "2026-12-24 14:05:01.250 [source] " for now.
+    static std::string Prefix(std::string_view source);
 
 private:
+    void Put(std::string_view text);
+
     std::vector<std::string> lines_;
     std::FILE* file_ = nullptr;
+    std::string path_;
+    long written_ = 0;
+    long maxBytes_ = kMaxFileBytes;
     bool verbose_ = false;
     size_t capacity_ = 200000;
 };

@@ -62,6 +62,7 @@ public:
     SettingsStore& Store() { return *store_; }
     Logger& Log() { return log_; }
     void Log(std::string_view line) { log_.Write(line); }
+    void Log(std::string_view line, std::string_view source) { log_.Write(line, source); }
     TemplateLibrary& Templates() { return *templates_; }
     // The player-readable texts (<content>/text); game code reads them through its lookup.
     TextTable& Texts() { return *texts_; }

@@ -67,6 +67,15 @@ float OpenAlBackend::GainHfForCutoff(float cutoffHz) {
     return std::clamp(g, AL_LOWPASS_MIN_GAINHF, AL_LOWPASS_MAX_GAINHF);
 }
 
+std::string OpenAlBackend::DeviceName() const {
+    if (!device_) return "";
+    auto* dev = static_cast<ALCdevice*>(device_);
+    const ALCchar* name = alcIsExtensionPresent(dev, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE
+                              ? alcGetString(dev, ALC_ALL_DEVICES_SPECIFIER)
+                              : alcGetString(dev, ALC_DEVICE_SPECIFIER);
+    return name ? name : "";
+}
+
 bool OpenAlBackend::Open() {
     if (device_) return context_ != nullptr;
     ALCdevice* dev = alcOpenDevice(deviceName_.empty() ? nullptr : deviceName_.c_str());

@@ -38,6 +38,8 @@ public:
     void Update() override;
 
     bool HasEfx() const { return efx_ != nullptr; }
+    // The open device as OpenAL names it; empty before Open() succeeds.
+    std::string DeviceName() const;
     int SourceCount() const { return static_cast<int>(sources_.size()); }
     bool HasSource(VoiceId v) const;
     size_t BufferCount() const { return buffers_.size(); }

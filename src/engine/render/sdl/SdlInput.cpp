@@ -1,6 +1,70 @@
 #include "engine/render/sdl/SdlInput.h"
 
+#include <cmath>
+
 namespace hd {
+
+namespace {
+
+enum Key { kLeft, kRight, kUp, kDown, kFire };
+
+// Layout-independent positions: WASD sits under the same fingers on any keyboard.
+int KeyFor(SDL_Scancode sc) {
+    switch (sc) {
+        case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_A:
+            return kLeft;
+        case SDL_SCANCODE_RIGHT:
+        case SDL_SCANCODE_D:
+            return kRight;
+        case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_W:
+            return kUp;
+        case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_S:
+            return kDown;
+        case SDL_SCANCODE_SPACE:
+            return kFire;
+        default:
+            return -1;
+    }
+}
+
+constexpr float kStickDeadZone = 0.25f;
+// Above the middle: some pads rest a trigger at half its range until it is first moved.
+constexpr Sint16 kTriggerDown = 20000;
+
+float Axis(SDL_GameController* c, SDL_GameControllerAxis a) {
+    return static_cast<float>(SDL_GameControllerGetAxis(c, a)) / 32767.0f;
+}
+
+}  // namespace
+
+SdlInput::~SdlInput() {
+    for (SDL_GameController*& c : pads_)
+        if (c) SDL_GameControllerClose(c);
+}
+
+void SdlInput::UpdatePad() {
+    Vec2 fly{static_cast<float>(keys_[kRight] - keys_[kLeft]), static_cast<float>(keys_[kDown] - keys_[kUp])};
+    bool fire = keys_[kFire];
+    for (int i = 0; i < kMaxPads; ++i) {
+        SDL_GameController* c = pads_[i];
+        if (!c) continue;
+        Vec2 stick{Axis(c, SDL_CONTROLLER_AXIS_LEFTX), Axis(c, SDL_CONTROLLER_AXIS_LEFTY)};
+        const float len = stick.Length();
+        // Past the dead zone the stick's travel maps onto the whole speed range.
+        if (len > kStickDeadZone) fly += stick * ((std::min(len, 1.0f) - kStickDeadZone) / (1 - kStickDeadZone) / len);
+        fly.x += static_cast<float>(SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) -
+                                    SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+        fly.y += static_cast<float>(SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) -
+                                    SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP));
+        fire = fire || padFire_[i] || SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerDown ||
+               SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerDown;
+    }
+    pad_.SetFly(fly);
+    pad_.SetFire(fire);
+}
 
 void SdlInput::SetMapping(Vec2 windowSize, Vec2 outputSize, const Letterbox& box) {
     windowSize_ = {windowSize.x > 0 ? windowSize.x : 1, windowSize.y > 0 ? windowSize.y : 1};
@@ -44,7 +108,8 @@ void SdlInput::Feed(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             mouseDown_ = true;
-            if (!primaryIsFinger_)
+            if (!pad_.Busy()) padLast_ = false;
+            if (!primaryIsFinger_ && !pad_.Busy())
                 Down(MapWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEBUTTONUP:
@@ -57,13 +122,15 @@ void SdlInput::Feed(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || primaryIsFinger_) break;
+            if (!pad_.Busy()) padLast_ = false;
             position_ = MapWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             break;
         case SDL_FINGERDOWN: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // made up from the mouse
             if (FingerIndex(e.tfinger.fingerId) < 0 && fingerCount_ < kMaxFingers)
                 fingers_[fingerCount_++] = e.tfinger.fingerId;
-            if (!held_ && !primaryIsFinger_) {
+            if (!pad_.Busy()) padLast_ = false;
+            if (!held_ && !primaryIsFinger_ && !pad_.Busy()) {
                 primaryIsFinger_ = true;
                 primaryFinger_ = e.tfinger.fingerId;
                 Down(MapNormalised(e.tfinger.x, e.tfinger.y));
@@ -87,23 +154,82 @@ void SdlInput::Feed(const SDL_Event& e) {
             break;
         }
         case SDL_KEYDOWN:
-            if (!e.key.repeat &&
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && !e.key.repeat &&
                 (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
                 pause_ = true;
+            if (int k = KeyFor(e.key.keysym.scancode); k >= 0) keys_[k] = down;
+            if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_E) pad_.Tap(PadPointer::Button::Ability);
+            if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_Q) pad_.Tap(PadPointer::Button::Enhancer);
             break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            for (SDL_GameController*& c : pads_) {
+                if (c) continue;
+                c = SDL_GameControllerOpen(e.cdevice.which);
+                break;
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (int i = 0; i < kMaxPads; ++i) {
+                SDL_GameController* c = pads_[i];
+                if (!c || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) continue;
+                SDL_GameControllerClose(c);
+                pads_[i] = nullptr;
+                padFire_[i] = false;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            for (int i = 0; i < kMaxPads; ++i) {
+                SDL_GameController* c = pads_[i];
+                if (!c || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cbutton.which) continue;
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) padFire_[i] = down;
+            }
+            if (!down) break;
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+                pause_ = true;
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) pad_.Tap(PadPointer::Button::Ability);
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) pad_.Tap(PadPointer::Button::Enhancer);
+            break;
+        }
         default:
             break;
     }
 }
 
 void SdlInput::ReleaseAll() {
+    for (bool& k : keys_) k = false;
+    for (bool& f : padFire_) f = false;
+    pad_.ReleaseAll();
     fingerCount_ = 0;
     primaryIsFinger_ = false;
     mouseDown_ = false;
     Up();
 }
 
-InputFrame SdlInput::Next(double) {
+InputFrame SdlInput::Next(double realDelta) {
+    const bool pause = pause_;
+    pause_ = false;
+    InputFrame f = MouseFrame();
+    UpdatePad();
+    pad_.SetArea({static_cast<float>(box_.w), static_cast<float>(box_.h)}, referenceHeight_);
+    const bool handBusy = f.held || f.released;
+    if (handBusy || pad_.Busy() || pad_.Wanted() || padLast_) {
+        InputFrame p = pad_.Next(realDelta, handBusy || !padActive_);
+        // The keys' pointer stays where they left it until the hand moves.
+        if (!handBusy && (p.held || p.released || padLast_)) {
+            f = p;
+            padLast_ = true;
+        }
+    }
+    f.pauseRequest = pause;
+    return f;
+}
+
+InputFrame SdlInput::MouseFrame() {
     InputFrame f;
     f.held = held_;
     f.pressed = pressed_;
@@ -112,12 +238,10 @@ InputFrame SdlInput::Next(double) {
     // A new touch lands anywhere; that jump is not motion.
     f.delta = hasLast_ && !pressed_ ? position_ - lastPosition_ : Vec2{};
     f.touchCount = fingerCount_ > 0 ? fingerCount_ : (mouseDown_ ? 1 : 0);
-    f.pauseRequest = pause_;
     lastPosition_ = position_;
     hasLast_ = true;
     pressed_ = false;
     released_ = false;
-    pause_ = false;
     if (releaseNext_) {
         releaseNext_ = false;
         held_ = false;

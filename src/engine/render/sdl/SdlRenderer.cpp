@@ -9,6 +9,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/sdl/FontLookup.h"
 #include "engine/render/sdl/Geometry2D.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
@@ -46,10 +47,21 @@ const CircleTable<28> kCircle28;
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
+void SdlRenderer::UseFonts(const std::string& regular, const std::string& bold) {
+    regularFont_ = regular;
+    boldFont_ = bold.empty() ? regular : bold;
+}
+
 void SdlRenderer::LoadContent(const std::string& contentDir) {
     shapes_.LoadDir((std::filesystem::path(contentDir) / "shapes").string());
     for (const std::string& e : shapes_.Errors()) pendingLog_.push_back("shape file skipped: " + e);
-    fontsOk_ = text_.Open(renderer_, kRegularFont, kBoldFont);
+    if (regularFont_.empty()) {
+        FontChoice f = FindInterfaceFonts();
+        regularFont_ = f.regular;
+        boldFont_ = f.bold;
+        if (f.regular.empty()) pendingLog_.push_back(f.error);
+    }
+    fontsOk_ = text_.Open(renderer_, regularFont_, boldFont_);
     if (!fontsOk_) pendingLog_.push_back("text is not drawn: " + text_.Error());
 }
 

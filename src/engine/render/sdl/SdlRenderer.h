@@ -33,14 +33,17 @@ struct Rect;
 // vertex buffers are reused: an unchanged scene draws without allocating.
 class SdlRenderer {
 public:
-    static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     // Text of this reference size and above is set in bold (titles).
     static constexpr float kBoldFromSize = 60.0f;
 
     explicit SdlRenderer(SDL_Renderer* renderer);
+    // The font files for LoadContent; unset, it asks fontconfig (FindInterfaceFonts).
+    void UseFonts(const std::string& regular, const std::string& bold);
     // Reads <contentDir>/shapes and opens the fonts. Problems are logged at the first Draw.
     void LoadContent(const std::string& contentDir);
+    // False when the fonts would not open: labels would not be drawn.
+    bool FontsOk() const { return fontsOk_; }
+    const std::string& FontError() const { return text_.Error(); }
     ShapeLibrary& Shapes() { return shapes_; }
 
     // One frame into 'area' of the current target (the play area; the rest is cleared to the
@@ -98,6 +101,7 @@ private:
     ShapeLibrary shapes_;
     TextCache text_;
     bool fontsOk_ = false;
+    std::string regularFont_, boldFont_;
     std::vector<std::string> pendingLog_;
     std::unordered_set<std::string> warnedShapes_;
     GeometryBatch batch_;

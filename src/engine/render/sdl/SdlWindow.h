@@ -17,7 +17,9 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    bool Open(const std::string& title, int width, int height, bool fullscreen, std::string& error);
+    // x, y: SDL_WINDOWPOS_CENTERED unless a place is known.
+    bool Open(const std::string& title, int width, int height, bool fullscreen, std::string& error,
+              int x = SDL_WINDOWPOS_CENTERED, int y = SDL_WINDOWPOS_CENTERED);
     SDL_Window* Window() const { return window_; }
     SDL_Renderer* Renderer() const { return renderer_; }
     bool HasVSync() const { return vsync_; }
