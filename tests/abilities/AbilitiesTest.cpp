@@ -389,3 +389,16 @@ TEST_F(AbilityContentTest, APiranhaSentAwaySeeksTheEnemyOutAndBitesIt) {
     StepFrames(240);
     EXPECT_LT(foe->hitPoints, full);
 }
+
+TEST_F(AbilityContentTest, TheFollowingDronesAddTheFixedPatternGunsWhileTheScreenIsHeld) {
+    hd::GameObject* ship = world->FindWithTag("Player");
+    ASSERT_NE(ship, nullptr);
+    for (const char* tpl : {"abilities/ShieldDrone", "abilities/RocketDrone"})
+        world->Spawn(world->Templates().Get(tpl), ship->transform.Position(), 0)
+            ->GetComponent<game::DroneScript>()
+            ->target = ship;
+    input.Hold({270, 700}, 60);
+    StepFrames(60);
+    EXPECT_GT(CountNamed("ClarityShard(Clone)"), 3);
+    EXPECT_GT(CountNamed("InfinityShot(Clone)"), 3);
+}
