@@ -129,8 +129,11 @@ def rocket(name, dmg, size, col, burst, homing, start, step, top, **kw):
                   targetTag="Enemy", invokeHoming=0.15, speedRotation=5, explosionOrBullets=burst, **kw)
     trail = {"time": 0.22, "width": size * 0.35, "color": [0.4, 0.95, 1, 0.8], "widthOverLife": 0.2,
              "minVertexDistance": 0.05, "order": 26, "additive": True}
+    # The exhaust rides behind the rocket on its own and lingers a moment after the blast.
+    exhaust = {"name": "Exhaust", "trail": trail,
+               "components": [{"class": "TrailControl", "timeDestroy": 0.3, "offset": [0, -0.45, 0]}]}
     write(P + 'rocket/' + name, shot(name, sprite("guns/rocket", col, [size * 0.55, size]), size * 0.22, mover,
-                                     info(dmg, safety=False), trail=trail))
+                                     info(dmg, safety=False), children=[exhaust]))
 B = "@" + P + 'rocket/RocketBlast'
 BB = "@" + P + 'rocket/RocketBlastBig'
 rocket("Rocket1", 14, 0.5, [0.7, 0.95, 1, 1], B, False, 4, 30, 18)
@@ -157,7 +160,9 @@ write(P + 'device/TorpedoShot', shot("TorpedoShot", sprite("guns/torpedo", [0.8,
                                      accel(stepAccelerate=16, lifetime=3, startSpeed=3, maxSpeed=15, homing=True,
                                            targetTag="Enemy", invokeHoming=0.35, speedRotation=3.5,
                                            explosionOrBullets="@" + P + 'rocket/TorpedoBlast'),
-                                     info(30, safety=False), trail=trail))
+                                     # The wake shortens as the torpedo burns its fuel.
+                                     info(30, safety=False), extra=[{"class": "SnapParent", "speedSnap": 0.1}],
+                                     trail=trail))
 trail2 = dict(trail, color=[0.5, 0.95, 1, 0.8], width=0.12, time=0.5)
 write(P + 'device/BlazerRocket', shot("BlazerRocket", sprite("guns/rocket", [0.85, 1, 1, 1], [0.36, 0.66]), 0.14,
                                       accel(stepAccelerate=30, lifetime=1.6, startSpeed=6, maxSpeed=24,

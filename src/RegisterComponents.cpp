@@ -62,6 +62,7 @@
 #include "presentation/ButtonSounds.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraObjects.h"
+#include "presentation/CameraShake.h"
 #include "presentation/EnterAnimateAttack.h"
 #include "presentation/FindAndDestroy.h"
 #include "presentation/HitFlash.h"
@@ -230,6 +231,7 @@ void RegisterComponents() {
     r.Add<HitFlash>("HitFlash");
     r.Add<Stinger>("Stinger");
     r.Add<ButtonSounds>("ButtonSounds");
+    r.Add<CameraShake>("CameraShake");
     r.Add<EnterAnimateAttack>("EnterAnimateAttack");
     r.Add<CameraController>("CameraController");
     r.Add<CameraObjects>("CameraObjects");

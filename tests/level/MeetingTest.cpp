@@ -6,6 +6,7 @@
 #include "combat/HPShip.h"
 #include "core/Records.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "level/MeetingManager.h"
 #include "level/SceneManager.h"
@@ -342,6 +343,39 @@ TEST_F(MeetingStepsTest, StepsWithoutTheEncounterOrRunStateDoNothing) {
     StepFrames(1);
     EndTip0();
     EXPECT_EQ(Placed("Tip1"), nullptr) << "no encounter";
+}
+
+TEST_F(MeetingTest, TipsNeverCoverTheShipOrTheHudControls) {
+    FirstStart();
+    world->SetScreenSize({540, 960});
+    auto rectOf = [&](const char* path) {
+        GameObject* o = world->FindPath(path);
+        return o ? o->GetComponent<hd::RectTransform>()->ScreenRect() : hd::Rect{};
+    };
+    auto overlaps = [](const hd::Rect& a, const hd::Rect& b) {
+        return a.size.x > 0 && b.size.x > 0 && a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y &&
+               b.min.y < a.Max().y;
+    };
+    const hd::Camera* cam = hd::Camera::Main(*world);
+    ASSERT_NE(cam, nullptr);
+    std::set<int> seen;
+    for (int frame = 0; frame < 80 * 60 && MeetingManager::instance; ++frame) {
+        for (int i = 0; i < 7; ++i) {
+            GameObject* tip = Tip(i);
+            if (!tip) continue;
+            seen.insert(i);
+            const hd::Rect r = tip->GetComponent<hd::RectTransform>()->ScreenRect();
+            if (GameObject* ship = world->FindWithTag("Player")) {
+                // The ship with a margin for its wings.
+                const hd::Vec2 c = cam->WorldToScreen(ship->transform.Position());
+                EXPECT_FALSE(overlaps(r, hd::Rect{{c.x - 40, c.y - 40}, {80, 80}})) << "tip " << i << " on the ship";
+            }
+            for (const char* hud : {"Canvas/Activate", "Canvas/PauseButton"})
+                EXPECT_FALSE(overlaps(r, rectOf(hud))) << "tip " << i << " under " << hud;
+        }
+        StepFrames(1);
+    }
+    EXPECT_GE(seen.size(), 5u) << "the script showed its tips";
 }
 
 }  // namespace

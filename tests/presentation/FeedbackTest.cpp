@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <cmath>
 // What a player sees and hears when something is hit, and when a level ends.
 #include <string>
 
 #include "TestWorld.h"
 #include "combat/HPEnemy.h"
+#include "combat/HPShip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullBackend.h"
 #include "engine/render/SpriteRenderer.h"
@@ -84,6 +87,33 @@ TEST_F(FeedbackTest, EveryButtonPressIsHeardOnce) {
     ui->FindChild("B")->GetComponent<hd::Button>()->Click();  // a key press goes the same way
     StepFrames(1);
     EXPECT_EQ(world->Audio().StartedCounts().at("button"), 3);
+}
+
+TEST_F(FeedbackTest, BigHitShakesTheCameraAndItSettlesBack) {
+    auto* ship = SpawnJson(R"({"name": "Ship", "tag": "Player",
+        "components": [{"class": "HPShip", "hpUpgrades": [100, 100, 100, 100]}]})")
+                     ->GetComponent<game::HPShip>();
+    hd::GameObject* cam = SpawnJson(R"({"name": "Cam", "position": [0, 1, -10],
+        "components": [{"class": "CameraShake", "threshold": 8, "duration": 0.3}]})");
+    StepFrames(2);
+    const hd::Vec3 home = cam->transform.Position();
+    auto away = [&] {
+        const hd::Vec3 d = cam->transform.Position() - home;
+        return std::hypot(d.x, d.y);
+    };
+    ship->TakeDamage(3);
+    StepFrames(3);
+    EXPECT_EQ(away(), 0) << "a small hit does not shake";
+    ship->TakeDamage(20);
+    float most = 0;
+    for (int i = 0; i < 10; ++i) {
+        StepFrames(1);
+        most = std::max(most, away());
+    }
+    EXPECT_GT(most, 0.1f);
+    EXPECT_LT(most, 0.61f);
+    StepFrames(30);
+    EXPECT_LT(away(), 1e-5f) << "back where it was";
 }
 
 }  // namespace
