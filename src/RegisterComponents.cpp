@@ -7,6 +7,8 @@
 #include "abilities/Pack.h"
 #include "abilities/Regetor.h"
 #include "abilities/UseActivation.h"
+#include "briefing/Analysis.h"
+#include "briefing/Calculator.h"
 #include "combat/AuraBullet.h"
 #include "combat/AuraDamage.h"
 #include "combat/BulletInfo.h"
@@ -58,6 +60,12 @@
 #include "level/SendMessageMeeting.h"
 #include "level/SpawnInvoke.h"
 #include "level/StartMeeting.h"
+#include "menu/GunSlot.h"
+#include "menu/MenuNavigator.h"
+#include "menu/MixerLevel.h"
+#include "menu/ShowWithPanel.h"
+#include "menu/SliderSavedFloat.h"
+#include "menu/SoundsSwitch.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ButtonSounds.h"
 #include "presentation/CameraController.h"
@@ -75,6 +83,9 @@
 #include "ship/Player.h"
 #include "ship/PlayerController.h"
 #include "ship/TargetController.h"
+#include "shop/SelectShip.h"
+#include "shop/UpgradePP.h"
+#include "shop/UpgradePP1.h"
 #include "state/BtnMethods.h"
 #include "state/GameProcesses.h"
 #include "state/Loader.h"
@@ -105,6 +116,18 @@
 #include "weapons/WaveGun.h"
 #include "weapons/bulletScript.h"
 #include "weapons/explosive.h"
+#include "widgets/AnimPanel.h"
+#include "widgets/ColorScheme.h"
+#include "widgets/DamageCoolText.h"
+#include "widgets/FillFromPP.h"
+#include "widgets/Localization.h"
+#include "widgets/OnMaxDestroy.h"
+#include "widgets/SliderScript.h"
+#include "widgets/SliderValue.h"
+#include "widgets/SwitchPP.h"
+#include "widgets/SwitchPPObj.h"
+#include "widgets/TextLabel.h"
+#include "widgets/bar.h"
 
 namespace game {
 
@@ -134,6 +157,30 @@ void RegisterComponents() {
     r.Add<RewardController>("RewardController");
     r.Add<BtnMethods>("BtnMethods");
     r.Add<LocalizedText>("LocalizedText");
+    // Saved-state widgets, shop, briefing and the menu's own pieces
+    r.Add<SliderScript>("SliderScript");
+    r.Add<SliderValue>("SliderValue");
+    r.Add<SwitchPP>("SwitchPP");
+    r.Add<SwitchPPObj>("SwitchPPObj");
+    r.Add<FillFromPP>("FillFromPP");
+    r.Add<TextLabel>("TextLabel");
+    r.Add<Localization>("Localization");
+    r.Add<ColorScheme>("ColorScheme");
+    r.Add<OnMaxDestroy>("OnMaxDestroy");
+    r.Add<DamageCoolText>("DamageCoolText");
+    r.Add<AnimPanel>("AnimPanel");
+    r.Add<bar>("bar");
+    r.Add<UpgradePP>("UpgradePP");
+    r.Add<UpgradePP1>("UpgradePP1");
+    r.Add<SelectShip>("SelectShip");
+    r.Add<Analysis>("Analysis");
+    r.Add<Calculator>("Calculator");
+    r.Add<MenuNavigator>("MenuNavigator");
+    r.Add<GunSlot>("GunSlot");
+    r.Add<ShowWithPanel>("ShowWithPanel");
+    r.Add<MixerLevel>("MixerLevel");
+    r.Add<SliderSavedFloat>("SliderSavedFloat");
+    r.Add<SoundsSwitch>("SoundsSwitch");
     r.Add<Loader>("Loader");
     r.Add<TestLoader>("TestLoader");
 
@@ -250,6 +297,7 @@ void ResetStatics() {
     EnemyList::instance = nullptr;
     MeetingManager::instance = nullptr;
     AudioManager::instance = nullptr;
+    MenuNavigator::developer = false;
     ConstructorManager::instance = nullptr;
     StationMoving::countStations = 0;
     PauseControl::instance = nullptr;

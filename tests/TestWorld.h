@@ -6,6 +6,7 @@
 
 #include "RegisterComponents.h"
 #include "engine/data/TemplateLibrary.h"
+#include "engine/data/TextTable.h"
 #include "engine/input/InputFrame.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
@@ -26,6 +27,8 @@ protected:
         o.seed = seed;
         o.store = store.get();
         world = std::make_unique<hd::World>(o);
+        // The player-readable texts are there even without content, as in the game.
+        if (contentDir.empty()) world->Texts().LoadDir(std::string(HD_SOURCE_DIR) + "/data");
     }
     void UseContent(uint64_t seed = 1234) { MakeWorld(std::string(HD_SOURCE_DIR) + "/data", seed); }
     static std::string Fixture(const std::string& name) { return std::string(HD_SOURCE_DIR) + "/tests/fixtures/" + name; }

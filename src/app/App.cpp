@@ -23,6 +23,7 @@
 #include "app/Paths.h"
 #include "app/RunHeader.h"
 #include "app/WindowedRunner.h"
+#include "menu/MenuNavigator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/data/ContentHash.h"
@@ -241,6 +242,7 @@ int RunApp(int argc, char** argv) {
     }
 
     RegisterComponents();
+    MenuNavigator::developer = opt.dev;
     uint64_t seed = opt.seed                       ? *opt.seed
                     : replay && replay->Seed() ? *replay->Seed()
                                                : static_cast<uint64_t>(
@@ -296,7 +298,10 @@ int RunApp(int argc, char** argv) {
         run.stop = &g_stop;
         run.started = started;
         std::unique_ptr<AutoplayInput> bot;
-        if (opt.autoplay) bot = std::make_unique<AutoplayInput>(*world, seed);
+        if (opt.autoplay) {
+            bot = std::make_unique<AutoplayInput>(*world, seed);
+            bot->SetShopping(opt.autoplayShops);
+        }
         run.input = bot.get();
 
         // Wraps a source that lives in the runner: after the run it only writes hashes and flushes.

@@ -1,5 +1,7 @@
 #include "app/AutoplayInput.h"
 
+#include "app/AutoplayShopper.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -52,7 +54,7 @@ const hd::TextLabel* VisibleLabel(const hd::GameObject& o) {
 // A menu's play button may carry no words, only a picture: it is known by what it starts.
 bool StartsTheLevel(const hd::Button& b) {
     for (const hd::Binding& bind : b.onClick)
-        if (bind.call == "BtnMethods.LoadLevel" && bind.arg.kind == hd::ArgValue::Kind::Number &&
+        if ((bind.call == "BtnMethods.LoadLevel" || bind.call == "BtnMethods.LoadLevelInvoke") && bind.arg.kind == hd::ArgValue::Kind::Number &&
             bind.arg.number == 1)
             return true;
     return false;
@@ -85,6 +87,8 @@ const std::vector<std::string>& AutoplayInput::WantedLabels() {
 }
 
 AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed) : AutoplayInput(world, seed, Style{}) {}
+
+void AutoplayInput::SetShopping(bool buying) { shopper_ = std::make_shared<AutoplayShopper>(world_, buying); }
 
 AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed, const Style& style)
     : world_(world), style_(style), rng_(seed ^ kSeedSalt), abilities_(world, seed) {
@@ -144,7 +148,7 @@ hd::InputFrame AutoplayInput::Next(double realDelta) {
 
     if ((mode_ == Mode::Play || (mode_ == Mode::Waiting && waitLeft_ <= realDelta)) && --scanCountdown_ <= 0) {
         scanCountdown_ = style_.buttonScanFrames;
-        if (FindWantedButton(buttonPos_)) {
+        if ((shopper_ && shopper_->Choose(buttonPos_)) || FindWantedButton(buttonPos_)) {
             mode_ = Mode::PressDown;
             if (held_) return Release();
         }

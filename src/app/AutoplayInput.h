@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,8 @@ class Button;
 }  // namespace hd
 
 namespace game {
+
+class AutoplayShopper;
 
 // A bot that plays through the pointer only, like a person: it looks at what is on the screen
 // (objects by tag, the buttons that can be seen and the words on them) and never at the game's
@@ -54,6 +57,9 @@ public:
     AutoplayInput(hd::World& world, uint64_t seed, const Style& style);
 
     hd::InputFrame Next(double realDelta) override;
+    // Between levels: through the menu, spending in the shop when `buying` (see AutoplayShopper).
+    void SetShopping(bool buying);
+    const AutoplayShopper* Shopper() const { return shopper_.get(); }
 
     // Labels of the buttons it presses, most wanted first.
     static const std::vector<std::string>& WantedLabels();
@@ -150,6 +156,7 @@ private:
     int sweepLeft_ = 0;
     std::vector<Candidate> candidates_;
     AutoplayAbilities abilities_;  // the ability button, pickups and enhancer buttons
+    std::shared_ptr<AutoplayShopper> shopper_;
 };
 
 }  // namespace game

@@ -29,6 +29,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fu
         ->type_name("DIR");
     app.add_flag("--verbose", o.verbose, "echo the game's log to stderr, and say where the content was found");
     app.add_flag("--autoplay", o.autoplay, "a bot plays through the pointer, like a person (its draws follow --seed)");
+    bool noShop = false;
+    app.add_flag("--autoplay-no-shop", noShop, "the bot never buys in the shop (to compare runs with and without)");
+    app.add_flag("--dev", o.dev, "show the developer panel's button in the menu (Ctrl+Shift+D opens it anyway)");
     app.add_flag("--fullscreen", o.fullscreen, "start in desktop fullscreen (F11 toggles; the choice is kept)");
     app.add_option("--gun", o.gun, "play with gun CODE (0..8): writes the saved \"CodeGun\" like the menu's gun buttons")
         ->check(CLI::Range(0, 8));
@@ -50,6 +53,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fu
     replay->excludes("--autoplay");
     try {
         app.parse(argc, argv);
+        o.autoplayShops = !noShop;
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
         if (helpFooter) std::cout << helpFooter(o);

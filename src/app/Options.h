@@ -16,6 +16,8 @@ struct Options {
     std::string contentDir;
     bool verbose = false;
     bool autoplay = false;
+    bool autoplayShops = true;  // the bot spends its currencies in the shop between levels
+    bool dev = false;           // the menu shows its developer panel button
     std::string screenshot;
     std::string record;  // write the run's input and state hashes to this file
     std::string replay;  // play this recording and check its state hashes

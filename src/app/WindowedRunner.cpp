@@ -13,6 +13,7 @@
 #include "engine/input/ReplayInput.h"
 #include "engine/render/sdl/Screenshot.h"
 #include "engine/render/sdl/SdlInput.h"
+#include "engine/render/sdl/SdlNavKeys.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/SdlWindow.h"
 #include "engine/scene/World.h"
@@ -112,6 +113,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     ControllerSubsystem controllers;
     if (!controllers.Ok()) world.Log(std::string("no game controllers: ") + SDL_GetError());
     hd::SdlInput input;
+    hd::SdlNavKeys navKeys;
     input.SetReferenceHeight(static_cast<float>(project.windowHeight));
     input.SetLocate([&world](hd::PadPointer::Button b) { return HudTapPoint(world, b); });
     // A person plays (not the bot, not a replay): the window pauses for them and hides the cursor.
@@ -182,6 +184,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
                 break;
         }
         input.Feed(e);
+        navKeys.Feed(e);
     };
 
     for (long long frame = 0; s.frameLimit < 0 || frame < s.frameLimit; ++frame) {
@@ -209,7 +212,8 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
 
         input.SetPadActive(game::PauseControl::instance && game::PauseControl::instance->CanPause());
         if (s.input) input.Next(dt);  // read even when unused: it clears its edges
-        const hd::InputFrame in = source->Next(dt);
+        hd::InputFrame in = source->Next(dt);
+        if (!s.input) in.nav = navKeys.Take();  // menu keys are a person's
         world.Step(in, s.replay ? s.replay->Delta() : dt);
         renderer.Draw(world, box);
         if (st.screenshot) {

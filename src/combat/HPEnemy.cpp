@@ -14,6 +14,7 @@
 #include "engine/ui/TextLabel.h"
 #include "level/SceneManager.h"
 #include "state/VarsManager.h"
+#include "l10n/Texts.h"
 
 namespace game {
 
@@ -119,7 +120,7 @@ void HPEnemy::OnFrame() {
     const float dt = Time().delta;
 
     if (bossHP) {
-        if (textHP) textHP->text = "HP : " + std::to_string(static_cast<int>(std::ceil(hitPoints)));
+        if (textHP) textHP->text = Text(GetWorld(), "hud.hp") + std::to_string(static_cast<int>(std::ceil(hitPoints)));
         if (bar && maxhp > 0) bar->fillAmount = hitPoints / maxhp;
     }
 

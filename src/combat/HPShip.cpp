@@ -16,6 +16,7 @@
 #include "level/SceneManager.h"
 #include "presentation/AudioManager.h"
 #include "state/GameProcesses.h"
+#include "l10n/Texts.h"
 
 namespace game {
 
@@ -114,7 +115,7 @@ void HPShip::Destabilize(float time, float dR) {
 void HPShip::OnFrame() {
     float dt = Time().delta;
     canAnim -= dt;
-    if (textHP) textHP->SetText("ARM : " + std::to_string(hitPoints));
+    if (textHP) textHP->SetText(Text(GetWorld(), "hud.armour") + std::to_string(hitPoints));
 
     // While a level ends or a scene is left the ship cannot die.
     bool canInstantiate = !GameProcesses::instance || GameProcesses::instance->canInstantiate;

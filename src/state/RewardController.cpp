@@ -5,6 +5,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "l10n/Texts.h"
 
 namespace game {
 
@@ -25,7 +26,7 @@ void RewardController::OnCreate() {
 
 void RewardController::SetCosmiliteReward(int count) {
     if (!cosmiliteLabel) return;
-    cosmiliteLabel->text = (lang == "en" ? "cosmilite : " : "космилит : ") + std::to_string(count);
+    cosmiliteLabel->text = Text(GetWorld(), "reward.cosmilite", lang == "en" ? "en" : "ru") + std::to_string(count);
 }
 
 void RewardController::SetPositroniumReward(int count) {
@@ -34,7 +35,7 @@ void RewardController::SetPositroniumReward(int count) {
         positroniumLabel->text.clear();
         return;
     }
-    positroniumLabel->text = (lang == "en" ? "positronium : " : "позитроний : ") + std::to_string(count);
+    positroniumLabel->text = Text(GetWorld(), "reward.positronium", lang == "en" ? "en" : "ru") + std::to_string(count);
 }
 
 void RewardController::AddOtherReward(int id) {

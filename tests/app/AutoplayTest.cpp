@@ -356,7 +356,8 @@ protected:
 TEST_F(AutoplayRun, ClearsSeveralLevelsInFifteenMinutes) {
     ASSERT_EQ(Helixdrift("--scene 0 --frames 1"), 0) << "the menu writes the first-start keys";
     ASSERT_TRUE(Sql("UPDATE prefs SET value = 1 WHERE key = 'Meeting'"));
-    ASSERT_EQ(Helixdrift("--autoplay --scene 1 --seed 1 --seconds 900"), 0);
+    // Without buying, so what it earned is still in the balance.
+    ASSERT_EQ(Helixdrift("--autoplay --autoplay-no-shop --scene 1 --seed 1 --seconds 900"), 0);
     int level = 0, money = 0;
     ASSERT_TRUE(Sql("SELECT value FROM prefs WHERE key = 'LevelIndex'", &level));
     ASSERT_TRUE(Sql("SELECT value FROM prefs WHERE key = 'TotalMoney'", &money));

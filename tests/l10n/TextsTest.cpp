@@ -17,8 +17,8 @@ protected:
     void SetUp() override {
         TestWorld::SetUp();
         world->Texts().AddFromText("text/a.json", R"({
-            "menu.play": {"en": "PLAY", "ru": "ИГРАТЬ"},
-            "brief.sector": {"en": "Sector: {0}", "ru": "Сектор: {0}"}})");
+            "test.play": {"en": "PLAY", "ru": "ИГРАТЬ"},
+            "test.sector": {"en": "Sector: {0}", "ru": "Сектор: {0}"}})");
     }
 };
 
@@ -28,11 +28,11 @@ TEST_F(TextsTest, LookupFollowsTheSavedLanguageAndFallsBack) {
         const char* id;
         const char* shown;
     } cases[] = {
-        {"en", "menu.play", "PLAY"},
-        {"ru", "menu.play", "ИГРАТЬ"},
-        {"", "menu.play", "PLAY"},    // never set: English
-        {"de", "menu.play", "PLAY"},  // unknown language: English
-        {"ru", "menu.nothing", "menu.nothing"},
+        {"en", "test.play", "PLAY"},
+        {"ru", "test.play", "ИГРАТЬ"},
+        {"", "test.play", "PLAY"},    // never set: English
+        {"de", "test.play", "PLAY"},  // unknown language: English
+        {"ru", "test.nothing", "test.nothing"},
     };
     for (const auto& c : cases) {
         store->SetString("Language", c.lang);
@@ -49,22 +49,22 @@ TEST_F(TextsTest, AMissingIdIsLoggedOnce) {
 }
 
 TEST_F(TextsTest, FormatFillsNumberedPlacesOnly) {
-    EXPECT_EQ(game::FormatText(game::Text(*world, "brief.sector", "ru"), {"3"}), "Сектор: 3");
+    EXPECT_EQ(game::FormatText(game::Text(*world, "test.sector", "ru"), {"3"}), "Сектор: 3");
     EXPECT_EQ(game::FormatText("{1} of {0} {x} {2}", {"a", "b"}), "b of a {x} {2}");
 }
 
 TEST_F(TextsTest, LabelFollowsALanguageSwitchOnTheNextFrame) {
     store->SetString("Language", "en");
     auto* obj = SpawnJson(R"({"canvas": {}, "children": [{"name": "L", "rect": {}, "text": {"text": "x"},
-        "components": [{"class": "LocalizedText", "id": "menu.play"}]}]})");
+        "components": [{"class": "LocalizedText", "id": "test.play"}]}]})");
     auto* label = obj->FindChild("L")->GetComponent<hd::TextLabel>();
     EXPECT_EQ(label->text, "PLAY");
     store->SetString("Language", "ru");
     StepFrames(1);
     EXPECT_EQ(label->text, "ИГРАТЬ");
     EXPECT_EQ(label->CharacterCount(), 6u);  // Cyrillic counted by code point
-    obj->FindChild("L")->GetComponent<game::LocalizedText>()->SetId("menu.none");
-    EXPECT_EQ(label->text, "menu.none");
+    obj->FindChild("L")->GetComponent<game::LocalizedText>()->SetId("test.none");
+    EXPECT_EQ(label->text, "test.none");
 }
 
 TEST(TextTableTest, BrokenEntriesAreDataErrorsNamingFileAndId) {

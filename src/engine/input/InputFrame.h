@@ -6,6 +6,9 @@
 
 namespace hd {
 
+// A menu key of the frame: arrows, Tab / Shift+Tab, Enter, and the developer chord.
+enum class NavKey { None, Up, Down, Left, Right, Next, Previous, Activate, Developer };
+
 // One frame of the primary pointer (left mouse button or first finger), window pixels,
 // y growing downward as the window reports it.
 struct InputFrame {
@@ -16,6 +19,7 @@ struct InputFrame {
     Vec2 delta{};           // motion since the previous frame
     int touchCount = 0;
     bool pauseRequest = false;  // Esc
+    NavKey nav = NavKey::None;  // menus move their focus with it; not recorded in replays
 };
 
 // Where frames come from: SDL, scripts (tests), the autoplay bot, a replay.

@@ -1,0 +1,155 @@
+#include "app/AutoplayShopper.h"
+
+#include <cctype>
+#include <climits>
+
+#include "core/Names.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "l10n/Texts.h"
+
+namespace game {
+
+namespace {
+// A shop visit that keeps pressing without the balance going down has misread something.
+constexpr int kMaxPressesPerVisit = 40;
+
+// The whole number in a text ("Cosmilite: 1250" -> 1250), or -1.
+int NumberIn(const std::string& s) {
+    long long v = -1;
+    for (char c : s) {
+        if (std::isdigit(static_cast<unsigned char>(c))) v = (v < 0 ? 0 : v * 10) + (c - '0');
+        else if (v >= 0) break;
+        if (v > INT_MAX) return -1;
+    }
+    return static_cast<int>(v);
+}
+}  // namespace
+
+AutoplayShopper::AutoplayShopper(hd::World& world, bool buying) : world_(world), buying_(buying) {}
+
+bool AutoplayShopper::Says(const std::string& text, const char* id) const {
+    return text == Text(world_, id, "en") || text == Text(world_, id, "ru");
+}
+
+void AutoplayShopper::Look() {
+    hd::GameObject* camera = world_.FindWithTag(hd::tags::kMainCamera);
+    const uint64_t scene = camera ? camera->CreationIndex() : 0;
+    if (scene != scene_ || ++age_ >= 20) {
+        scene_ = scene;
+        age_ = 0;
+        labels_.clear();
+        for (const auto& up : world_.Objects())
+            if (auto* t = up->GetComponent<hd::TextLabel>(); t && up->GetComponent<hd::RectTransform>())
+                labels_.emplace_back(t);
+    }
+    seen_.clear();
+    const hd::Vec2 screen = world_.ScreenSize();
+    for (const auto& ref : labels_) {
+        const hd::TextLabel* t = ref.Get();
+        if (!t || !t->IsActiveAndEnabled() || t->text.empty()) continue;
+        hd::GameObject& o = t->Owner();
+        hd::Canvas* canvas = hd::Canvas::Of(o);
+        if (!canvas || !canvas->IsActiveAndEnabled()) continue;
+        const hd::Vec2 c = o.GetComponent<hd::RectTransform>()->ScreenRect().Center();
+        if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) continue;
+        seen_.push_back({&o, t, c});
+    }
+}
+
+const AutoplayShopper::Seen* AutoplayShopper::Control(const char* id) const {
+    for (const Seen& s : seen_) {
+        if (!Says(s.label->text, id)) continue;
+        // The words belong to the control they sit on, or are the control; it must take the press.
+        hd::GameObject* top = world_.Events().TopmostHandler(s.centre, hd::kHandlesClick | hd::kHandlesPointerDown);
+        if (top && (top == s.obj || top == s.obj->transform.Parent())) return &s;
+    }
+    return nullptr;
+}
+
+int AutoplayShopper::Balance(const char* id) const {
+    const std::string en = Text(world_, id, "en"), ru = Text(world_, id, "ru");
+    for (const Seen& s : seen_) {
+        const std::string& t = s.label->text;
+        if (t.rfind(en, 0) == 0 || t.rfind(ru, 0) == 0) return NumberIn(t.substr(t.rfind(en, 0) == 0 ? en.size() : ru.size()));
+    }
+    return -1;
+}
+
+bool AutoplayShopper::Settle(const hd::GameObject* obj, hd::Vec2 c, hd::Vec2& centre) {
+    const bool resting = candidateSeen_ && candidate_ == obj->CreationIndex() && (candidatePos_ - c).Length() < 0.5f;
+    candidateSeen_ = !resting;
+    candidate_ = obj->CreationIndex();
+    candidatePos_ = c;
+    if (resting) centre = c;
+    return resting;
+}
+
+bool AutoplayShopper::PickPurchase(hd::Vec2& centre) {
+    const int cosmilite = Balance("menu.cosmilite");
+    const int positronium = Balance("menu.positronium");
+    const Seen* best = nullptr;
+    hd::Vec2 bestAt{};
+    for (const Seen& s : seen_) {
+        // A caption "buy" or "upgrade" sits on the button that shows the price.
+        if (!Says(s.label->text, "shop.buy") && !Says(s.label->text, "shop.upgrade")) continue;
+        hd::GameObject* button = s.obj->transform.Parent();
+        if (!button) continue;
+        auto* priceLabel = button->GetComponent<hd::TextLabel>();
+        if (!priceLabel) continue;
+        const int price = NumberIn(priceLabel->text);
+        if (price < 0) continue;
+        bool positron = false;
+        for (hd::GameObject* ch : button->transform.Children())
+            if (auto* img = ch->GetComponent<hd::Image>(); img && ch->ActiveInHierarchy())
+                positron = positron || img->sprite.find("positronium") != std::string::npos;
+        const int balance = positron ? positronium : cosmilite;
+        if (balance < 0 || price > balance) continue;
+        const hd::Vec2 at = button->GetComponent<hd::RectTransform>()->ScreenRect().Center();
+        if (world_.Events().TopmostHandler(at, hd::kHandlesPointerDown) != button) continue;
+        if (!best || at.y < bestAt.y) {
+            best = &s;
+            bestAt = at;
+        }
+    }
+    if (!best) return false;
+    world_.Log("autoplay: buys " + best->obj->transform.Parent()->Name() + " for " +
+               best->obj->transform.Parent()->GetComponent<hd::TextLabel>()->text);
+    centre = bestAt;  // the shop does not move: no need to wait for it to settle
+    return true;
+}
+
+bool AutoplayShopper::Choose(hd::Vec2& centre) {
+    Look();
+    if (seen_.empty()) return false;
+    // The victory panel: back to the menu to spend what was won.
+    if (Control("hud.nextLevel")) {
+        wonSinceShop_ = true;
+        if (!buying_) return false;
+        if (const Seen* menu = Control("hud.menu")) return Settle(menu->obj, menu->centre, centre);
+        return false;
+    }
+    if (const Seen* shop = Control("menu.shop")) {  // the main panel
+        pressesInShop_ = 0;
+        if (buying_ && wonSinceShop_) return Settle(shop->obj, shop->centre, centre);
+        if (const Seen* play = Control("menu.play")) return Settle(play->obj, play->centre, centre);
+        return false;
+    }
+    if (const Seen* start = Control("brief.start")) return Settle(start->obj, start->centre, centre);
+    const bool inShop = Control("shop.buy") || Control("shop.upgrade") || Control("shop.max");
+    if (inShop && buying_ && pressesInShop_ < kMaxPressesPerVisit && PickPurchase(centre)) {
+        ++pressesInShop_;
+        ++purchases_;
+        return true;
+    }
+    if (inShop) wonSinceShop_ = false;
+    // The shop with nothing more to buy, or another panel: back.
+    if (const Seen* back = Control("menu.back")) return Settle(back->obj, back->centre, centre);
+    return false;
+}
+
+}  // namespace game

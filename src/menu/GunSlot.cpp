@@ -1,0 +1,29 @@
+#include "menu/GunSlot.h"
+
+#include "engine/store/SettingsStore.h"
+
+namespace game {
+
+const char* GunSlot::GunKey(int code) {
+    static const char* kKeys[] = {"MachineGun", "PlasmaGun", "RocketGun",  "WaveGun",
+                                  "BubbleGun",  "FireGun",   "TachionGun", "ShotGun"};
+    return code >= 1 && code <= 8 ? kKeys[code - 1] : nullptr;
+}
+
+void GunSlot::Describe(hd::ClassBuilder<GunSlot>& b) {
+    b.Field("code", &GunSlot::code).Field("lock", &GunSlot::lock).Field("hint", &GunSlot::hint);
+}
+
+bool GunSlot::Owned() const {
+    if (code == 0) return true;
+    const char* key = GunKey(code);
+    return key && Store().HasKey(key);
+}
+
+void GunSlot::OnFrame() {
+    const bool locked = !Owned();
+    if (lock && lock->ActiveSelf() != locked) lock->SetActive(locked);
+    if (hint && hint->ActiveSelf() != locked) hint->SetActive(locked);
+}
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+
+namespace game {
+
+// A gun button of the hangar: its lock and the hint on how to get the gun show while the gun
+// is not owned (code 0 is always owned).
+class GunSlot : public hd::Component {
+public:
+    int code = 0;
+    hd::Ref<hd::GameObject> lock;
+    hd::Ref<hd::GameObject> hint;
+
+    // The saved key that owns a gun code 1..8; null for 0 and codes out of range.
+    static const char* GunKey(int code);
+    bool Owned() const;
+
+    void OnFrame() override;
+
+    static void Describe(hd::ClassBuilder<GunSlot>& b);
+};
+
+}  // namespace game

@@ -1,0 +1,175 @@
+#include "menu/MenuNavigator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "shop/SelectShip.h"
+#include "shop/UpgradePP.h"
+#include "shop/UpgradePP1.h"
+#include "ui/PanelMethods.h"
+
+namespace game {
+
+namespace {
+bool IsControl(const hd::GameObject& o) {
+    if (!o.GetComponent<hd::RectTransform>()) return false;
+    if (auto* b = o.GetComponent<hd::Button>()) return b->IsEnabled() && b->interactable;
+    if (auto* s = o.GetComponent<hd::Slider>()) return s->IsEnabled() && s->interactable;
+    return o.GetComponent<UpgradePP>() || o.GetComponent<UpgradePP1>() || o.GetComponent<SelectShip>();
+}
+
+hd::Vec2 CentreOf(const hd::GameObject& o) {
+    return o.GetComponent<hd::RectTransform>()->ReferenceRect().Center();
+}
+}  // namespace
+
+void MenuNavigator::Describe(hd::ClassBuilder<MenuNavigator>& b) {
+    b.Field("panels", &MenuNavigator::panels)
+        .Field("backTo", &MenuNavigator::backTo)
+        .Field("focusFrame", &MenuNavigator::focusFrame)
+        .Field("developerPanel", &MenuNavigator::developerPanel)
+        .Field("developerButton", &MenuNavigator::developerButton)
+        .Method("Back", &MenuNavigator::Back);
+}
+
+void MenuNavigator::OnStart() {
+    if (developerButton) developerButton->SetActive(developer);
+    if (focusFrame) focusFrame->SetActive(false);
+}
+
+int MenuNavigator::TopPanel() const {
+    if (!panels) return -1;
+    for (int i = static_cast<int>(panels->panels.size()) - 1; i >= 0; --i) {
+        const auto& p = panels->panels[static_cast<size_t>(i)];
+        if (p && p->ActiveInHierarchy()) return i;
+    }
+    return -1;
+}
+
+std::vector<hd::GameObject*> MenuNavigator::Controls() const {
+    std::vector<hd::GameObject*> out;
+    const int top = TopPanel();
+    if (top < 0) return out;
+    std::function<void(hd::GameObject&)> walk = [&](hd::GameObject& o) {
+        if (!o.ActiveSelf() || o.IsMarked()) return;
+        if (IsControl(o)) out.push_back(&o);
+        for (hd::GameObject* c : o.transform.Children()) walk(*c);
+    };
+    walk(*panels->panels[static_cast<size_t>(top)]);
+    return out;
+}
+
+void MenuNavigator::Back() {
+    const int top = TopPanel();
+    if (top < 0 || static_cast<size_t>(top) >= backTo.size()) return;
+    const int to = backTo[static_cast<size_t>(top)];
+    if (to == -2) panels->DeactivatePanel(top);
+    else if (to >= 0) panels->GoRight(to);
+    focused_ = nullptr;
+}
+
+void MenuNavigator::OnFrame() {
+    const hd::InputFrame& in = Input();
+    if (in.pressed) keyboard_ = false;
+    if (in.pauseRequest) Back();
+    if (in.nav == hd::NavKey::Developer && panels && developerPanel >= 0) {
+        const auto& p = panels->panels[static_cast<size_t>(developerPanel)];
+        if (p) p->SetActive(!p->ActiveSelf());
+        focused_ = nullptr;
+    } else if (in.nav != hd::NavKey::None) {
+        keyboard_ = true;
+        Navigate(in.nav);
+    }
+    PlaceFrame();
+}
+
+void MenuNavigator::Navigate(hd::NavKey key) {
+    const std::vector<hd::GameObject*> controls = Controls();
+    if (controls.empty()) return;
+    hd::GameObject* cur = focused_.Get();
+    size_t index = controls.size();
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i] == cur) index = i;
+    if (index == controls.size()) {
+        // Nothing focused on this panel yet: the first key only shows where the focus is.
+        Move(controls.front());
+        return;
+    }
+    using hd::NavKey;
+    if (key == NavKey::Activate) {
+        Activate(*cur);
+        return;
+    }
+    if (key == NavKey::Next) {
+        Move(controls[(index + 1) % controls.size()]);
+        return;
+    }
+    if (key == NavKey::Previous) {
+        Move(controls[(index + controls.size() - 1) % controls.size()]);
+        return;
+    }
+    if (auto* slider = cur->GetComponent<hd::Slider>(); slider && (key == NavKey::Left || key == NavKey::Right)) {
+        const float step = slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) / 20.0f;
+        slider->SetValue(slider->value + (key == NavKey::Right ? step : -step));
+        return;
+    }
+    hd::Vec2 dir = key == NavKey::Up ? hd::Vec2{0, 1} : key == NavKey::Down ? hd::Vec2{0, -1}
+                 : key == NavKey::Left ? hd::Vec2{-1, 0} : hd::Vec2{1, 0};
+    const hd::Vec2 from = CentreOf(*cur);
+    hd::GameObject* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (hd::GameObject* c : controls) {
+        if (c == cur) continue;
+        const hd::Vec2 d = CentreOf(*c) - from;
+        const float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 1.0f) continue;
+        const float across = std::fabs(d.x * dir.y - d.y * dir.x);
+        const float score = along + 2.0f * across;
+        if (score < bestScore) {
+            bestScore = score;
+            best = c;
+        }
+    }
+    if (best) Move(best);
+}
+
+void MenuNavigator::Move(hd::GameObject* to) { focused_ = to; }
+
+void MenuNavigator::Activate(hd::GameObject& obj) {
+    if (auto* b = obj.GetComponent<hd::Button>()) {
+        b->Click();
+        return;
+    }
+    hd::PointerEvent e;
+    e.position = CentreOf(obj);
+    for (auto& c : obj.Components())
+        if (c->IsEnabled() && (c->PointerEvents() & hd::kHandlesPointerDown)) c->OnPointerDown(e);
+}
+
+void MenuNavigator::PlaceFrame() {
+    if (!focusFrame) return;
+    hd::GameObject* cur = focused_.Get();
+    bool show = keyboard_ && cur && cur->ActiveInHierarchy() && !cur->IsMarked();
+    if (show) {
+        const auto controls = Controls();
+        show = std::find(controls.begin(), controls.end(), cur) != controls.end();
+    }
+    if (focusFrame->ActiveSelf() != show) focusFrame->SetActive(show);
+    if (!show) return;
+    auto* rect = focusFrame->GetComponent<hd::RectTransform>();
+    if (!rect) return;
+    const hd::Rect r = cur->GetComponent<hd::RectTransform>()->ReferenceRect();
+    constexpr float kPad = 10;
+    rect->anchor = {0, 0};
+    rect->pivot = {0, 0};
+    rect->anchoredPosition = r.min - hd::Vec2{kPad, kPad};
+    rect->size = r.size + hd::Vec2{2 * kPad, 2 * kPad};
+}
+
+}  // namespace game

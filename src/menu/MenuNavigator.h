@@ -1,0 +1,48 @@
+#pragma once
+#include <vector>
+
+#include "engine/input/InputFrame.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+
+namespace game {
+
+class PanelMethods;
+
+// Keyboard use of the menu's panels: arrows move the focus to the nearest control in that
+// direction (on a slider, left and right move its value), Tab and Shift+Tab step through the
+// controls in order, Enter presses, Esc goes back. The developer chord opens the developer panel.
+class MenuNavigator : public hd::Component {
+public:
+    hd::Ref<PanelMethods> panels;
+    // Per panel: the panel Esc goes back to; -1 none (the main panel), -2 an overlay that Esc closes.
+    std::vector<int> backTo;
+    hd::Ref<hd::GameObject> focusFrame;  // drawn around the focused control
+    int developerPanel = -1;
+    hd::Ref<hd::GameObject> developerButton;  // shown only in developer mode
+
+    // Developer mode (--dev): the developer button is shown. Set by the program at start.
+    static inline bool developer = false;
+
+    void OnStart() override;
+    void OnFrame() override;
+
+    // The panel on top: the last shown one of the list (overlays are listed last), or -1.
+    int TopPanel() const;
+    // The controls of the top panel, in hierarchy order.
+    std::vector<hd::GameObject*> Controls() const;
+    hd::GameObject* Focused() const { return focused_.Get(); }
+    void Navigate(hd::NavKey key);
+    void Back();
+
+    static void Describe(hd::ClassBuilder<MenuNavigator>& b);
+
+private:
+    void Move(hd::GameObject* to);
+    void Activate(hd::GameObject& obj);
+    void PlaceFrame();
+    hd::Ref<hd::GameObject> focused_;
+    bool keyboard_ = false;  // the frame shows once a key was used, until the pointer is
+};
+
+}  // namespace game

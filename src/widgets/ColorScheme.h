@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Component.h"
+
+namespace game {
+
+// Tints its label, image or particle emitter with the saved interface colour.
+class ColorScheme : public hd::Component {
+public:
+    float alpha = 1;
+    bool istext = false;
+    bool PS = false;
+    float r = 0, g = 0, b = 0;
+
+    void OnFrame() override;
+
+    static void Describe(hd::ClassBuilder<ColorScheme>& b);
+};
+
+}  // namespace game

@@ -1,0 +1,18 @@
+#include "widgets/DamageCoolText.h"
+
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/TextLabel.h"
+#include "widgets/DecimalText.h"
+
+namespace game {
+
+void DamageCoolText::Describe(hd::ClassBuilder<DamageCoolText>& b) {}
+
+void DamageCoolText::OnPhysics() {
+    auto* _thisText = Owner().GetComponent<hd::TextLabel>();
+    if (!_thisText) return;
+    const double multiplier = 0.05 * Store().GetInt("DamageUpgrade") + 0.95;
+    _thisText->text = "x " + DecimalText(multiplier);
+}
+
+}  // namespace game
