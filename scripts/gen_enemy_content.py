@@ -162,8 +162,10 @@ write("templates/effects/ExplosionBig.json", {
 write("templates/effects/BossDeath.json", {
     "name": "BossDeath",
     "audio": {"output": "Sounds"},
+    # Destroyed with the boss 5 s into its death: that is when the boss counts as beaten.
     "components": [{"class": "AnimationMethods", "isDestroy": True, "timeDestroy": 5.5},
-                   {"class": "SoundSpawn", "source": "#", "sound": "explosion_big", "pitchMinMax": [0.7, 0.8]}],
+                   {"class": "SoundSpawn", "source": "#", "sound": "explosion_big", "pitchMinMax": [0.7, 0.8]},
+                   {"class": "PlusOnDestroy", "type": 0, "keyPP": "BossesDefeat", "count": 1}],
     "children": [{"name": "Fire", "particles": {
         "startLifetime": 0.7, "startSize": 0.35, "startColor": [1, 0.5, 0.2, 1], "startSpeed": 3,
         "speedVariation": 0.7, "rate": 60, "duration": 5, "loop": False, "shape": "circle", "radius": 1.5,
@@ -171,7 +173,34 @@ write("templates/effects/BossDeath.json", {
         "components": [{"class": "OptimizePT"}]},
         {"name": "Flash", "sprite": {"shape": "blast/ring", "color": [1, 0.8, 0.5, 0.9], "size": [3, 3],
                                      "order": 39, "additive": True},
-         "components": [{"class": "explosive", "stepIncreasing": 2.5, "lifeTime": 1.2, "startScale": 0.5}]}]})
+         "components": [{"class": "explosive", "stepIncreasing": 2.5, "lifeTime": 1.2, "startScale": 0.5}]},
+        {"name": "Positronium", "components": [{"class": "PlusOnDestroy", "type": 2, "count": 5}]}]})
+# Death effects that count: a counter on the effect, not on the enemy, so an enemy still alive when
+# the level is left counts nothing (its effect is never spawned then).
+def positronium(count):
+    return {"name": "Positronium", "components": [{"class": "PlusOnDestroy", "type": 2, "count": count}]}
+
+
+write("templates/effects/ExplosionHigh.json", {
+    "extends": "effects/Explosion", "name": "ExplosionHigh",
+    "components": [{"class": "PlusOnDestroy", "type": 0, "keyPP": "HighDefeat", "count": 1}]})
+write("templates/effects/ExplosionElite.json", {
+    "extends": "effects/ExplosionBig", "name": "ExplosionElite",
+    "sprite": {"color": [1, 0.8, 0.45, 1]},
+    "components": [{"class": "PlusOnDestroy", "type": 0, "keyPP": "EliteDefeat", "count": 1}]})
+write("templates/effects/ExplosionRare.json", {
+    "extends": "effects/ExplosionBig", "name": "ExplosionRare",
+    "sprite": {"color": [0.7, 1, 1, 1]},
+    "components": [{"class": "PlusOnDestroy", "type": 0, "keyPP": "RaresDefeat", "count": 1}],
+    "children": [positronium(2)]})
+write("templates/effects/ExplosionFireThrower.json", {
+    "extends": "effects/ExplosionBig", "name": "ExplosionFireThrower",
+    "components": [{"class": "PlusOnDestroy", "type": 0, "keyPP": "FireThrower", "count": 1}],
+    "children": [positronium(1)]})
+write("templates/effects/ExplosionGolden.json", {
+    "extends": "effects/ExplosionBig", "name": "ExplosionGolden",
+    "sprite": {"color": [1, 0.9, 0.4, 1]},
+    "children": [positronium(3)]})
 write("templates/effects/ShipHit.json", {
     "name": "ShipHit",
     "audio": {"output": "Sounds"},
@@ -362,6 +391,12 @@ TURRETS = [  # by tier, variant
 ]
 
 
+# Enhancer drop chance in per cent by tier (Low, Medium, High, Elite): rare on small ships.
+DROP = [3, 5, 10, 30]
+# High and Elite deaths are counted by their death effects.
+DEATH = {2: "@effects/ExplosionHigh", 3: "@effects/ExplosionElite"}
+
+
 def enemy(path, name, faction, tier, variant, boost=1.0, turret_override=None, hp_mul=1.0):
     key, folder, family, tint = FACTIONS[faction]
     kind, shot = turret_override or TURRETS[tier][variant]
@@ -377,7 +412,8 @@ def enemy(path, name, faction, tier, variant, boost=1.0, turret_override=None, h
          "collider": {"circle": round(0.42 * size, 3)},
          "components": [
              {"class": "HPEnemy", "hitPoints": round(HP[tier] * hp_mul * (1.15 if faction >= 4 else 1.0), 1),
-              "priceForManager": PRICE[tier], "moneyReward": REWARD[tier]},
+              "priceForManager": PRICE[tier], "moneyReward": REWARD[tier], "enhancePickup": "@enhancers/Pickup",
+              "chanceEnhance": DROP[tier]},
              dict({"class": "AIMoveStepsDown"}, **mover(tier, variant, faction))],
          "children": [{"name": "HPBar", "position": [0, 0.55 * size + 0.2],
                        "components": [{"class": "HPBarEnemy", "offset": [0, round(0.55 * size + 0.2, 3), 0]}]}]}
@@ -388,6 +424,8 @@ def enemy(path, name, faction, tier, variant, boost=1.0, turret_override=None, h
     extras = EXTRAS.get((faction, tier, variant))
     if extras:
         extras(t, size)
+    if tier in DEATH:
+        t["components"].append({"class": "AnimationMethods", "instOnDeath": True, "instObj": DEATH[tier]})
     if tier == 3:
         # Elites carry a glow.
         t["children"].append({"name": "Glow", "sprite": {"shape": "blast/disc", "color": tint[:3] + [0.18],
@@ -522,15 +560,22 @@ for i, tint in enumerate([[1, 0.4, 0.95, 1], [0.9, 0.3, 1, 1]]):
 write("templates/side/RareCrystal.json", {
     "extends": "side/Meteor2", "name": "RareCrystal",
     "sprite": {"shape": "factions/crystal_2", "color": [0.7, 1, 1, 1], "size": [1.1, 1.1]},
-    "components": [{"class": "HPEnemy", "hitPoints": 60, "moneyReward": 25}]})
+    "components": [{"class": "HPEnemy", "hitPoints": 60, "moneyReward": 25, "enhancePickup": "@enhancers/Pickup",
+                    "chanceEnhance": 50},
+                   {"class": "AnimationMethods", "instOnDeath": True, "instObj": "@effects/ExplosionRare"}]})
 write("templates/side/FireThrower.json", {
     "extends": "side/Meteor3", "name": "FireThrower",
     "sprite": {"shape": "factions/angular_3", "color": [1, 0.4, 0.1, 1], "size": [1.8, 1.8]},
-    "components": [{"class": "HPEnemy", "hitPoints": 120, "moneyReward": 30}]})
+    # Until the fire gun is won, the fire-thrower always leaves an enhancer behind.
+    "components": [{"class": "HPEnemy", "hitPoints": 120, "moneyReward": 30},
+                   {"class": "AnimationMethods", "instOnDeath": True, "instObj": "@effects/ExplosionFireThrower"},
+                   {"class": "DropOnce", "keyPP": "FireGun", "droppingObj": "@enhancers/Pickup"}]})
 write("templates/side/GoldenDrifter.json", {
     "extends": "side/Meteor3", "name": "GoldenDrifter",
     "sprite": {"shape": "factions/sleek_3", "color": [1, 0.85, 0.3, 1], "size": [1.6, 1.6]},
-    "components": [{"class": "HPEnemy", "hitPoints": 100, "moneyReward": 40}]})
+    "components": [{"class": "HPEnemy", "hitPoints": 100, "moneyReward": 40, "enhancePickup": "@enhancers/Pickup",
+                    "chanceEnhance": 40},
+                   {"class": "AnimationMethods", "instOnDeath": True, "instObj": "@effects/ExplosionGolden"}]})
 write("templates/enemies/Voider.json", {
     "extends": "enemies/EnemyBase", "name": "Voider",
     "sprite": {"shape": "factions/organic_1", "color": [0.6, 0.3, 1, 1], "size": [1.2, 1.2], "order": 20},

@@ -156,6 +156,35 @@ def ship_emitter(name, color, life=0.0):
                                         "simulateInWorld": True, "maxParticles": 60}}
 
 
+
+def ship_turret(name, bullet, firerate, pos, series=0, between=0.0):
+    return {"name": name, "position": pos,
+            "sprite": {"shape": "abilities/turret", "color": [0.7, 0.95, 1, 1], "size": [0.5, 0.5], "order": 26},
+            "components": [{"class": "TowerFire", "type": 1, "targetTag": "Enemy", "bullet": bullet, "isRotate": True,
+                            "rotationSpeed": 5, "firerate": firerate, "series": series,
+                            "timeBetweenSeries": between, "barrels": [f"#{name}/Muzzle"]}],
+            "children": [{"name": "Muzzle", "position": [0, 0.3]}]}
+
+
+# The ability of each ship code, with what it carries on board.
+ABILITIES = {
+    1: ({"class": "Regetor", "explosion": "@abilities/RegenBlast", "fastExplosion": "@abilities/RegenBlastFast"},
+        [{"name": "Mending", "particles": {"startLifetime": 0.6, "startSize": 0.1, "startColor": [0.4, 1, 0.8, 0.8],
+                                           "startSpeed": 0.6, "rate": 6, "loop": True, "duration": 1,
+                                           "shape": "circle", "radius": 0.4, "additive": True, "order": 25,
+                                           "maxParticles": 20}}]),
+    2: ({"class": "Aura", "minAura": "@abilities/AuraSmall", "maxAura": "@abilities/AuraBig"}, []),
+    3: ({"class": "Narwal", "cmnRocket": "@abilities/NarwalRocket", "laserRocket": "@abilities/LaserRocket",
+         "_turret": "#Turret"},
+        [ship_turret("Turret", "@abilities/NarwalRocket", 1, [0, -0.15], series=3, between=1.6)]),
+    4: ({"class": "Motherboard", "shotgunDrone": "@abilities/ShotgunDrone", "soliderDrone": "@abilities/SoliderDrone",
+         "shieldDrone": "@abilities/ShieldDrone", "rocketDrone": "@abilities/RocketDrone",
+         "_defenceDrone": "#DefenceDrone"},
+        [dict(ship_turret("DefenceDrone", "@abilities/DefenceBolt", 4, [0, -0.2]),
+              sprite={"shape": "abilities/drone_gun", "color": [0.4, 1, 0.85, 1], "size": [0.45, 0.45], "order": 26})]),
+    5: ({"class": "Pack", "pirahna": "@abilities/Piranha", "superpirahna": "@abilities/SuperPiranha"}, []),
+}
+
 for code, s in SHIPS.items():
     hp = {"class": "HPShip", "hpUpgrades": s["hp"], "damageReduction": s["dr"], "firePS": "#FirePS",
           "corrosivePS": "#CorrosivePS", "multipliingPS": "#MultiPS"}
@@ -167,7 +196,7 @@ for code, s in SHIPS.items():
         "sprite": {"shape": f"player/ship{code}", "color": s["tint"], "size": [z, z], "order": 24},
         "collider": {"circle": round(0.32 * z, 3)},
         "components": [hp, {"class": "Player", "slowingPS": "#SlowPS", "hyperOxidePS": "#HyperOxidePS",
-                            "timeTrail": "#TimeTrail"}],
+                            "timeTrail": "#TimeTrail"}, ABILITIES[code][0]],
         "children": [
             {"name": "Barrel0", "position": [0, round(0.5 * z, 3)]},
             {"name": "Barrel1", "position": [round(-0.3 * z, 3), round(0.3 * z, 3)]},
@@ -185,7 +214,8 @@ for code, s in SHIPS.items():
             {"name": "Engine", "position": [0, round(-0.45 * z, 3)], "rotation": 180,
              "particles": {"startLifetime": 0.25, "startSize": 0.18, "startColor": [0.4, 1, 1, 1],
                            "startSpeed": 3, "rate": 50, "loop": True, "duration": 1, "shape": "cone",
-                           "angle": 12, "additive": True, "order": 23, "simulateInWorld": True}}]})
+                           "angle": 12, "additive": True, "order": 23, "simulateInWorld": True}}]
+        + ABILITIES[code][1]})
 SHIP_REFS = [f"@ships/{SHIPS[c]['name']}" for c in range(1, 6)]
 
 # Level-type markers (spawned at the camera as its child) and music objects.
@@ -275,12 +305,22 @@ def hud(with_boss_bar, with_ability_button=False):
     ]
     if with_ability_button:
         # The ship's ability button; the first encounter hides it until its script shows it.
+        # The ring fills while the ability reloads; the icon is the ship's.
         children.append({"name": "Activate", "rect": rect([1, 0], [-150, 480], [190, 190], [0.5, 0.5]),
                          "image": {"sprite": "ui/circle", "color": [0, 0.3, 0.26, 0.75]},
+                         "button": {"onClick": [call("#Canvas/Activate", "UseActivation.Use")]},
+                         "components": [{"class": "UseActivation", "fillImage": "#Canvas/Activate/Ring",
+                                         "btnImage": "#Canvas/Activate/Icon",
+                                         "sprites": ["abilities/icon_regen", "abilities/icon_aura",
+                                                     "abilities/icon_narwal", "abilities/icon_drones",
+                                                     "abilities/icon_pack"]}],
                          "children": [
                              {"name": "Ring", "rect": rect([0.5, 0.5], [0, 0], [190, 190]),
-                              "image": {"sprite": "fx/ring", "color": TEAL, "raycastTarget": False}},
-                             label("Label", "ABILITY", [0.5, 0.5], [0, 0], [180, 60], 34, [0.85, 1, 0.97, 1])]})
+                              "image": {"sprite": "fx/ring", "color": TEAL, "fillMethod": "radial", "fillOrigin": 2,
+                                        "fillAmount": 1, "raycastTarget": False}},
+                             {"name": "Icon", "rect": rect([0.5, 0.5], [0, 0], [130, 130]),
+                              "image": {"sprite": "abilities/icon_aura", "color": [1, 1, 1, 1],
+                                        "raycastTarget": False}}]})
     if with_boss_bar:
         children.append({"name": "Bossbackbar", "rect": rect([0.5, 1], [0, -200], [760, 36]),
                          "image": {"sprite": "ui/panel", "color": [0.3, 0.05, 0.1, 0.7]},
@@ -423,6 +463,6 @@ test_objects = [{"extends": "state/GameVars"}] + camera_rig() + [
     {"name": "Dummies", "children": [
         {"name": "Dummy1", "position": [-3, 5], "extends": None} if False else
         {"name": "Dummy1", "position": [-3, 5]}]},
-] + dead_zones() + [hud(False)]
+] + dead_zones() + [hud(False, with_ability_button=True)]
 write("scenes/test.json", {"name": "test", "objects": test_objects})
 print("ok")

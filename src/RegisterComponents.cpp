@@ -1,5 +1,12 @@
 #include "RegisterComponents.h"
 
+#include "abilities/Aura.h"
+#include "abilities/DroneScript.h"
+#include "abilities/Motherboard.h"
+#include "abilities/Narwal.h"
+#include "abilities/Pack.h"
+#include "abilities/Regetor.h"
+#include "abilities/UseActivation.h"
 #include "briefing/Analysis.h"
 #include "briefing/Calculator.h"
 #include "combat/AuraBullet.h"
@@ -40,8 +47,17 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "enhancers/DropOnce.h"
+#include "enhancers/EnhButton.h"
+#include "enhancers/Enhancers.h"
+#include "enhancers/PlusOnDestroy.h"
+#include "enhancers/pickup.h"
 #include "l10n/LocalizedText.h"
 #include "level/EnemyList.h"
+#include "replay/Playback.h"
+#include "replay/ReplayControls.h"
+#include "replay/ReplaysList.h"
+#include "ui/SaveNotice.h"
 #include "level/MeetingManager.h"
 #include "level/RandomSpawn.h"
 #include "level/SceneManager.h"
@@ -213,6 +229,20 @@ void RegisterComponents() {
     r.Add<Player>("Player");
     r.Add<PlayerController>("PlayerController");
 
+    // Ship abilities, enhancers and the counters paid on destruction
+    r.Add<UseActivation>("UseActivation");
+    r.Add<Regetor>("Regetor");
+    r.Add<Aura>("Aura");
+    r.Add<Narwal>("Narwal");
+    r.Add<Motherboard>("Motherboard");
+    r.Add<Pack>("Pack");
+    r.Add<DroneScript>("DroneScript");
+    r.Add<pickup>("pickup");
+    r.Add<Enhancers>("Enhancers");
+    r.Add<EnhButton>("EnhButton");
+    r.Add<PlusOnDestroy>("PlusOnDestroy");
+    r.Add<DropOnce>("DropOnce");
+
     // Player weapons
     r.Add<MachineGun>("MachineGun");
     r.Add<bulletScript>("bulletScript");
@@ -256,6 +286,12 @@ void RegisterComponents() {
     r.Add<EnterAnimateAttack>("EnterAnimateAttack");
     r.Add<CameraController>("CameraController");
     r.Add<CameraObjects>("CameraObjects");
+    // Saving and replays
+    r.Add<SaveNotice>("SaveNotice");
+    r.Add<ReplaysList>("ReplaysList");
+    r.Add<ReplayRow>("ReplayRow");
+    r.Add<ReplaysMenu>("ReplaysMenu");
+    r.Add<ReplayControls>("ReplayControls");
 }
 
 }  // namespace game
@@ -275,6 +311,9 @@ void ResetStatics() {
     ConstructorManager::instance = nullptr;
     StationMoving::countStations = 0;
     PauseControl::instance = nullptr;
+    Playback::request.reset();
+    Playback::notice.clear();
+    Playback::returned = false;
 }
 
 }  // namespace game

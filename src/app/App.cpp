@@ -19,6 +19,7 @@
 #include "RegisterComponents.h"
 #include "app/AutoplayInput.h"
 #include "app/HeadlessRunner.h"
+#include "app/KeptReplay.h"
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/RunHeader.h"
@@ -35,6 +36,8 @@
 #include "engine/input/ReplayInput.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "replay/Playback.h"
+#include "replay/ReplaySession.h"
 
 #ifndef HD_VERSION
 #define HD_VERSION "dev"
@@ -247,16 +250,23 @@ int RunApp(int argc, char** argv) {
                     : replay && replay->Seed() ? *replay->Seed()
                                                : static_cast<uint64_t>(
                                                      std::chrono::system_clock::now().time_since_epoch().count());
-    const int scene = opt.scene ? *opt.scene : replay && replay->Scene() ? *replay->Scene() : 0;
+    int scene = opt.scene ? *opt.scene : replay && replay->Scene() ? *replay->Scene() : 0;
     std::unique_ptr<hd::World> world;
     int status = 0;
+    const std::string logPath = (std::filesystem::path(saveDir) / "log.txt").string();
+    // A windowed game records every session for the replays a player keeps; watching one ends
+    // the game's world for a while and starts it again in the menu afterwards.
+    const bool keepReplays = !opt.headless && !replay && opt.record.empty();
+    for (bool watch = true; watch;) {
+    watch = false;
+    const auto sessionPrefs = runStore->All();
     try {
         hd::WorldOptions wo;
         wo.contentDir = contentDir;
         wo.seed = seed;
         wo.store = runStore;
         world = std::make_unique<hd::World>(wo);
-        world->Log().OpenFile((std::filesystem::path(saveDir) / "log.txt").string());
+        world->Log().OpenFile(logPath);
         world->Log().SetVerbose(opt.verbose);
         RunFacts facts;
         facts.saveDir = saveDir;
@@ -318,6 +328,17 @@ int RunApp(int argc, char** argv) {
                 return recorder.get();
             };
         }
+        std::unique_ptr<ReplaySession> session;
+        if (keepReplays) {
+            hd::RecordingInfo info;
+            info.gameVersion = HD_VERSION;
+            info.contentHash = hd::ContentHash(contentDir);
+            info.seed = seed;
+            info.scene = scene;
+            info.prefs = sessionPrefs;
+            session = std::make_unique<ReplaySession>(saveDir, info);
+            run.wrapInput = [&](hd::InputSource& source) { return session->Wrap(source); };
+        }
         long long stepped = 0;
         std::optional<long long> diverged;
         size_t nextCheck = 0;
@@ -342,6 +363,10 @@ int RunApp(int argc, char** argv) {
             if (recorder && frames % 60 == 0) {
                 recorder->WriteHash(frames, world->StateHash());
             }
+            if (session) {
+                session->AfterFrame(*world, frames);
+                if (Playback::request) return false;  // the menu asked to watch a kept run
+            }
             if (!replay) return true;
             const auto& checks = replay->Checkpoints();
             if (nextCheck < checks.size() && checks[nextCheck].frame == frames) {
@@ -361,6 +386,11 @@ int RunApp(int argc, char** argv) {
                 status = status ? status : 1;
             }
         }
+        if (session) {
+            session->Close(*world);
+            if (!session->Error().empty()) world->Log("replay: " + session->Error());
+        }
+        watch = Playback::request.has_value() && !g_stop;
         if (recorder) {
             recorder->WriteEnd(world->StateHash());
             if (!recorder->Ok()) {
@@ -389,6 +419,24 @@ int RunApp(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::cerr << "helixdrift: " << e.what() << "\n";
         status = 1;
+    }
+    if (watch) {
+        // Saved and torn down as when quitting, then back to the menu after watching.
+        runStore->Save();
+        world.reset();
+        const KeptRun kept = *Playback::request;
+        Playback::request.reset();
+        RunSettings base;
+        base.saveDir = saveDir;
+        base.fullscreen = opt.fullscreen;
+        base.stop = &g_stop;
+        base.started = started;
+        Playback::notice = WatchKeptRun(kept, contentDir, base, logPath, store.GetString("Language", "en"));
+        Playback::returned = true;
+        watch = !g_stop;
+        seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+        scene = 0;
+    }
     }
     // Quitting saves what the run wrote, then tears the scene down; destroy steps of that final
     // teardown do not reach the disk (quitting during the first encounter is not finishing it).

@@ -91,7 +91,7 @@ AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed) : AutoplayInput(wo
 void AutoplayInput::SetShopping(bool buying) { shopper_ = std::make_shared<AutoplayShopper>(world_, buying); }
 
 AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed, const Style& style)
-    : world_(world), style_(style), rng_(seed ^ kSeedSalt) {
+    : world_(world), style_(style), rng_(seed ^ kSeedSalt), abilities_(world, seed) {
     pointer_ = Rounded(world_.ScreenSize() * 0.5f);
     lastSent_ = pointer_;
     ScheduleLift(0);
@@ -438,6 +438,13 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
 
     Observe(cam, s);
 
+    const AutoplayAbilities::Act act = abilities_.Decide(ship, cam, held_, targets_);
+    if (act.kind == AutoplayAbilities::Kind::Release) {
+        recentre_ = true;  // the next press goes back to the middle, not onto the button just pressed
+        return held_ ? Release() : Up();
+    }
+    if (act.kind == AutoplayAbilities::Kind::Press) return PressAt(act.at);
+
     if (!held_) {
         if (liftLeft_ > 0) {
             --liftLeft_;
@@ -472,6 +479,7 @@ hd::InputFrame AutoplayInput::Play(hd::GameObject& ship, hd::Camera& cam) {
             goal.x = aim->x + sweepSide_ * style_.sweepWidth;
         }
     }
+    abilities_.SteerToPickup(s, cam, goal);
     if (--thinkLeft_ <= 0) {
         thinkLeft_ = rng_.RandomInt(style_.thinkFramesMin, style_.thinkFramesMax + 1);
         float shipRadius = DrawnRadius(ship, 0.5f) * 0.8f;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/AutoplayAbilities.h"
 #include "core/Math.h"
 #include "core/Random.h"
 #include "engine/input/InputFrame.h"
@@ -156,6 +157,7 @@ private:
     float sweepSide_ = 1;
     int sweepLeft_ = 0;
     std::vector<Candidate> candidates_;
+    AutoplayAbilities abilities_;  // the ability button, pickups and enhancer buttons
     std::shared_ptr<AutoplayShopper> shopper_;
 };
 

@@ -1,5 +1,6 @@
 #include "app/HudTaps.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
@@ -19,7 +20,11 @@ std::optional<hd::Vec2> CentreOf(hd::World& world, hd::GameObject& o) {
     if (auto* rect = o.GetComponent<hd::RectTransform>()) return OnScreen(world, rect->ScreenRect().Center());
     hd::Camera* cam = hd::Camera::Main(world);
     if (!cam) return std::nullopt;
-    return OnScreen(world, cam->WorldToScreen(o.transform.Position()));
+    // A world button is tapped where its collider is, which may sit off the object's own origin.
+    hd::Vec3 at = o.transform.Position();
+    if (auto* col = o.GetComponent<hd::Collider>())
+        at = o.transform.TransformPoint({col->offset.x, col->offset.y, 0});
+    return OnScreen(world, cam->WorldToScreen(at));
 }
 
 }  // namespace

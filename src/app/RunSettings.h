@@ -35,6 +35,11 @@ struct RunSettings {
     const hd::ReplayInput* replay = nullptr;
     // After every frame, with the frames stepped so far; false ends the run. Empty: none.
     std::function<bool(long long frames)> afterFrame;
+    // Watching a kept replay in the window: this world holds the controls, gets the pointer and
+    // is drawn over the game; the game steps framesPerShow() recorded frames per shown frame
+    // (0: paused) and the run ends when it returns a negative number. Not owned.
+    hd::World* overlay = nullptr;
+    std::function<int()> framesPerShow;
 };
 
 // Milliseconds since the program started, for the start-up line of the log.

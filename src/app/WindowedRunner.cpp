@@ -17,6 +17,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/SdlWindow.h"
 #include "engine/scene/World.h"
+#include "replay/ReplayControls.h"
 #include "ui/PauseControl.h"
 
 namespace game {
@@ -119,7 +120,18 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     // A person plays (not the bot, not a replay): the window pauses for them and hides the cursor.
     const bool person = !s.input;
     bool cursorHidden = false;
-    hd::InputSource* source = s.input ? s.input : &input;
+    // A person's frames carry their menu keys, before a recorder sees them (kept replays play them back).
+    struct PersonInput : hd::InputSource {
+        hd::SdlInput& in;
+        hd::SdlNavKeys& keys;
+        PersonInput(hd::SdlInput& i, hd::SdlNavKeys& k) : in(i), keys(k) {}
+        hd::InputFrame Next(double dt) override {
+            hd::InputFrame f = in.Next(dt);
+            f.nav = keys.Take();
+            return f;
+        }
+    } personInput(input, navKeys);
+    hd::InputSource* source = s.input ? s.input : &personInput;
     if (s.wrapInput) source = s.wrapInput(*source);
 
     // A bounded run (tests, recordings) keeps going without focus: nobody is there to give it.
@@ -144,6 +156,26 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) window.ToggleFullscreen();
                 if (e.key.keysym.sym == SDLK_F12) st.screenshot = true;
+                if (s.overlay) {
+                    // Watching a replay: Space pauses, 1, 2 and 4 set the speed, Esc leaves.
+                    auto& c = ReplayControls::state;
+                    switch (e.key.keysym.sym) {
+                        case SDLK_SPACE:
+                            c.paused = !c.paused;
+                            break;
+                        case SDLK_1:
+                        case SDLK_2:
+                        case SDLK_4:
+                            c.speed = e.key.keysym.sym == SDLK_1 ? 1 : e.key.keysym.sym == SDLK_2 ? 2 : 4;
+                            c.paused = false;
+                            break;
+                        case SDLK_ESCAPE:
+                            c.exit = true;
+                            break;
+                        default:
+                            break;
+                    }
+                }
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
@@ -211,11 +243,25 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         if (world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
 
         input.SetPadActive(game::PauseControl::instance && game::PauseControl::instance->CanPause());
-        if (s.input) input.Next(dt);  // read even when unused: it clears its edges
-        hd::InputFrame in = source->Next(dt);
-        if (!s.input) in.nav = navKeys.Take();  // menu keys are a person's
-        world.Step(in, s.replay ? s.replay->Delta() : dt);
+        int steps = 1;
+        if (s.overlay) {
+            // The pointer works the controls; the game plays what was recorded.
+            const hd::InputFrame mouse = input.Next(dt);
+            if (s.overlay->ScreenSize() != box.Size()) s.overlay->SetScreenSize(box.Size());
+            s.overlay->Step(mouse, dt);
+            steps = s.framesPerShow ? s.framesPerShow() : 1;
+            if (steps < 0) break;
+        } else if (s.input) {
+            input.Next(dt);  // read even when unused: it clears its edges
+        }
+        bool ended = false;
+        for (int k = 0; k < steps && !ended; ++k) {
+            const hd::InputFrame in = source->Next(dt);
+            world.Step(in, s.replay ? s.replay->Delta() : dt);
+            ended = s.afterFrame && !s.afterFrame(++stepped);
+        }
         renderer.Draw(world, box);
+        if (s.overlay) renderer.DrawOverlay(*s.overlay);
         if (st.screenshot) {
             st.screenshot = false;
             std::string path = ScreenshotName(s.saveDir);
@@ -237,7 +283,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
             world.Audio().StartBackgroundWork();
         }
         firstFrame = false;
-        if (s.afterFrame && !s.afterFrame(++stepped)) break;
+        if (ended) break;
 
         if (!window.HasVSync()) {
             // No vsync: wait for a steady deadline (not "the rest of this frame", which drifts

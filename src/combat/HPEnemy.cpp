@@ -81,7 +81,10 @@ void HPEnemy::OnStart() {
 
     if (bossHP) {
         CheckBossHPReward(Store().GetInt("LevelIndex", 0));
-        if (hd::GameObject* backbar = Find(hd::names::kBossBackbar)) {
+        // The director keeps the bar hidden until now, where a search by name cannot see it.
+        hd::GameObject* backbar = Find(hd::names::kBossBackbar);
+        if (!backbar && _sceneManager && _sceneManager->bossBar) backbar = _sceneManager->bossBar.Get();
+        if (backbar) {
             bossBarObj = backbar;
             backbar->SetActive(true);
         }
@@ -218,7 +221,10 @@ void HPEnemy::OnTriggerEnter(hd::Collider& other) {
 
 void HPEnemy::OnDestroy() {
     if (_sceneManager) _sceneManager->sceneCountEnemies -= priceForManager;
-    if (VarsManager::instance) VarsManager::instance->currentMoney = hd::SaturatingAdd(VarsManager::instance->currentMoney, moneyReward);
+    // A beaten boss takes its bar with it.
+    if (bossHP && bossBarObj) bossBarObj->SetActive(false);
+    if (VarsManager* vm = VarsManager::instance.Get())
+        vm->currentMoney = hd::SaturatingAdd(vm->currentMoney, moneyReward);
 }
 
 }  // namespace game

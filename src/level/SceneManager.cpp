@@ -181,6 +181,8 @@ void SceneManager::OnCreate() {
         if (fog) fog->startColor = hd::Rgba{0, 0, 0, 0.19607843f};
         countLow = countMedium = countHigh = countElite = 0;
         otherMultiplier *= 0.5f;
+        // Out of sight until the boss itself arrives and shows it.
+        if (bossBar) bossBar->SetActive(false);
         if (audioObjs.size() > 1 && audioObjs[1])
             Spawn(audioObjs[1], audioObjs[1]->transform.localPosition);
         else

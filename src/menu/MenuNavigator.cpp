@@ -56,12 +56,14 @@ std::vector<hd::GameObject*> MenuNavigator::Controls() const {
     std::vector<hd::GameObject*> out;
     const int top = TopPanel();
     if (top < 0) return out;
+    hd::GameObject& root = *panels->panels[static_cast<size_t>(top)];
     std::function<void(hd::GameObject&)> walk = [&](hd::GameObject& o) {
         if (!o.ActiveSelf() || o.IsMarked()) return;
-        if (IsControl(o)) out.push_back(&o);
+        // An overlay's own cover only keeps presses from what lies behind: not a control.
+        if (&o != &root && IsControl(o)) out.push_back(&o);
         for (hd::GameObject* c : o.transform.Children()) walk(*c);
     };
-    walk(*panels->panels[static_cast<size_t>(top)]);
+    walk(root);
     return out;
 }
 

@@ -349,6 +349,22 @@ TEST_F(AppTest, CommandLineStatus) {
     EXPECT_NE(last_->Stdout().find("helixdrift"), std::string::npos);
 }
 
+TEST_F(AppTest, StoreThatCannotBeWrittenIsSaidAtStartAndTheGameStillRuns) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((save_ / "settings.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE VIEW prefs AS SELECT 'TotalMoney' AS key, 'int' AS kind, 500 AS value",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    // Said before the world starts; the run plays on and ends with 1, its progress not kept.
+    EXPECT_EQ(RunGame(), 1);
+    EXPECT_NE(Stderr().find("helixdrift: the saved state in " + save_.Path() +
+                            " cannot be written (cannot modify prefs because it is a view)"),
+              std::string::npos)
+        << Stderr();
+    EXPECT_NE(ReadText(save_ / "log.txt").find("cannot be written"), std::string::npos);
+}
+
 TEST_F(AppTest, SecondProcessOnTheSameSaveDirIsRefused) {
     hd::SettingsStore holder;
     ASSERT_EQ(holder.Open(save_.Path(), nullptr), hd::SettingsStore::OpenResult::Ok);

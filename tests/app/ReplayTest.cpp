@@ -45,9 +45,10 @@ protected:
         ASSERT_EQ(Helixdrift("--save-dir '" + Path("start") + "' --scene 0 --frames 1"), 0) << err;
         ASSERT_TRUE(SetMeetingPlayed(Path("start") + "/settings.db"));
         fs::copy(Path("start"), Path("rec"), fs::copy_options::recursive);
-        ASSERT_EQ(Helixdrift("--save-dir '" + Path("rec") + "' --autoplay --scene 1 --seed 3 --frames 610 --record '" +
-                             Path("rec.txt") + "'"),
-                  0)
+        ASSERT_EQ(
+            Helixdrift("--save-dir '" + Path("rec") +
+                       "' --autoplay --scene 1 --seed 3 --frames 610 --record '" + Path("rec.txt") + "'"),
+            0)
             << err;
         recording = ReadText(Path("rec.txt"));
     }
@@ -58,8 +59,9 @@ protected:
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     // Exit status; stderr lands in `err`.
     int Helixdrift(const std::string& args) {
-        const std::string cmd = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null '" + std::string(HD_HELIXDRIFT_BIN) +
-                                "' --headless " + args + " > /dev/null 2> '" + Path("stderr.txt") + "'";
+        const std::string cmd = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null '" +
+                                std::string(HD_HELIXDRIFT_BIN) + "' --headless " + args +
+                                " > /dev/null 2> '" + Path("stderr.txt") + "'";
         const int st = std::system(cmd.c_str());
         err = ReadText(Path("stderr.txt"));
         return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -73,8 +75,8 @@ protected:
     static bool SetMeetingPlayed(const std::string& db) {
         sqlite3* h = nullptr;
         bool ok = sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                  sqlite3_exec(h, "UPDATE prefs SET value = 1 WHERE key = 'Meeting'", nullptr, nullptr, nullptr) ==
-                      SQLITE_OK &&
+                  sqlite3_exec(h, "UPDATE prefs SET value = 1 WHERE key = 'Meeting'", nullptr, nullptr,
+                               nullptr) == SQLITE_OK &&
                   sqlite3_changes(h) == 1;
         sqlite3_close(h);
         return ok;
@@ -156,10 +158,13 @@ TEST_F(ReplayRun, MalformedCutOrUnreadableFileExits2WithAMessage) {
         std::string text;
         std::string message;
     } cases[] = {
-        {recording.substr(0, cut), "bad.txt:" + std::to_string(Lines(recording.substr(0, cut)).size()) + ": "},
+        {recording.substr(0, cut),
+         "bad.txt:" + std::to_string(Lines(recording.substr(0, cut)).size()) + ": "},
         {recording.substr(0, atLineEnd), "ends before its \"end\" line: cut short"},
         {recording.substr(0, lastLine), "ends before its \"end\" line: cut short"},  // without its last hash
-        {"\x7f" "ELF\x02\x01", "bad.txt:1: not a replay file"},
+        {"\x7f"
+         "ELF\x02\x01",
+         "bad.txt:1: not a replay file"},
         {"", "bad.txt:1: empty file"},
         {"hdinput 3\nseed three\n", "bad.txt:2: bad seed line"},
     };
@@ -184,7 +189,8 @@ TEST_F(ReplayRun, MalformedCutOrUnreadableFileExits2WithAMessage) {
 TEST_F(ReplayRun, ReplayOfOtherContentIsRefused) {
     const std::string data = Path("data");
     fs::copy(std::string(HD_SOURCE_DIR) + "/data", data, fs::copy_options::recursive);
-    EXPECT_EQ(Replay(Path("rec.txt"), "--content '" + data + "'"), 0) << err << " (the same content elsewhere)";
+    EXPECT_EQ(Replay(Path("rec.txt"), "--content '" + data + "'"), 0)
+        << err << " (the same content elsewhere)";
     std::ofstream(data + "/project.json", std::ios::app) << "\n";
     EXPECT_EQ(Replay(Path("rec.txt"), "--content '" + data + "'"), 2);
     EXPECT_NE(err.find("rec.txt: recorded with other content"), std::string::npos) << err;

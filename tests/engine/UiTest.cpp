@@ -331,6 +331,7 @@ TEST(Replay, RecordingPlaysBackTheSameFramesAndDeltas) {
     odd.pauseRequest = true;
     odd.touchCount = 2;
     odd.position = {-1e-7f, 3e7f};
+    odd.nav = NavKey::Activate;  // a menu key is carried too
     script.Push(odd);
     const double deltas[] = {1.0 / 60, 0.1, 0.0333333333333, 1.0 / 60, 0, 0.25, 1.0 / 3};
     std::vector<InputFrame> seen;
@@ -357,6 +358,7 @@ TEST(Replay, RecordingPlaysBackTheSameFramesAndDeltas) {
         EXPECT_EQ(f.delta, w.delta) << i;
         EXPECT_EQ(f.touchCount, w.touchCount) << i;
         EXPECT_EQ(f.pauseRequest, w.pauseRequest) << i;
+        EXPECT_EQ(f.nav, w.nav) << i;
     }
     EXPECT_TRUE(replay->Finished());
     InputFrame after = replay->Next(0);
@@ -398,7 +400,10 @@ TEST(Replay, MalformedOrCutFilesAreRefusedWithTheLine) {
         {v3 + "-1 1 1 0 10 20 0 0 1 0\n", "r.txt:2:"},        // negative delta
         {v3 + "0.016 1 1 0 10 20 0 0 -3 0\n", "r.txt:2:"},    // negative touches
         {v3 + "0.016 1 1 0 1e99 20 0 0 1 0\n", "r.txt:2:"},   // out of float range
-        {v3 + ok + "0.016 1 1 0 10 20 0 0 1 0 extra\n", "r.txt:3:"},
+        {v3 + ok + "0.016 1 1 0 10 20 0 0 1 0 extra\n", "r.txt:3: bad menu key"},
+        {v3 + ok + "0.016 1 1 0 10 20 0 0 1 0 9\n", "r.txt:3: bad menu key"},  // past the last key
+        {v3 + ok + "0.016 1 1 0 10 20 0 0 1 0 0\n", "r.txt:3: bad menu key"},  // none is not written
+        {v3 + ok + "0.016 1 1 0 10 20 0 0 1 0 1 1\n", "r.txt:3: expected 10 or 11 fields"},
         // Cut short: at a line end, inside the end line, or with a frame after the end.
         {v3 + ok, "r.txt:2: the file ends before its \"end\" line"},
         {v3 + ok + ok + "hash 2 0123456789abcdef\n", "r.txt:4: the file ends before"},

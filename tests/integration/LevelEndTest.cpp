@@ -52,6 +52,7 @@ TEST_F(LevelEnd, BossGetsTheBossBarAndItsDeathEndsTheLevelFiveSecondsLater) {
     StepFrames(1);
     TheShip()->hitPoints = 1000000;  // the boss's guns must not end this level first
     const std::string bossKey = store->GetString("KeyBoss");
+    EXPECT_EQ(world->Find("Bossbackbar"), nullptr) << "no bar before there is a boss";
 
     hd::GameObject* body = nullptr;
     for (int i = 0; i < 10 * 60 && !body; ++i) {
@@ -79,6 +80,7 @@ TEST_F(LevelEnd, BossGetsTheBossBarAndItsDeathEndsTheLevelFiveSecondsLater) {
     EXPECT_FALSE(GameProcesses::instance->completed);
     StepFrames(20);
     EXPECT_FALSE(boss);
+    EXPECT_EQ(world->Find("Bossbackbar"), nullptr) << "the bar goes with the boss";
 
     // The cleared check (every 1.5 s) then the victory two seconds after it.
     for (int i = 0; i < 4 * 60 && store->GetInt("LevelIndex") == 5; ++i) StepFrames(1);

@@ -195,9 +195,13 @@ TEST_F(MenuScene, KeysMoveTheFocusPressAndGoBack) {
     const float before = nav->Focused()->GetComponent<hd::Slider>()->value;
     key(hd::NavKey::Right);
     EXPECT_EQ(nav->Focused()->GetComponent<hd::Slider>()->value, before + 1);
-    // The developer chord opens its panel even without --dev.
+    // The developer chord opens its panel even without --dev; its cover is not a control.
     key(hd::NavKey::Developer);
     EXPECT_TRUE(Shown("Developer"));
+    key(hd::NavKey::Down);
+    ASSERT_TRUE(nav->Focused());
+    EXPECT_EQ(nav->Focused()->Name(), "UnlockAll");
+    for (auto* c : nav->Controls()) EXPECT_NE(c->Name(), "Developer");
 }
 
 // Every panel in both languages: the Russian set shows no Latin word but the game's name, key
@@ -206,11 +210,14 @@ TEST_F(MenuScene, EveryPanelReadsInBothLanguages) {
     struct Shot {
         const char* panel;
         std::function<void()> open;
+        const char* file = nullptr;  // the panel's name unless given
     };
     const std::vector<Shot> shots = {
         {"Main", [] {}},
         {"Shop", [this] { Click("Canvas/Panels/Main/Shop"); }},
         {"Hangar", [this] { Click("Canvas/Panels/Main/Hangar"); }},
+        // Ship 3 is not owned on a fresh save: no fly button, the lock note instead.
+        {"Hangar", [this] { Click("Canvas/Panels/Main/Hangar"); Click("Canvas/Panels/Hangar/Next"); }, "HangarLocked"},
         {"Settings", [this] { Click("Canvas/Panels/Main/Settings"); }},
         {"Briefing", [this] { Click("Canvas/Panels/Main/Play"); }},
         {"Confirm", [this] { Click("Canvas/Panels/Main/Settings"); Click("Canvas/Panels/Settings/DeleteData"); }},
@@ -260,7 +267,7 @@ TEST_F(MenuScene, EveryPanelReadsInBothLanguages) {
                 hd::SdlRenderer renderer(target.Renderer());
                 renderer.LoadContent(world->ContentDir());
                 renderer.Draw(*world, hd::Letterbox{0, 0, 540, 960});
-                const std::string path = std::string(dir) + "/" + s.panel + "-" + lang + ".png";
+                const std::string path = std::string(dir) + "/" + (s.file ? s.file : s.panel) + "-" + lang + ".png";
                 EXPECT_TRUE(hd::SaveScreenshot(target.Renderer(), path, error)) << error;
             }
         }

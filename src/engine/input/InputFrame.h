@@ -19,7 +19,7 @@ struct InputFrame {
     Vec2 delta{};           // motion since the previous frame
     int touchCount = 0;
     bool pauseRequest = false;  // Esc
-    NavKey nav = NavKey::None;  // menus move their focus with it; not recorded in replays
+    NavKey nav = NavKey::None;  // menus move their focus with it; recorded when set
 };
 
 // Where frames come from: SDL, scripts (tests), the autoplay bot, a replay.

@@ -36,7 +36,8 @@ std::string EscapeReplayToken(std::string_view text) {
 
 std::string FormatHash(uint64_t hash) {
     std::string hex(16, '0');
-    for (int i = 0; i < 16; ++i) hex[static_cast<size_t>(i)] = "0123456789abcdef"[(hash >> (60 - 4 * i)) & 0xF];
+    for (int i = 0; i < 16; ++i)
+        hex[static_cast<size_t>(i)] = "0123456789abcdef"[(hash >> (60 - 4 * i)) & 0xF];
     return hex;
 }
 
@@ -58,6 +59,10 @@ std::string FormatInputLine(const InputFrame& f, double delta) {
     AppendNumber(s, f.touchCount);
     s.push_back(' ');
     AppendFlag(s, f.pauseRequest);
+    if (f.nav != NavKey::None) {  // a menu key: an eleventh field, only when there is one
+        s.push_back(' ');
+        AppendNumber(s, static_cast<int>(f.nav));
+    }
     return s;
 }
 
@@ -83,7 +88,8 @@ InputRecorder::InputRecorder(InputSource& inner, const std::string& path, const 
                 line += "float " + EscapeReplayToken(key) + " ";
                 AppendNumber(line, *f);
             } else {
-                line += "string " + EscapeReplayToken(key) + " " + EscapeReplayToken(std::get<std::string>(v));
+                line +=
+                    "string " + EscapeReplayToken(key) + " " + EscapeReplayToken(std::get<std::string>(v));
             }
             out_ << line << '\n';
         }

@@ -12,8 +12,9 @@
 namespace hd {
 
 // Replay files are text: a header line "<kInputFileMagic> <version>", then one line per frame:
-//   delta held pressed released x y dx dy touchCount pause
-// with the frame delta in seconds, flags as 0/1 and floats written so they read back exactly.
+//   delta held pressed released x y dx dy touchCount pause [nav]
+// with the frame delta in seconds, flags as 0/1, floats written so they read back exactly and a
+// menu key (NavKey as a number) only on frames that have one.
 // Before the first frame: "game V" (the build), "content H" (ContentHash of the data), "seed N",
 // "scene N" and "pref <int|float|string> :<key> :<value>" lines (the saved state the run started
 // from; key and value percent-escaped). "hash F H" (H: 16 hex digits of World::StateHash after

@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <algorithm>
 
 #include "engine/input/InputRecorder.h"
 
@@ -80,7 +80,7 @@ bool ReadFlag(std::string_view s, bool& out) {
 // Empty when the line is a valid frame, else what is wrong with it.
 std::string ParseFrame(std::string_view line, ReplayInput::Frame& fr) {
     auto f = Fields(line);
-    if (f.size() != 10) return "expected 10 fields, found " + std::to_string(f.size());
+    if (f.size() != 10 && f.size() != 11) return "expected 10 or 11 fields, found " + std::to_string(f.size());
     InputFrame& in = fr.input;
     if (!ReadNumber(f[0], fr.delta) || fr.delta < 0) return "bad frame delta \"" + std::string(f[0]) + "\"";
     if (!ReadFlag(f[1], in.held)) return "bad held flag \"" + std::string(f[1]) + "\"";
@@ -92,6 +92,10 @@ std::string ParseFrame(std::string_view line, ReplayInput::Frame& fr) {
     if (!ReadNumber(f[8], in.touchCount) || in.touchCount < 0)
         return "bad touch count \"" + std::string(f[8]) + "\"";
     if (!ReadFlag(f[9], in.pauseRequest)) return "bad pause flag \"" + std::string(f[9]) + "\"";
+    int nav = 0;
+    if (f.size() == 11 && (!ReadNumber(f[10], nav) || nav < 1 || nav > static_cast<int>(NavKey::Developer)))
+        return "bad menu key \"" + std::string(f[10]) + "\"";
+    in.nav = static_cast<NavKey>(nav);
     return {};
 }
 
@@ -109,14 +113,14 @@ std::unique_ptr<ReplayInput> ReplayInput::Open(const std::string& path, std::str
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         error = path + ": cannot read the replay file (" + std::strerror(errno) + ")";
         return nullptr;
     }
     if (!S_ISREG(st.st_mode)) {
-        const char* what = S_ISDIR(st.st_mode)    ? "a directory"
-                           : S_ISFIFO(st.st_mode) ? "a pipe"
+        const char* what = S_ISDIR(st.st_mode)                          ? "a directory"
+                           : S_ISFIFO(st.st_mode)                       ? "a pipe"
                            : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
                                                                         : "not a regular file";
         error = path + ": is " + std::string(what) + ", not a replay file";
@@ -175,11 +179,12 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
                 return fail("not a replay file (expected \"" + std::string(kInputFileMagic) + " " +
                             std::to_string(kInputFileVersion) + "\")");
             if (version >= 1 && version < kInputFileVersion)
-                return fail("replay format version " + std::to_string(version) +
-                            " was written by an older build and cannot be checked to its end; record it again");
+                return fail(
+                    "replay format version " + std::to_string(version) +
+                    " was written by an older build and cannot be checked to its end; record it again");
             if (version != kInputFileVersion)
-                return fail("replay format version " + std::to_string(version) + " is not supported (this build reads " +
-                            std::to_string(kInputFileVersion) + ")");
+                return fail("replay format version " + std::to_string(version) +
+                            " is not supported (this build reads " + std::to_string(kInputFileVersion) + ")");
             haveHeader = true;
             continue;
         }
@@ -238,14 +243,16 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
             } else {
                 return fail("bad pref line for key " + EscapeReplayToken(key));
             }
-            if (!replay->prefs_->emplace(std::move(key), std::move(v)).second) return fail("a key given twice");
+            if (!replay->prefs_->emplace(std::move(key), std::move(v)).second)
+                return fail("a key given twice");
             continue;
         }
         if (prefsExpected && replay->prefs_->size() != *prefsExpected)
             return fail("fewer \"pref\" lines than announced");
         if (word == "hash" || word == "end") {
             Checkpoint c;
-            if (f.size() != 3 || !ReadNumber(f[1], c.frame) || f[2].size() != 16 || !ReadNumber(f[2], c.hash, 16))
+            if (f.size() != 3 || !ReadNumber(f[1], c.frame) || f[2].size() != 16 ||
+                !ReadNumber(f[2], c.hash, 16))
                 return fail("bad " + std::string(word) + " line (expected \"" + std::string(word) +
                             " <frame> <16 hex digits>\")");
             // The recorder writes each hash right after its frame; anything else was edited.

@@ -10,15 +10,15 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <memory>
-#include <string>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -174,10 +174,11 @@ Attempt OpenDatabase(const std::string& path, const std::function<void(std::stri
     bool hasPrefs = false;
     {
         Stmt q;
-        rc = Prepare(db,
-                     "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite_%' "
-                     "ORDER BY name",
-                     q);
+        rc = Prepare(
+            db,
+            "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite_%' "
+            "ORDER BY name",
+            q);
         if (rc != SQLITE_OK) return fail(Classify(db, rc, "schema", why));
         while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
             const std::string name = ColumnText(q.get(), 0);
@@ -395,7 +396,9 @@ bool SettingsStore::LoadAll() {
             k.value = sqlite3_value_dup(sqlite3_column_value(row, 2));
             k.reason = reason;
             kept_.push_back(k);
-            if (log_) log_("settings: stored key '" + key + "': " + reason + "; kept a copy of the row in prefs_kept");
+            if (log_)
+                log_("settings: stored key '" + key + "': " + reason +
+                     "; kept a copy of the row in prefs_kept");
         };
         if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
             keep("key is not text");
@@ -423,7 +426,8 @@ bool SettingsStore::LoadAll() {
         Loose l;
         l.kind = kind;
         l.type = type;
-        static const char* const kTypeNames[] = {"", "an integer", "a real number", "a text", "a blob", "a null"};
+        static const char* const kTypeNames[] = {"",       "an integer", "a real number",
+                                                 "a text", "a blob",     "a null"};
         std::string what;
         switch (type) {
             case SQLITE_INTEGER:
@@ -444,7 +448,8 @@ bool SettingsStore::LoadAll() {
         }
         const bool knownKind = kind == "int" || kind == "float" || kind == "string";
         keep(std::string(knownKind ? "kind " : "unknown kind '") + kind + (knownKind ? "" : "'") + " holds " +
-             (type >= 1 && type <= 5 ? kTypeNames[type] : "a value") + (type <= SQLITE_TEXT ? " " + what : ""));
+             (type >= 1 && type <= 5 ? kTypeNames[type] : "a value") +
+             (type <= SQLITE_TEXT ? " " + what : ""));
         loose_.insert_or_assign(std::move(key), std::move(l));
     }
     return rc == SQLITE_DONE;
@@ -474,7 +479,8 @@ bool SettingsStore::CheckWritable() {
                 sqlite3_bind_value(put.get(), 1, k.key);
                 sqlite3_bind_value(put.get(), 2, k.kind);
                 sqlite3_bind_value(put.get(), 3, k.value);
-                sqlite3_bind_text(put.get(), 4, k.reason.data(), static_cast<int>(k.reason.size()), SQLITE_STATIC);
+                sqlite3_bind_text(put.get(), 4, k.reason.data(), static_cast<int>(k.reason.size()),
+                                  SQLITE_STATIC);
                 sqlite3_bind_text(put.get(), 5, at.data(), static_cast<int>(at.size()), SQLITE_STATIC);
                 if ((rc = sqlite3_step(put.get())) != SQLITE_DONE) {
                     err = sqlite3_errmsg(db_);
@@ -511,7 +517,8 @@ bool SettingsStore::CheckWritable() {
     saveError_ = err;
     if (log_) {
         log_("settings: " + path_ + " cannot be written (" + err + "); progress will not be saved");
-        if (hadKept) log_("settings: the rows listed above could not be copied to prefs_kept; they stay in prefs");
+        if (hadKept)
+            log_("settings: the rows listed above could not be copied to prefs_kept; they stay in prefs");
     }
     return false;
 }
@@ -558,7 +565,8 @@ std::optional<T> SettingsStore::ReadLoose(std::string_view key, const char* kind
             const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
             ok = !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
         }
-        if (ok && std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) out = static_cast<float>(v);
+        if (ok && std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max())
+            out = static_cast<float>(v);
     } else {
         if (l.type == SQLITE_TEXT) out = l.text;
         if (l.type == SQLITE_INTEGER) out = std::to_string(l.i);
@@ -690,7 +698,8 @@ int SettingsStore::Commit(const Batch& batch, const char*& step, std::string& ms
     Stmt del, put;
     step = "prepare";
     if ((rc = Prepare(db_, "DELETE FROM prefs WHERE key = ?1", del)) != SQLITE_OK ||
-        (rc = Prepare(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", put)) != SQLITE_OK) {
+        (rc = Prepare(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", put)) !=
+            SQLITE_OK) {
         msg = sqlite3_errmsg(db_);
         return rc;
     }
@@ -823,7 +832,7 @@ private:
     std::condition_variable wake_, done_;
     std::optional<Batch> waiting_, failed_;
     std::vector<std::string> lines_;
-    std::string error_;  // of the last commit; empty when it worked
+    std::string error_;       // of the last commit; empty when it worked
     bool committed_ = false;  // a commit ended since the last Poll
     bool busy_ = false;
     bool stop_ = false;

@@ -400,6 +400,12 @@ void SdlRenderer::Draw(World& world, const Letterbox& area) {
     text_.EndFrame();
 }
 
+void SdlRenderer::DrawOverlay(World& overlay) {
+    batch_.Begin(renderer_);
+    DrawInterface(overlay);
+    batch_.Flush();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Interface
 

@@ -50,6 +50,9 @@ public:
     // bar colour). World::ScreenSize() should be the area's size: pointer positions and
     // interface rectangles are in those pixels.
     void Draw(World& world, const Letterbox& area);
+    // After Draw, the interface of another world over the same area (controls kept apart from
+    // the world they control). Its ScreenSize() should be the area's size too.
+    void DrawOverlay(World& overlay);
 
     struct Stats {
         int items = 0;          // world drawables
