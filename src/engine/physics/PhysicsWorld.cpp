@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/World.h"
 
 namespace hd {
@@ -623,8 +624,13 @@ void PhysicsWorld::Unregister(Collider& c, bool silent) {
 
 void PhysicsWorld::ForgetObject(GameObject& obj) {
     ++s_->forgets;
-    for (const auto& comp : obj.Components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get())) Unregister(*c, true);
+    // Every destroyed object comes here: its class tells a collider (nothing derives from it)
+    // without a dynamic_cast per component.
+    static const ClassInfo* collider = ClassRegistry::Get().FindType(typeid(Collider));
+    for (const auto& comp : obj.Components()) {
+        if (collider ? &comp->Class() != collider : !dynamic_cast<Collider*>(comp.get())) continue;
+        Unregister(static_cast<Collider&>(*comp), true);
+    }
 }
 
 size_t PhysicsWorld::PairCount() const {

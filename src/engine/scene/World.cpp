@@ -569,6 +569,14 @@ const std::vector<std::unique_ptr<GameObject>>& World::Objects() const {
     return objects_;
 }
 
+World::IndexList& World::NameList(const std::string* name) {
+    // By the interned name's address: no hashing of the text for each spawn and destroy. Lists
+    // are never erased, so the pointers stay good.
+    IndexList*& list = nameLists_[name];
+    if (!list) list = &byName_[*name];
+    return *list;
+}
+
 const std::string& World::InternName(std::string_view name) {
     auto it = names_.find(name);
     if (it == names_.end()) it = names_.emplace(name).first;
@@ -594,15 +602,14 @@ void World::IndexObject(GameObject& obj) {
             v.insert(it, {obj.creationIndex_, &obj});
         }
     };
-    insert(byName_[*obj.name_]);
+    insert(NameList(obj.name_));
     insert(byTag_[obj.tag_]);
 }
 
 void World::UnindexObject(GameObject& obj) {
-    auto erase = [&](IndexMap& m, const std::string& key) {
-        auto it = m.find(key);
-        if (it == m.end()) return;
-        IndexList& l = it->second;
+    auto erase = [&](IndexList* found) {
+        if (!found) return;
+        IndexList& l = *found;
         auto& v = l.items;
         auto pos = std::lower_bound(v.begin(), v.end(), obj.creationIndex_,
                                     [](const std::pair<uint64_t, GameObject*>& e, uint64_t k) { return e.first < k; });
@@ -614,8 +621,9 @@ void World::UnindexObject(GameObject& obj) {
         }
         // An empty list stays: the next object of that name comes soon, and finds it ready.
     };
-    erase(byName_, *obj.name_);
-    erase(byTag_, obj.tag_);
+    erase(&NameList(obj.name_));
+    auto tag = byTag_.find(obj.tag_);
+    erase(tag == byTag_.end() ? nullptr : &tag->second);
 }
 
 void World::OnNameOrTagChanged(GameObject& obj, const std::string& oldName, const std::string& oldTag) {

@@ -229,6 +229,7 @@ private:
     void IndexObject(GameObject& obj);
     void UnindexObject(GameObject& obj);
     GameObject* FirstActive(const IndexList* list) const;
+    IndexList& NameList(const std::string* name);
 
     uint32_t id_;
     std::string contentDir_;
@@ -264,6 +265,7 @@ private:
     IndexMap byTag_;
     std::unordered_set<std::string, TextHash, std::equal_to<>> names_;
     std::unordered_map<const std::string*, const std::string*> cloneNames_;
+    std::unordered_map<const std::string*, IndexList*> nameLists_;
     std::vector<Delayed> delayed_;  // a heap, earliest due on top
     // Scratch of the frame, kept so a warm frame does not allocate.
     std::vector<Component*> startBatch_;
