@@ -185,18 +185,32 @@ ABILITIES = {
     5: ({"class": "Pack", "pirahna": "@abilities/Piranha", "superpirahna": "@abilities/SuperPiranha"}, []),
 }
 
+# The ship draws over everything of the fight (enemies, shots, explosions); only the HUD is above it.
+SHIP_ORDER_LIFT = 30
+
+
+def above_effects(obj):
+    for key in ("sprite", "particles", "line", "trail"):
+        if key in obj and "order" in obj[key]:
+            obj[key]["order"] += SHIP_ORDER_LIFT
+    for child in obj.get("children", []):
+        above_effects(child)
+    return obj
+
+
 for code, s in SHIPS.items():
     hp = {"class": "HPShip", "hpUpgrades": s["hp"], "damageReduction": s["dr"], "firePS": "#FirePS",
           "corrosivePS": "#CorrosivePS", "multipliingPS": "#MultiPS"}
+    flash = {"class": "HitFlash", "effect": "@effects/ShipHit", "cooldown": 0.25, "strength": 0.6}
     if s.get("berserk"):
         hp["berserk"] = True
     z = s["size"]
-    write(f"templates/ships/{s['name']}.json", {
+    write(f"templates/ships/{s['name']}.json", above_effects({
         "name": s["name"], "tag": "Player", "layer": "Player", "position": [0, -3],
         "sprite": {"shape": f"player/ship{code}", "color": s["tint"], "size": [z, z], "order": 24},
         "collider": {"circle": round(0.32 * z, 3)},
         "components": [hp, {"class": "Player", "slowingPS": "#SlowPS", "hyperOxidePS": "#HyperOxidePS",
-                            "timeTrail": "#TimeTrail"}, ABILITIES[code][0]],
+                            "timeTrail": "#TimeTrail"}, ABILITIES[code][0], flash],
         "children": [
             {"name": "Barrel0", "position": [0, round(0.5 * z, 3)]},
             {"name": "Barrel1", "position": [round(-0.3 * z, 3), round(0.3 * z, 3)]},
@@ -215,7 +229,7 @@ for code, s in SHIPS.items():
              "particles": {"startLifetime": 0.25, "startSize": 0.18, "startColor": [0.4, 1, 1, 1],
                            "startSpeed": 3, "rate": 50, "loop": True, "duration": 1, "shape": "cone",
                            "angle": 12, "additive": True, "order": 23, "simulateInWorld": True}}]
-        + ABILITIES[code][1]})
+        + ABILITIES[code][1]}))
 SHIP_REFS = [f"@ships/{SHIPS[c]['name']}" for c in range(1, 6)]
 
 # Level-type markers (spawned at the camera as its child) and music objects.
