@@ -359,8 +359,10 @@ write("templates/projectiles/enemy/LaserWarmup.json", {
 write("templates/projectiles/enemy/LaserFlash.json", {
     "name": "LaserFlash", "sprite": {"shape": "blast/disc", "color": [1, 0.6, 0.5, 0.8], "size": [0.5, 0.5],
                                      "order": 33, "additive": True},
-    # The beam's flash takes over from the warm-up glow.
-    "components": [{"class": "FindAndDestroy", "name": "LaserWarmup(Clone)"}]})
+    # The beam's flash takes over from the warm-up glow, and the beam is heard.
+    "audio": {"output": "Sounds", "volume": 0.55},
+    "components": [{"class": "FindAndDestroy", "name": "LaserWarmup(Clone)"},
+                   {"class": "SoundSpawn", "source": "#", "sound": "laser", "pitchMinMax": [0.9, 1.1]}]})
 # The beam piece carries the damage: a long box along the muzzle's up axis on the laser layer.
 write("templates/projectiles/enemy/LaserBeam.json", {
     "name": "LaserBeam", "layer": "Laser",
