@@ -235,11 +235,33 @@ SHIP_REFS = [f"@ships/{SHIPS[c]['name']}" for c in range(1, 6)]
 # Level-type markers (spawned at the camera as its child) and music objects.
 TYPE_NAMES = ["Resistance", "Explosion Place", "Raid", "Retention", "The Dig"]
 TYPE_COLORS = [[0, 1, 0.79, 1], [1, 0.6, 0.2, 1], [1, 0.35, 0.35, 1], [0.5, 0.8, 1, 1], [1, 0.4, 0.95, 1]]
+# One glyph per level type, white inside a dark disc so the type's colour tints it: a shield (hold
+# out), a burst (blow it up), two arrows (raid), a lock (keep them back) and a drill (the dig).
+DARK = [0.02, 0.05, 0.09, 0.85]
+W = [1, 1, 1, 1]
+TYPE_GLYPHS = [
+    [poly([(0, 0.36), (0.28, 0.24), (0.24, -0.12), (0, -0.38), (-0.24, -0.12), (-0.28, 0.24)], W),
+     poly([(0, 0.22), (0.15, 0.15), (0.12, -0.06), (0, -0.22), (-0.12, -0.06), (-0.15, 0.15)], DARK)],
+    [poly([(0.38 * math.cos(a) * (1 if k % 2 == 0 else 0.45), 0.38 * math.sin(a) * (1 if k % 2 == 0 else 0.45))
+           for k, a in enumerate(math.pi / 2 + 2 * math.pi * j / 16 for j in range(16))], W)],
+    [poly([(-0.34, 0.05), (-0.08, 0.32), (-0.08, 0.14), (0.3, 0.14), (0.3, -0.04), (-0.08, -0.04),
+           (-0.08, -0.22)], W),
+     poly([(0.34, -0.1), (0.08, 0.17), (0.08, 0.0), (-0.2, 0.0), (-0.2, -0.2), (0.08, -0.2), (0.08, -0.37)], W)],
+    [poly([(-0.26, 0.0), (0.26, 0.0), (0.26, -0.34), (-0.26, -0.34)], W),
+     poly(regular(12, 0.17, 0.2, 0, 0, 0.06), W), poly(regular(12, 0.09, 0.12, 0, 0, 0.06), DARK),
+     poly([(-0.05, -0.08), (0.05, -0.08), (0.04, -0.26), (-0.04, -0.26)], DARK)],
+    [poly([(-0.16, 0.34), (0.16, 0.34), (0.12, 0.1), (-0.12, 0.1)], W),
+     poly([(-0.2, 0.08), (0.2, 0.08), (0, -0.4)], W),
+     poly([(-0.13, -0.02), (0.13, 0.02), (0.1, -0.06), (-0.1, -0.1)], DARK),
+     poly([(-0.08, -0.16), (0.08, -0.12), (0.06, -0.2), (-0.06, -0.24)], DARK)],
+]
 for i in range(5):
+    write(f"shapes/markers/type{i + 1}.json", {"polygons": [poly(regular(20, 0.5, 0.5), DARK)] + TYPE_GLYPHS[i]})
     write(f"templates/markers/Type{i + 1}.json", {
         "name": f"TypeMarker{i + 1}",
         "children": [{"name": "Icon", "position": [0, 9.35],
-                      "sprite": {"shape": "ui/marker", "color": TYPE_COLORS[i], "size": [0.5, 0.5], "order": 60}}]})
+                      "sprite": {"shape": f"markers/type{i + 1}", "color": TYPE_COLORS[i], "size": [0.62, 0.62],
+                                 "order": 60}}]})
 write("templates/audio/LevelMusic.json", {"name": "LevelMusic", "components": [
     {"class": "SpawnAudio", "invokeSpawn": 1.0, "type": 0, "increasingSoundSpeed": 0.01}]})
 write("templates/audio/BossMusic.json", {"name": "BossMusic", "components": [
