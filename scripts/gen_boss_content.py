@@ -168,6 +168,12 @@ def engine(name, pos, size=0.35, rate=30, color=(1, 0.7, 0.4, 0.9), up=True):
                           "maxParticles": 40}}
 
 
+# The klaxon as a boss comes in. The sound is heard only while the boss is still above the play
+# area's top, where it enters.
+ARRIVAL = {"name": "Arrival", "audio": {"output": "Sounds", "volume": 0.7},
+           "components": [{"class": "SoundSpawn", "source": "#Arrival", "sound": "alarm", "pitchMinMax": [0.98, 1.02]}]}
+
+
 def constructor(points):
     """Constructor fields and clamp children for [(kind, name, (x, y)), ...]."""
     comp = {"class": "Constructor", "tintParts": True, "clampPoints": ["#" + n for _, n, _ in points],
@@ -561,5 +567,6 @@ for i, (name, color, comment, right, box) in enumerate(BODIES):
              "stepCoordX": 1.6, "immuniteSlowing": i == 2},
             {"class": "AnimationMethods", "instOnDeath": True, "instObj": "@effects/ExplosionBig"},
             comp],
-        "children": [{"name": "HPBar", "active": False}] + kids + [engine("Exhaust", (0, 1.6), 0.5, 30)],
+        "children": [{"name": "HPBar", "active": False}] + kids + [engine("Exhaust", (0, 1.6), 0.5, 30),
+                                                                    ARRIVAL],
     }, comment + "; assembled from the parts catalogue as it starts")

@@ -181,9 +181,18 @@ def positronium(count):
     return {"name": "Positronium", "components": [{"class": "PlusOnDestroy", "type": 2, "count": count}]}
 
 
+# Blasts grow with the tier of what blew up: ring, sparks and embers.
+write("templates/effects/ExplosionMed.json", {
+    "extends": "effects/Explosion", "name": "ExplosionMed",
+    "sprite": {"size": [1.3, 1.3]},
+    "children": [{"name": "Sparks", "particles": {"startSpeed": 5, "bursts": [{"time": 0, "count": 32}],
+                                                  "startSize": 0.16}}]})
 write("templates/effects/ExplosionHigh.json", {
     "extends": "effects/Explosion", "name": "ExplosionHigh",
-    "components": [{"class": "PlusOnDestroy", "type": 0, "keyPP": "HighDefeat", "count": 1}]})
+    "sprite": {"size": [1.7, 1.7]},
+    "components": [{"class": "PlusOnDestroy", "type": 0, "keyPP": "HighDefeat", "count": 1}],
+    "children": [{"name": "Sparks", "particles": {"startSpeed": 6, "bursts": [{"time": 0, "count": 44}],
+                                                  "startSize": 0.19}}]})
 write("templates/effects/ExplosionElite.json", {
     "extends": "effects/ExplosionBig", "name": "ExplosionElite",
     "sprite": {"color": [1, 0.8, 0.45, 1]},
@@ -350,8 +359,10 @@ write("templates/projectiles/enemy/LaserWarmup.json", {
 write("templates/projectiles/enemy/LaserFlash.json", {
     "name": "LaserFlash", "sprite": {"shape": "blast/disc", "color": [1, 0.6, 0.5, 0.8], "size": [0.5, 0.5],
                                      "order": 33, "additive": True},
-    # The beam's flash takes over from the warm-up glow.
-    "components": [{"class": "FindAndDestroy", "name": "LaserWarmup(Clone)"}]})
+    # The beam's flash takes over from the warm-up glow, and the beam is heard.
+    "audio": {"output": "Sounds", "volume": 0.55},
+    "components": [{"class": "FindAndDestroy", "name": "LaserWarmup(Clone)"},
+                   {"class": "SoundSpawn", "source": "#", "sound": "laser", "pitchMinMax": [0.9, 1.1]}]})
 # The beam piece carries the damage: a long box along the muzzle's up axis on the laser layer.
 write("templates/projectiles/enemy/LaserBeam.json", {
     "name": "LaserBeam", "layer": "Laser",
@@ -394,7 +405,7 @@ TURRETS = [  # by tier, variant
 # Enhancer drop chance in per cent by tier (Low, Medium, High, Elite): rare on small ships.
 DROP = [3, 5, 10, 30]
 # High and Elite deaths are counted by their death effects.
-DEATH = {2: "@effects/ExplosionHigh", 3: "@effects/ExplosionElite"}
+DEATH = {1: "@effects/ExplosionMed", 2: "@effects/ExplosionHigh", 3: "@effects/ExplosionElite"}
 
 
 def enemy(path, name, faction, tier, variant, boost=1.0, turret_override=None, hp_mul=1.0):

@@ -185,18 +185,32 @@ ABILITIES = {
     5: ({"class": "Pack", "pirahna": "@abilities/Piranha", "superpirahna": "@abilities/SuperPiranha"}, []),
 }
 
+# The ship draws over everything of the fight (enemies, shots, explosions); only the HUD is above it.
+SHIP_ORDER_LIFT = 30
+
+
+def above_effects(obj):
+    for key in ("sprite", "particles", "line", "trail"):
+        if key in obj and "order" in obj[key]:
+            obj[key]["order"] += SHIP_ORDER_LIFT
+    for child in obj.get("children", []):
+        above_effects(child)
+    return obj
+
+
 for code, s in SHIPS.items():
     hp = {"class": "HPShip", "hpUpgrades": s["hp"], "damageReduction": s["dr"], "firePS": "#FirePS",
           "corrosivePS": "#CorrosivePS", "multipliingPS": "#MultiPS"}
+    flash = {"class": "HitFlash", "effect": "@effects/ShipHit", "cooldown": 0.25, "strength": 0.6}
     if s.get("berserk"):
         hp["berserk"] = True
     z = s["size"]
-    write(f"templates/ships/{s['name']}.json", {
+    write(f"templates/ships/{s['name']}.json", above_effects({
         "name": s["name"], "tag": "Player", "layer": "Player", "position": [0, -3],
         "sprite": {"shape": f"player/ship{code}", "color": s["tint"], "size": [z, z], "order": 24},
         "collider": {"circle": round(0.32 * z, 3)},
         "components": [hp, {"class": "Player", "slowingPS": "#SlowPS", "hyperOxidePS": "#HyperOxidePS",
-                            "timeTrail": "#TimeTrail"}, ABILITIES[code][0]],
+                            "timeTrail": "#TimeTrail"}, ABILITIES[code][0], flash],
         "children": [
             {"name": "Barrel0", "position": [0, round(0.5 * z, 3)]},
             {"name": "Barrel1", "position": [round(-0.3 * z, 3), round(0.3 * z, 3)]},
@@ -215,17 +229,39 @@ for code, s in SHIPS.items():
              "particles": {"startLifetime": 0.25, "startSize": 0.18, "startColor": [0.4, 1, 1, 1],
                            "startSpeed": 3, "rate": 50, "loop": True, "duration": 1, "shape": "cone",
                            "angle": 12, "additive": True, "order": 23, "simulateInWorld": True}}]
-        + ABILITIES[code][1]})
+        + ABILITIES[code][1]}))
 SHIP_REFS = [f"@ships/{SHIPS[c]['name']}" for c in range(1, 6)]
 
 # Level-type markers (spawned at the camera as its child) and music objects.
 TYPE_NAMES = ["Resistance", "Explosion Place", "Raid", "Retention", "The Dig"]
 TYPE_COLORS = [[0, 1, 0.79, 1], [1, 0.6, 0.2, 1], [1, 0.35, 0.35, 1], [0.5, 0.8, 1, 1], [1, 0.4, 0.95, 1]]
+# One glyph per level type, white inside a dark disc so the type's colour tints it: a shield (hold
+# out), a burst (blow it up), two arrows (raid), a lock (keep them back) and a drill (the dig).
+DARK = [0.02, 0.05, 0.09, 0.85]
+W = [1, 1, 1, 1]
+TYPE_GLYPHS = [
+    [poly([(0, 0.36), (0.28, 0.24), (0.24, -0.12), (0, -0.38), (-0.24, -0.12), (-0.28, 0.24)], W),
+     poly([(0, 0.22), (0.15, 0.15), (0.12, -0.06), (0, -0.22), (-0.12, -0.06), (-0.15, 0.15)], DARK)],
+    [poly([(0.38 * math.cos(a) * (1 if k % 2 == 0 else 0.45), 0.38 * math.sin(a) * (1 if k % 2 == 0 else 0.45))
+           for k, a in enumerate(math.pi / 2 + 2 * math.pi * j / 16 for j in range(16))], W)],
+    [poly([(-0.34, 0.05), (-0.08, 0.32), (-0.08, 0.14), (0.3, 0.14), (0.3, -0.04), (-0.08, -0.04),
+           (-0.08, -0.22)], W),
+     poly([(0.34, -0.1), (0.08, 0.17), (0.08, 0.0), (-0.2, 0.0), (-0.2, -0.2), (0.08, -0.2), (0.08, -0.37)], W)],
+    [poly([(-0.26, 0.0), (0.26, 0.0), (0.26, -0.34), (-0.26, -0.34)], W),
+     poly(regular(12, 0.17, 0.2, 0, 0, 0.06), W), poly(regular(12, 0.09, 0.12, 0, 0, 0.06), DARK),
+     poly([(-0.05, -0.08), (0.05, -0.08), (0.04, -0.26), (-0.04, -0.26)], DARK)],
+    [poly([(-0.16, 0.34), (0.16, 0.34), (0.12, 0.1), (-0.12, 0.1)], W),
+     poly([(-0.2, 0.08), (0.2, 0.08), (0, -0.4)], W),
+     poly([(-0.13, -0.02), (0.13, 0.02), (0.1, -0.06), (-0.1, -0.1)], DARK),
+     poly([(-0.08, -0.16), (0.08, -0.12), (0.06, -0.2), (-0.06, -0.24)], DARK)],
+]
 for i in range(5):
+    write(f"shapes/markers/type{i + 1}.json", {"polygons": [poly(regular(20, 0.5, 0.5), DARK)] + TYPE_GLYPHS[i]})
     write(f"templates/markers/Type{i + 1}.json", {
         "name": f"TypeMarker{i + 1}",
         "children": [{"name": "Icon", "position": [0, 9.35],
-                      "sprite": {"shape": "ui/marker", "color": TYPE_COLORS[i], "size": [0.5, 0.5], "order": 60}}]})
+                      "sprite": {"shape": f"markers/type{i + 1}", "color": TYPE_COLORS[i], "size": [0.62, 0.62],
+                                 "order": 60}}]})
 write("templates/audio/LevelMusic.json", {"name": "LevelMusic", "components": [
     {"class": "SpawnAudio", "invokeSpawn": 1.0, "type": 0, "increasingSoundSpeed": 0.01}]})
 write("templates/audio/BossMusic.json", {"name": "BossMusic", "components": [

@@ -88,6 +88,7 @@
 #include "ship/PlayerController.h"
 #include "ship/TargetController.h"
 #include "shop/SelectShip.h"
+#include "shop/ShopItem.h"
 #include "shop/UpgradePP.h"
 #include "shop/UpgradePP1.h"
 #include "state/BtnMethods.h"
@@ -299,6 +300,7 @@ void RegisterComponents() {
 namespace game {
 
 void ResetStatics() {
+    ShopItem::purchases = 0;
     VarsManager::instance = nullptr;
     VarsManager::shell = true;
     GameProcesses::instance = nullptr;

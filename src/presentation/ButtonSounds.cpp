@@ -3,18 +3,26 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
+#include "shop/ShopItem.h"
 
 namespace game {
 
 void ButtonSounds::Describe(hd::ClassBuilder<ButtonSounds>& b) {
-    b.Field("source", &ButtonSounds::source).Field("sound", &ButtonSounds::sound);
+    b.Field("source", &ButtonSounds::source)
+        .Field("sound", &ButtonSounds::sound)
+        .Field("purchaseSound", &ButtonSounds::purchaseSound);
 }
 
 void ButtonSounds::OnStart() {
     seen_ = GetWorld().Events().ButtonPresses();
+    seenPurchases_ = ShopItem::purchases;
 }
 
 void ButtonSounds::OnFrame() {
+    if (ShopItem::purchases != seenPurchases_) {
+        seenPurchases_ = ShopItem::purchases;
+        if (source && !purchaseSound.empty()) source->PlayOneShot(purchaseSound);
+    }
     const long long presses = GetWorld().Events().ButtonPresses();
     if (presses == seen_) return;
     seen_ = presses;

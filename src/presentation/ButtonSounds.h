@@ -15,6 +15,7 @@ class ButtonSounds : public hd::Component {
 public:
     hd::Ref<hd::AudioSource> source;
     std::string sound;
+    std::string purchaseSound;  // a shop item bought or upgraded
 
     void OnStart() override;
     void OnFrame() override;
@@ -23,6 +24,7 @@ public:
 
 private:
     long long seen_ = 0;
+    long long seenPurchases_ = 0;
 };
 
 }  // namespace game

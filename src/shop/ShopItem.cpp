@@ -2,6 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/TextLabel.h"
 #include "l10n/Texts.h"
 
@@ -32,6 +33,16 @@ bool ShopItem::CanAfford(hd::World& w) const {
 }
 
 ShopItem::Outcome ShopItem::Press(hd::World& w) const {
+    const Outcome outcome = Deal(w);
+    // Heard like a button; a purchase has its own sound.
+    if (outcome == Outcome::Refused)
+        w.Events().NoteButtonPress();
+    else
+        ++purchases;
+    return outcome;
+}
+
+ShopItem::Outcome ShopItem::Deal(hd::World& w) const {
     hd::SettingsStore& store = w.Store();
     int money = store.GetInt(keyMoney);
     w.Log(std::to_string(money));

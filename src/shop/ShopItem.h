@@ -33,6 +33,14 @@ struct ShopItem {
     // before and after, and saves the store.
     Outcome Press(hd::World& w) const;
 
+    // Purchases made so far in this run; the menu's sound follows it.
+    static inline long long purchases = 0;
+
+private:
+    Outcome Deal(hd::World& w) const;
+
+public:
+
     // Writes the price (or "max") to `price` and the buy/upgrade caption to `caption` (may be
     // null); captions are written only when the saved language is "en" or "ru".
     void ShowTexts(hd::World& w, hd::TextLabel* price, hd::TextLabel* caption) const;

@@ -9,7 +9,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullBackend.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
+#include "shop/ShopItem.h"
 #include "state/GameProcesses.h"
 
 namespace {
@@ -114,6 +116,23 @@ TEST_F(FeedbackTest, BigHitShakesTheCameraAndItSettlesBack) {
     EXPECT_LT(most, 0.61f);
     StepFrames(30);
     EXPECT_LT(away(), 1e-5f) << "back where it was";
+}
+
+TEST_F(FeedbackTest, APurchaseHasItsSoundAndARefusedPressIsStillHeard) {
+    world->Audio().AddClip("button", std::vector<float>(10, 0.0f), 100);
+    world->Audio().AddClip("purchase", std::vector<float>(10, 0.0f), 100);
+    SpawnJson(R"({"name": "Sfx", "audio": {"output": "UI"},
+        "components": [{"class": "ButtonSounds", "source": "#", "sound": "button", "purchaseSound": "purchase"}]})");
+    StepFrames(1);
+    store->SetInt("TotalMoney", 50);
+    game::ShopItem item{"TotalMoney", "SomeGun", {}, 30, 0};
+    EXPECT_EQ(item.Press(*world), game::ShopItem::Outcome::Bought);
+    StepFrames(1);
+    EXPECT_EQ(item.Press(*world), game::ShopItem::Outcome::Refused);  // owned, nothing more to buy
+    StepFrames(1);
+    const auto& counts = world->Audio().StartedCounts();
+    EXPECT_EQ(counts.at("purchase"), 1);
+    EXPECT_EQ(counts.at("button"), 1);
 }
 
 }  // namespace
