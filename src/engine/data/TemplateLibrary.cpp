@@ -1,6 +1,10 @@
 #include "engine/data/TemplateLibrary.h"
 
 #include <filesystem>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <nlohmann/json.hpp>
 
 #include "engine/data/DataError.h"
@@ -79,6 +83,11 @@ void TemplateLibrary::LoadAll(const std::string& contentDir) {
                 e->merged = false;
                 e->hasRaw = false;
             }
+#ifdef __GLIBC__
+        // The parsed text was most of the heap; hand its pages back instead of keeping them
+        // resident for the whole run.
+        malloc_trim(0);
+#endif
     }
 }
 
