@@ -1,15 +1,18 @@
 // A dense firefight run headless with the game's real content: 300 enemies with their turrets and
-// 5,000 live projectiles with their movers and damage records. Reports game time simulated per second
-// of wall time (x_realtime); projectiles that hit or expire are replaced each frame.
+// 5,000 live projectiles with their movers and damage records, headless (nothing drawn). Reports game
+// time simulated per second of wall time (x_realtime); projectiles that hit or expire are replaced
+// after each frame, so every frame starts with exactly 5,000.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "RegisterComponents.h"
 #include "core/Random.h"
 #include "engine/data/TemplateLibrary.h"
+#include "engine/render/DrawList.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 
@@ -18,20 +21,21 @@ namespace {
 struct Firefight {
     hd::SettingsStore store;
     std::unique_ptr<hd::World> world;
-    std::vector<hd::Ref<hd::GameObject>> shots;
     hd::Random layout{99};
     hd::GameObject* enemyShot = nullptr;
     hd::GameObject* playerShot = nullptr;
 
-    Firefight(int enemies, int projectiles) {
+    Firefight(int enemies, int projectiles, bool drawn = false) {
         game::RegisterComponents();
         game::ResetStatics();
         store.SetInt("Meeting", 1);
         hd::WorldOptions o;
-        o.contentDir = std::string(HD_SOURCE_DIR) + "/data";
+        const char* content = std::getenv("HD_BENCH_CONTENT");  // another data dir, for comparisons
+        o.contentDir = content ? content : std::string(HD_SOURCE_DIR) + "/data";
         o.seed = 5;
         o.store = &store;
         world = std::make_unique<hd::World>(o);
+        world->SetDrawing(drawn);  // headless unless asked, as the game runs without a window
         auto& t = world->Templates();
         // An invulnerable target for the turrets: a ship whose armour cannot run out in the run.
         hd::GameObject* ship = t.AddFromText("bench/Ship", R"({"extends": "ships/AuraShip",
@@ -56,19 +60,25 @@ struct Firefight {
     }
 
     int target = 0;
+    std::vector<hd::GameObject*> found;
+    int Projectiles() {
+        world->FindAllWithTag("EnemyBullet", found);
+        size_t n = found.size();
+        world->FindAllWithTag("PlayerBullet", found);
+        return static_cast<int>(n + found.size());
+    }
+    // Every projectile counts, the turrets' own shots too: after this there are exactly `target`
+    // (the newest go when the turrets have made more).
     void TopUp() {
-        size_t live = 0;
-        for (auto& r : shots)
-            if (r) shots[live++] = r;
-        shots.resize(live);
-        // The turrets' own shots count toward the live projectiles.
-        int turretShots = static_cast<int>(world->FindAllWithTag("EnemyBullet").size()) -
-                          static_cast<int>(shots.size() / 2);
-        while (static_cast<int>(shots.size()) + std::max(0, turretShots) < target) {
-            bool player = shots.size() % 2 == 0;
+        int live = Projectiles();
+        for (const char* tag : {"EnemyBullet", "PlayerBullet"}) {
+            if (live <= target) break;
+            world->FindAllWithTag(tag, found);
+            for (size_t i = found.size(); i-- > 0 && live > target; --live) world->Destroy(found[i]);
+        }
+        for (bool player = live % 2 == 0; live < target; ++live, player = !player) {
             hd::Vec3 p{layout.RandomFloat(-9, 9), player ? layout.RandomFloat(-9, -6) : layout.RandomFloat(8, 13), 0};
-            hd::GameObject* s = world->Spawn(player ? playerShot : enemyShot, p, player ? 0.0f : 180.0f);
-            shots.emplace_back(s);
+            world->Spawn(player ? playerShot : enemyShot, p, player ? 0.0f : 180.0f);
         }
     }
 };
@@ -91,10 +101,41 @@ void BM_Firefight(benchmark::State& state) {
     state.counters["x_realtime"] = simulated / wall;
     state.counters["objects"] = static_cast<double>(f.world->LiveObjectCount());
     state.counters["enemies"] = static_cast<double>(f.world->FindAllWithTag("Enemy").size());
-    state.counters["projectiles"] = static_cast<double>(f.world->FindAllWithTag("EnemyBullet").size() +
-                                                        f.world->FindAllWithTag("PlayerBullet").size());
+    state.counters["projectiles"] = f.Projectiles();
 }
 BENCHMARK(BM_Firefight)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same fight as a window draws it (particles simulated): the time of collecting the draw list
+// against the time of World::Step, per frame.
+void BM_FirefightDrawList(benchmark::State& state) {
+    Firefight f(300, static_cast<int>(state.range(0)), true);
+    hd::InputFrame idle;
+    hd::DrawList list;
+    for (int i = 0; i < 30; ++i) {
+        f.world->Step(idle, 1.0 / 60);
+        list.Collect(*f.world);
+    }
+    double step = 0, collect = 0;
+    size_t items = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            f.world->Step(idle, 1.0 / 60);
+            auto t1 = std::chrono::steady_clock::now();
+            list.Collect(*f.world);
+            auto t2 = std::chrono::steady_clock::now();
+            step += std::chrono::duration<double>(t1 - t0).count();
+            collect += std::chrono::duration<double>(t2 - t1).count();
+            items = list.Items().size();
+            f.TopUp();
+        }
+    }
+    state.counters["step_ms"] = step * 1e3 / (60.0 * static_cast<double>(state.iterations()));
+    state.counters["collect_ms"] = collect * 1e3 / (60.0 * static_cast<double>(state.iterations()));
+    state.counters["collect_share"] = collect / step;
+    state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_FirefightDrawList)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

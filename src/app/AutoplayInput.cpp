@@ -242,13 +242,18 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
     const bool bullet = std::string_view(tag) == hd::tags::kEnemyBullet;
     const float horizon = static_cast<float>(style_.horizonFrames);
     int shots = 0;
-    for (hd::GameObject* o : world_.FindAllWithTag(tag)) {
+    world_.FindAllWithTag(tag, found_);
+    for (hd::GameObject* o : found_) {
         hd::Vec2 p = o->transform.Position().XY();
         float r = DrawnRadius(*o, bullet ? 0.15f : 0.6f);
         hd::Vec2 px = cam.WorldToScreen(p);
         float rpx = r / cam.UnitsPerPixel();
         if (px.x < -rpx || px.y < -rpx || px.x > screen.x + rpx || px.y > screen.y + rpx) continue;
-        auto [it, fresh] = seen_.try_emplace(o->CreationIndex());
+        const uint64_t key = o->CreationIndex();
+        auto it = std::lower_bound(seen_.begin(), seen_.end(), key,
+                                   [](const std::pair<uint64_t, Seen>& e, uint64_t k) { return e.first < k; });
+        const bool fresh = it == seen_.end() || it->first != key;
+        if (fresh) it = seen_.insert(it, {key, Seen{}});
         Seen& s = it->second;
         if (fresh) {
             s.noticedAt = frame_ + rng_.RandomInt(style_.reactFramesMin, style_.reactFramesMax + 1);
@@ -283,14 +288,13 @@ void AutoplayInput::Observe(hd::Camera& cam, hd::Vec2 ship) {
     Track(hd::tags::kEnemyBullet, cam, ship, false);
     Track(hd::tags::kEnemy, cam, ship, true);
     Track(hd::tags::kMeteore, cam, ship, true);
-    for (auto it = seen_.begin(); it != seen_.end();) {
-        if (it->second.frame == frame_) {
-            ++it;
-            continue;
-        }
-        if (it->second.enemy) lastGone_ = clock_;
-        it = seen_.erase(it);
-    }
+    seen_.erase(std::remove_if(seen_.begin(), seen_.end(),
+                               [this](const std::pair<uint64_t, Seen>& e) {
+                                   if (e.second.frame == frame_) return false;
+                                   if (e.second.enemy) lastGone_ = clock_;
+                                   return true;
+                               }),
+                seen_.end());
     const size_t watched = static_cast<size_t>(std::max(style_.attention, 0));
     if (threats_.size() > watched) {
         std::nth_element(threats_.begin(), threats_.begin() + static_cast<std::ptrdiff_t>(watched), threats_.end(),

@@ -148,7 +148,9 @@ private:
     // Where the ship turned out not to follow: limits learnt by pushing against them.
     float minX_ = -1e9f, maxX_ = 1e9f, minY_ = -1e9f, maxY_ = 1e9f;
 
-    std::unordered_map<uint64_t, Seen> seen_;
+    // By creation index, sorted: a flat list, so a warm frame does not allocate.
+    std::vector<std::pair<uint64_t, Seen>> seen_;
+    std::vector<hd::GameObject*> found_;  // scratch of Track
     std::vector<Threat> threats_;
     std::vector<hd::Vec2> targets_;
     double lastGone_ = 0;  // when an enemy last went from the screen

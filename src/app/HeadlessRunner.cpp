@@ -13,6 +13,8 @@ int HeadlessRunner::Run(hd::World& world, const RunSettings& s) {
     hd::ScriptedInput idle;  // nobody at the screen
     hd::InputSource* source = s.input ? s.input : &idle;
     if (s.wrapInput) source = s.wrapInput(*source);
+    // Nothing is drawn before a screenshot at the end, so drawing-only work may be skipped.
+    world.SetDrawing(!s.screenshot.empty());
     for (long long f = 0;
          (s.frameLimit < 0 || f < s.frameLimit) && !(s.stop && *s.stop) && !world.QuitRequested();) {
         const hd::InputFrame in = source->Next(1.0 / 60.0);

@@ -115,7 +115,16 @@ void HPShip::Destabilize(float time, float dR) {
 void HPShip::OnFrame() {
     float dt = Time().delta;
     canAnim -= dt;
-    if (textHP) textHP->SetText(Text(GetWorld(), "hud.armour") + std::to_string(hitPoints));
+    if (textHP) {
+        // Formatted again only when the armour, the label or the language changes.
+        const bool russian = Store().GetString("Language", "en") == "ru";
+        if (hitPoints != shownHitPoints_ || textHP.Get() != shownOn_ || russian != shownRussian_) {
+            textHP->SetText(Text(GetWorld(), "hud.armour") + std::to_string(hitPoints));
+            shownHitPoints_ = hitPoints;
+            shownOn_ = textHP.Get();
+            shownRussian_ = russian;
+        }
+    }
 
     // While a level ends or a scene is left the ship cannot die.
     bool canInstantiate = !GameProcesses::instance || GameProcesses::instance->canInstantiate;

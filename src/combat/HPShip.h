@@ -55,6 +55,9 @@ public:
     static void Describe(hd::ClassBuilder<HPShip>& b);
 
 private:
+    int shownHitPoints_ = -1;  // what the armour label shows; formatted again only on a change
+    const void* shownOn_ = nullptr;
+    bool shownRussian_ = false;
     void SetMaxHP();
     void Death();
 };

@@ -31,19 +31,18 @@ void TowerLaser::OnStart() {
 
 void TowerLaser::OnFrame() {
     if (!barrel) return;
-    const hd::Transform& muzzle = barrel->transform;
-    hd::RaycastHit hit;
-    const bool got =
-        GetWorld().Physics().Raycast(muzzle.Position().XY(), muzzle.Up().XY(), maxRange, mask, &hit);
-
     if (!BeamShown()) {
-        // Between attacks the line collapses onto the muzzle.
+        // Between attacks the line collapses onto the muzzle; nothing to aim, no ray.
         if (_Lrenderer) {
             _Lrenderer->SetPoint(0, zeroes[0]);
             _Lrenderer->SetPoint(1, zeroes[1]);
         }
         return;
     }
+    const hd::Transform& muzzle = barrel->transform;
+    hd::RaycastHit hit;
+    const bool got =
+        GetWorld().Physics().Raycast(muzzle.Position().XY(), muzzle.Up().XY(), maxRange, mask, &hit);
     const hd::Vec3 tip = got ? hd::Vec3{hit.point.x, hit.point.y, 0} : Position() + Tf().Up() * maxRange;
     if (_Lrenderer) _Lrenderer->SetPoint(1, Tf().InverseTransformPoint(tip));
     if (end) end->transform.SetPosition(tip);

@@ -4,35 +4,57 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 #include "TestWorld.h"
+#include "app/AutoplayInput.h"
 #include "engine/render/sdl/Screenshot.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "state/GameProcesses.h"
+#include "state/VarsManager.h"
 
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long long> g_cppAllocs{0};
 std::atomic<long long> g_sdlAllocs{0};
+// Only the thread that runs the frames counts: the store's writer and the music worker have their
+// own work, which the frame never waits for.
+thread_local bool t_frameThread = false;
+// HD_ALLOC_TRACE=1 prints where each counted allocation comes from (for hunting them down).
+const bool kTrace = std::getenv("HD_ALLOC_TRACE") != nullptr;
+thread_local bool t_tracing = false;
 
 void* Allocate(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_cppAllocs.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed) && t_frameThread) {
+        g_cppAllocs.fetch_add(1, std::memory_order_relaxed);
+        if (kTrace && !t_tracing) {
+            t_tracing = true;
+            void* frames[24];
+            int depth = backtrace(frames, 24);
+            backtrace_symbols_fd(frames, depth, STDERR_FILENO);
+            (void)!write(STDERR_FILENO, "----\n", 5);
+            t_tracing = false;
+        }
+    }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* SDLCALL SdlMalloc(size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed) && t_frameThread) g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n);
 }
 void* SDLCALL SdlCalloc(size_t n, size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed) && t_frameThread) g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
     return std::calloc(n, size);
 }
 void* SDLCALL SdlRealloc(void* p, size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed) && t_frameThread) g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
     return std::realloc(p, n);
 }
 void SDLCALL SdlFree(void* p) {
@@ -62,7 +84,13 @@ void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
 
-class FrameAlloc : public TestWorld {};
+class FrameAlloc : public TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        t_frameThread = true;
+    }
+};
 
 // The window's path: a renderer that queues its commands and draws them at present time. Under
 // the dummy video driver that is SDL's software renderer, which queues every triangle as a
@@ -128,4 +156,65 @@ TEST_F(FrameAlloc, WarmFramesAllocateNothing) {
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A real fight with the game's content, played by the bot the way a headless run plays it: ships,
+// turrets and shots spawn and die, enemies are killed and pay, at the first level and at a hard one.
+// Warm means the level was played once before. A frame that makes no object (nor follows one that
+// did: start steps run then) allocates next to nothing;
+// what is left is in spawns: the first copy of a kind not seen yet, and the list and long text
+// fields some templates give their copies.
+TEST_F(FrameAlloc, FightFramesAlmostNeverAllocateOnceWarm) {
+    for (int level : {1, 40}) {
+        SCOPED_TRACE(level);
+        UseContent(7);
+        store->SetInt("Meeting", 1);
+        world->LoadSceneNow(0);
+        ASSERT_TRUE(game::VarsManager::instance);
+        const std::string key = game::VarsManager::instance->KreateKey(level);
+        game::AutoplayInput bot(*world, 7);
+        auto frame = [&] { world->Step(bot.Next(1.0 / 60.0), 1.0 / 60.0); };
+        auto decided = [&] {
+            game::GameProcesses* gp = game::GameProcesses::instance.Get();
+            return world->Time().scale == 0 || (gp && (gp->ended || gp->completed));
+        };
+        long long frames = 0, allocating = 0, total = 0, spawned = 0, quiet = 0;
+        bool spawnedBefore = true;
+        for (bool counted : {false, true}) {
+            store->SetInt("LevelIndex", level);
+            store->SetString("KeyLevel", key);
+            world->LoadSceneNow(1);
+            world->SetDrawing(false);
+            const uint64_t scene = world->FindWithTag("MainCamera")->CreationIndex();
+            for (int i = 0; i < 120; ++i) frame();  // the level's opening
+            for (int i = 0; i < 60 * 60 && !decided(); ++i) {
+                const long long before = g_cppAllocs + g_sdlAllocs;
+                const uint64_t created = world->Objects().back()->CreationIndex();
+                g_counting = counted;
+                frame();
+                g_counting = false;
+                // The frame that decides the level writes the next keys and saves: not a play frame.
+                if (world->FindWithTag("MainCamera")->CreationIndex() != scene || decided()) break;
+                if (!counted) continue;
+                const long long n = g_cppAllocs + g_sdlAllocs - before;
+                const bool spawning = world->Objects().back()->CreationIndex() > created;
+                if (spawning) ++spawned;
+                if (!spawning && !spawnedBefore) quiet += n;
+                spawnedBefore = spawning;
+                ++frames;
+                total += n;
+                if (n > 0) ++allocating;
+            }
+        }
+        std::printf("level %d: %lld frames, %lld allocations (%.3f per frame), %lld frames allocating, "
+                    "%lld frames spawning, %lld allocations in frames away from spawns\n",
+                    level, frames, total, static_cast<double>(total) / static_cast<double>(frames), allocating,
+                    spawned, quiet);
+        EXPECT_GT(frames, 600) << "the fight went on";
+        EXPECT_GT(spawned, 100) << "objects were spawned while counting";
+        // Away from spawns only a buffer reaching a new high (more colliders or sounds at once than in
+        // the first run) or a behaviour writing a new saved key may still allocate, now and then.
+        EXPECT_LE(quiet * 200, frames) << "frames away from spawns allocate (next to) nothing";
+        EXPECT_LE(total * 10, frames) << "at most one allocation in 10 frames, spawns included";
+    }
 }

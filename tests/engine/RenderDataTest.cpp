@@ -297,4 +297,34 @@ TEST_F(RenderData, DrawListSortsByOrderThenCreationAndSkipsHidden) {
     EXPECT_EQ(names, (std::vector<std::string>{"B(Clone)", "A(Clone)", "C(Clone)", "D"}));
 }
 
+// The list is kept from frame to frame: newcomers join in their place, the destroyed leave, and a
+// changed order is seen at once; ties stay in creation order.
+TEST_F(RenderData, KeptDrawListFollowsSpawnsDestroysAndOrderChanges) {
+    GameObject* a = SpawnJson(R"({"name": "A", "sprite": {"shape": "s", "order": 5}})");
+    GameObject* b = SpawnJson(R"({"name": "B", "sprite": {"shape": "s", "order": 5}})");
+    DrawList list;
+    auto names = [&] {
+        list.Collect(*world);
+        std::string out;
+        for (const DrawItem& it : list.Items()) out += (it.sprite ? it.sprite->Owner() : it.line->Owner()).Name() + " ";
+        return out;
+    };
+    EXPECT_EQ(names(), "A(Clone) B(Clone) ");
+    SpawnJson(R"({"name": "C", "sprite": {"shape": "s", "order": 1}})");
+    SpawnJson(R"({"name": "D", "sprite": {"shape": "s", "order": 5}})");
+    EXPECT_EQ(names(), "C(Clone) A(Clone) B(Clone) D(Clone) ");
+    a->GetComponent<SpriteRenderer>()->order = 9;
+    EXPECT_EQ(names(), "C(Clone) B(Clone) D(Clone) A(Clone) ");
+    a->GetComponent<SpriteRenderer>()->order = 5;  // back among its equals, in creation order
+    EXPECT_EQ(names(), "C(Clone) A(Clone) B(Clone) D(Clone) ");
+    world->Destroy(b);
+    StepFrames(1);
+    EXPECT_EQ(names(), "C(Clone) A(Clone) D(Clone) ");
+    // A sprite added to an early object later still sorts by its object's creation.
+    SpawnJson(R"({"name": "E", "line": {"points": [[0, 0], [1, 1]], "order": 5}})");
+    a->AddComponent<LineRenderer>()->points = {{0, 0, 0}, {1, 1, 0}};
+    a->GetComponents<LineRenderer>()[0]->order = 5;
+    EXPECT_EQ(names(), "C(Clone) A(Clone) A(Clone) D(Clone) E(Clone) ");
+}
+
 }  // namespace

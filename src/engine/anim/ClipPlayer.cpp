@@ -22,8 +22,12 @@ void ClipPlayer::Start(const AnimationClip& clip, Component& host) {
 
 void ClipPlayer::Bind(const AnimationClip& clip, Component& host) {
     bound_ = &clip;
-    targets_.clear();
+    // Kept, not rebuilt: the lists keep their room.
     targets_.resize(clip.tracks.size());
+    for (Target& t : targets_) {
+        t.object = nullptr;
+        t.colors.clear();
+    }
     GameObject& owner = host.Owner();
     for (size_t i = 0; i < clip.tracks.size(); ++i) {
         const AnimationClip::Track& tr = clip.tracks[i];

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/scene/BlockPool.h"
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -35,7 +36,7 @@ private:
     };
     struct Target {
         Ref<GameObject> object;
-        std::vector<ColorField> colors;
+        PooledVector<ColorField> colors;
     };
     void Bind(const AnimationClip& clip, Component& host);
     void Apply(const AnimationClip& clip, Component& host);
@@ -43,7 +44,7 @@ private:
 
     // Identity of the clip the targets were found for; compared, never dereferenced.
     const AnimationClip* bound_ = nullptr;
-    std::vector<Target> targets_;
+    PooledVector<Target> targets_;  // pooled: animated objects are spawned in play
     float time_ = 0;
     bool fresh_ = true;  // the pass has just begun: an event at its very start is still due
     bool finished_ = false;

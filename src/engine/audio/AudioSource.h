@@ -68,7 +68,7 @@ private:
     bool CanPlay() const;
 
     Sound main_;
-    std::vector<Sound> oneShots_;
+    PooledVector<Sound> oneShots_;  // pooled: sources come and go with their objects
     bool paused_ = false;
     AudioSystem* system_ = nullptr;  // set while the system holds this source
 };

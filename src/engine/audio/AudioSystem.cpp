@@ -230,7 +230,8 @@ void AudioSystem::Update(float unscaledDelta) {
         backend_->SetGroupLowPass(g, mixer_.ChainLowPass(g));
     }
 
-    std::vector<AudioSource*> idle;
+    std::vector<AudioSource*>& idle = idle_;
+    idle.clear();
     for (AudioSource* s : sources_) {
         // Data and behaviours write these fields directly; the device gets sane values only.
         s->volume = std::isfinite(s->volume) ? std::clamp(s->volume, 0.0f, 1.0f) : 0.0f;

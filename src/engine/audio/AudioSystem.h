@@ -109,6 +109,7 @@ private:
     bool device_ = false;
     bool backgroundStarted_ = false;
     std::vector<AudioSource*> sources_;  // the ones with something to play, in order of first play
+    std::vector<AudioSource*> idle_;     // scratch of Update
     std::set<std::string> logged_;
 };
 

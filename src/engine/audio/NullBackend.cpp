@@ -6,12 +6,20 @@ namespace hd {
 
 AudioBackend::VoiceId NullBackend::CreateVoice(int group) {
     VoiceId id = next_++;
+    if (!spare_.empty()) {  // a node of a voice gone before: no allocation
+        auto node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key() = id;
+        node.mapped() = Voice{};
+        voices_.insert(std::move(node));
+    }
     voices_[id].group = group;
     return id;
 }
 
 void NullBackend::DestroyVoice(VoiceId v) {
-    voices_.erase(v);
+    auto node = voices_.extract(v);
+    if (node && spare_.size() < 256) spare_.push_back(std::move(node));
 }
 
 NullBackend::Voice* NullBackend::Get(VoiceId v) {

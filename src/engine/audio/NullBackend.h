@@ -48,6 +48,7 @@ private:
     Group& GroupAt(int group);
 
     std::map<VoiceId, Voice> voices_;
+    std::vector<std::map<VoiceId, Voice>::node_type> spare_;
     std::vector<Group> groups_;
     VoiceId next_ = 1;
 };

@@ -54,7 +54,7 @@ GameObject* ObjectBuilder::BuildStructure(const json& j, GameObject* parent,
         go->transform.parent_ = parent;
         parent->transform.children_.push_back(go);
     }
-    go->name_ = defaultName;
+    go->name_ = &world_.InternName(defaultName);
 
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
@@ -67,7 +67,7 @@ GameObject* ObjectBuilder::BuildStructure(const json& j, GameObject* parent,
     if (j.contains("name")) {
         LoadContext::Scope s(ctx_, "name");
         if (!j["name"].is_string()) ctx_.Fail("expected a string");
-        go->name_ = j["name"].get<std::string>();
+        go->name_ = &world_.InternName(j["name"].get<std::string>());
     }
     if (j.contains("tag")) {
         LoadContext::Scope s(ctx_, "tag");

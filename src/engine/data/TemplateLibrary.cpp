@@ -71,6 +71,14 @@ void TemplateLibrary::LoadAll(const std::string& contentDir) {
             names.push_back(rel);
         }
         for (auto& n : names) Get(n);
+        // Every prototype is built: the merged text goes too (most of a template's memory). A
+        // scene or a later template that extends one reads and merges it again, once.
+        for (auto& [name, e] : entries_)
+            if (!e->fullPath.empty() && e->root) {
+                e->mergedJson = json();
+                e->merged = false;
+                e->hasRaw = false;
+            }
     }
 }
 
@@ -125,6 +133,8 @@ const json& TemplateLibrary::Merged(const std::string& name, const std::string& 
     e.merging = false;
     e.mergedJson = std::move(result);
     e.merged = true;
+    // Merged once: the text as written is not needed again.
+    e.raw = json();
     return e.mergedJson;
 }
 
@@ -137,7 +147,7 @@ GameObject* TemplateLibrary::Get(const std::string& name) {
 }
 
 GameObject* TemplateLibrary::Build(Entry& e) {
-    e.merged = false;
+    // A base template may have been merged already for one that extends it: that merge holds.
     const json& j = Merged(e.name, e.file);
     e.objects.clear();
     TemplateContext ctx(*this, e.objects);

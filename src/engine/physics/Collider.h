@@ -14,7 +14,7 @@ class LoadContext;
 // space, moved by the object's world position, rotation and lossy scale. The layer is the
 // object's layer. Data: "collider": {"circle": 0.45}, {"box": [1, 2], "offset": [0, 0.5]},
 // {"polygon": [[0, 1], [-1, -1], [1, -1]]}.
-class Collider : public Component {
+class Collider final : public Component {
 public:
     // A zero (or empty) value means "not this shape", so a template that extends a circle
     // collider turns it into a box with {"circle": 0, "box": [w, h]}.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/World.h"
 
 namespace hd {
@@ -192,6 +193,7 @@ struct PhysicsWorld::State {
     bool dispatching = false;
 
     void BuildCollisionTable(const Project& p);
+    uint64_t tableRevision = 0;  // the project revision the table was built from
     void Rank();
     bool Refresh(Proxy& p);
     void FindPairs();
@@ -265,7 +267,10 @@ bool PhysicsWorld::State::Refresh(Proxy& p) {
         return true;
     }
 
-    if (!p.poly) p.poly = std::make_unique<PolyCache>();
+    if (!p.poly) {
+        p.poly = std::make_unique<PolyCache>();
+        p.poly->points.reserve(Collider::kMaxPolygonPoints);  // the slot's later shapes fit
+    }
     PolyCache& pc = *p.poly;
     bool same = pc.kind == kind && pc.scale == scale && pc.offset == c.offset &&
                 (kind == Collider::Kind::Box ? pc.box == c.box : pc.points == c.polygon);
@@ -619,8 +624,13 @@ void PhysicsWorld::Unregister(Collider& c, bool silent) {
 
 void PhysicsWorld::ForgetObject(GameObject& obj) {
     ++s_->forgets;
-    for (const auto& comp : obj.Components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get())) Unregister(*c, true);
+    // Every destroyed object comes here: its class tells a collider (nothing derives from it)
+    // without a dynamic_cast per component.
+    static const ClassInfo* collider = ClassRegistry::Get().FindType(typeid(Collider));
+    for (const auto& comp : obj.Components()) {
+        if (collider ? &comp->Class() != collider : !dynamic_cast<Collider*>(comp.get())) continue;
+        Unregister(static_cast<Collider&>(*comp), true);
+    }
 }
 
 size_t PhysicsWorld::PairCount() const {
@@ -642,7 +652,10 @@ Collider* PhysicsWorld::Resolve(const Handle& h) const {
 void PhysicsWorld::Step() {
     State& s = *s_;
     if (s.dispatching) return;  // a handler stepping the world again: the outer step goes on
-    s.BuildCollisionTable(world_.GetProject());
+    if (s.tableRevision != world_.ProjectRevision()) {  // built once per change of the project
+        s.BuildCollisionTable(world_.GetProject());
+        s.tableRevision = world_.ProjectRevision();
+    }
     s.Rank();
     for (int l = 0; l < kMaxLayers; ++l) {
         s.layer[l].clear();

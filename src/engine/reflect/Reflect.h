@@ -2,6 +2,7 @@
 // Field and method descriptions of component classes. A class lists the fields a template may
 // set (editor and public fields) and the methods bindings and delayed calls may name; the same
 // list serves loading from JSON, copying at spawn and the data tests.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -82,8 +83,9 @@ struct TypeOpsFor<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     }
 };
 
-template <class E>
-struct TypeOpsFor<std::vector<E>> {
+template <class E, class A>
+struct TypeOpsFor<std::vector<E, A>> {
+    using V = std::vector<E, A>;
     static const TypeOps& Get() {
         static const TypeOps ops = [] {
             TypeOps o;
@@ -91,12 +93,10 @@ struct TypeOpsFor<std::vector<E>> {
             o.fromJson = &ListFromJson;
             o.copy = &ListCopy;
             o.elem = &TypeOpsFor<E>::Get();
-            o.size = [](const void* v) { return static_cast<const std::vector<E>*>(v)->size(); };
-            o.resize = [](void* v, size_t n) { static_cast<std::vector<E>*>(v)->resize(n); };
-            o.at = [](void* v, size_t i) -> void* { return &(*static_cast<std::vector<E>*>(v))[i]; };
-            o.cat = [](const void* v, size_t i) -> const void* {
-                return &(*static_cast<const std::vector<E>*>(v))[i];
-            };
+            o.size = [](const void* v) { return static_cast<const V*>(v)->size(); };
+            o.resize = [](void* v, size_t n) { static_cast<V*>(v)->resize(n); };
+            o.at = [](void* v, size_t i) -> void* { return &(*static_cast<V*>(v))[i]; };
+            o.cat = [](const void* v, size_t i) -> const void* { return &(*static_cast<const V*>(v))[i]; };
             return o;
         }();
         return ops;
@@ -146,6 +146,12 @@ struct ClassInfo {
     bool handlesTriggers = true;
     bool handlesPhysics = true;  // overrides OnPhysics
     bool handlesFrame = true;    // overrides OnFrame
+    // Drawn by the world's drawing (T::kDrawKind: sprite 1, particles 2, line 3, trail 4, canvas 5);
+    // 0 for everything else. Lets drawing find its components without asking each one its type.
+    int drawKind = 0;
+    // Where each field sits from the component's start (fields are plain members), learnt at the
+    // first copy: spawning then reaches them without a call per field.
+    mutable std::vector<std::ptrdiff_t> fieldOffsets;
 
     const FieldDesc* FindField(std::string_view n) const;
     const MethodDesc* FindMethod(std::string_view n) const;
@@ -256,6 +262,7 @@ public:
         info->handlesTriggers = HandlesTriggers<T>();
         info->handlesPhysics = HandlesPhysics<T>();
         info->handlesFrame = HandlesFrame<T>();
+        if constexpr (requires { T::kDrawKind; }) info->drawKind = T::kDrawKind;
         ClassBuilder<T> b(*info);
         T::Describe(b);
         ClassInfo* raw = info.get();

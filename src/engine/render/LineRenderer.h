@@ -11,6 +11,7 @@ namespace hd {
 // scales with its object. The width is in world units and does not scale.
 class LineRenderer : public Component {
 public:
+    static constexpr int kDrawKind = 3;  // see ClassInfo::drawKind
     std::vector<Vec3> points;
     float width = 0.1f;
     Rgba color{1, 1, 1, 1};

@@ -102,14 +102,15 @@ void ParticleEmitter::Clear() {
 }
 
 void ParticleEmitter::Emit(int count) {
-    if (count <= 0 || !HasWorld()) return;
+    if (count <= 0 || !HasWorld() || !Simulated()) return;
     Reserve();
+    Shape();
     Vec3 at = Position();
     for (int i = 0; i < count; ++i) EmitOne(at, 0);
 }
 
 void ParticleEmitter::OnCreate() {
-    Reserve();
+    if (Simulated()) Reserve();
 }
 
 void ParticleEmitter::OnEnable() {
@@ -125,7 +126,12 @@ void ParticleEmitter::OnDisable() {
 void ParticleEmitter::OnFrame() {
     float dt = Time().delta;
     if (!(dt > 0)) return;
+    if (!Simulated()) {
+        particles_.clear();
+        return;
+    }
     Reserve();
+    Shape();
     Simulate(dt);
     Vec3 here = Position();
     Vec3 from = hasLastPosition_ ? lastPosition_ : here;
@@ -140,15 +146,22 @@ void ParticleEmitter::Reserve() {
 }
 
 ParticleEmitter::ShapeKind ParticleEmitter::Shape() {
-    if (shape == "point") return ShapeKind::Point;
-    if (shape == "circle") return ShapeKind::Circle;
-    if (shape == "cone") return ShapeKind::Cone;
+    if (shapeParsed_ && shape == shapeSeen_) return shapeKind_;
+    shapeParsed_ = true;
+    shapeSeen_ = shape;
+    if (shape == "point") return shapeKind_ = ShapeKind::Point;
+    if (shape == "circle") return shapeKind_ = ShapeKind::Circle;
+    if (shape == "cone") return shapeKind_ = ShapeKind::Cone;
     if (!warnedShape_) {
         warnedShape_ = true;
         Log("ParticleEmitter: unknown shape \"" + shape + "\" on " + Owner().Path() +
             ", emitting from a point");
     }
-    return ShapeKind::Point;
+    return shapeKind_ = ShapeKind::Point;
+}
+
+bool ParticleEmitter::Simulated() const {
+    return simulatedUndrawn_ || GetWorld().IsDrawing();
 }
 
 ParticleEmitter::Frame ParticleEmitter::CurrentFrame() const {
@@ -247,7 +260,7 @@ void ParticleEmitter::EmitOne(Vec3 at, float back) {
     if (!(back < life)) return;  // already gone before the frame ends
 
     Vec3 offset{}, dir{};
-    switch (Shape()) {
+    switch (shapeKind_) {  // parsed once per frame, not per particle
         case ShapeKind::Point: {
             float a = rng.RandomFloat(0, 2 * kPi);
             dir = {std::cos(a), std::sin(a), 0};

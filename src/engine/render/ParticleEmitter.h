@@ -47,6 +47,7 @@ struct ParticleState {
 // scale does not apply.
 class ParticleEmitter : public Component {
 public:
+    static constexpr int kDrawKind = 2;  // see ClassInfo::drawKind
     float startLifetime = 1.0f;  // seconds
     float startSize = 0.2f;
     Rgba startColor{1, 1, 1, 1};
@@ -63,7 +64,7 @@ public:
     std::string shape = "point";  // "point" (all directions), "circle" (outward), "cone" (along up)
     float radius = 0.5f;          // circle radius; half width of the cone's base
     float angle = 25.0f;          // cone: degrees either side of the object's up axis
-    std::vector<ParticleBurst> bursts;
+    PooledVector<ParticleBurst> bursts;  // pooled: effects are spawned all the time
     bool simulateInWorld = false;  // false: particles move with the emitter
     Vec2 gravity{0, 0};            // world units per second squared, in world space
     int maxParticles = 200;
@@ -71,6 +72,10 @@ public:
     std::string particleShape;  // vector shape drawn per particle; empty: a round dot
     int order = 0;
     bool additive = false;
+
+    // In a world nobody draws (World::IsDrawing false: headless runs) emitters neither simulate
+    // nor emit, unless a behaviour that reads their particles asks for it here.
+    void SetSimulatedUndrawn(bool on) { simulatedUndrawn_ = on; }
 
     void Play();
     void Stop();   // stops emitting; flying particles live on
@@ -110,7 +115,8 @@ private:
     Frame CurrentFrame() const;
     ParticleState StateOf(const Particle& p, const Frame& fr) const;
     void Reserve();
-    ShapeKind Shape();
+    ShapeKind Shape();  // the parsed `shape`, read again only when the text changes
+    bool Simulated() const;
     void Simulate(float dt);
     void Advance(float dt, Vec3 from, Vec3 to);
     void FireBursts(double from, double to, bool inclusiveFrom, Vec3 at);
@@ -126,6 +132,10 @@ private:
     Vec3 lastPosition_;
     int64_t emitted_ = 0;
     bool warnedShape_ = false;
+    bool simulatedUndrawn_ = false;
+    std::string shapeSeen_;  // `shape` as last parsed
+    ShapeKind shapeKind_ = ShapeKind::Point;
+    bool shapeParsed_ = false;
 };
 
 }  // namespace hd

@@ -12,6 +12,7 @@ namespace hd {
 // rotation apply on top of the drawn size. Hidden while the component is disabled.
 class SpriteRenderer : public Component {
 public:
+    static constexpr int kDrawKind = 1;  // see ClassInfo::drawKind
     std::string shape;  // "ships/scout" names data/shapes/ships/scout.json; empty draws nothing
     Rgba color{1, 1, 1, 1};
     Vec2 size{1, 1};

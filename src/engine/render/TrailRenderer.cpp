@@ -22,12 +22,12 @@ void TrailRenderer::Describe(ClassBuilder<TrailRenderer>& b) {
 void TrailRenderer::OnEnable() {
     // A trail re-enabled elsewhere must not draw a streak from where it was switched off.
     points_.clear();
-    if (points_.capacity() < 64) points_.reserve(64);
+    if (points_.capacity() < 64 && GetWorld().IsDrawing()) points_.reserve(64);
 }
 
 void TrailRenderer::OnFrame() {
     clock_ += Time().delta;
-    if (time <= 0) {
+    if (time <= 0 || !GetWorld().IsDrawing()) {  // nothing to show, or nobody to show it to
         points_.clear();
         return;
     }

@@ -21,6 +21,7 @@ struct TrailVertex {
 // oldest end.
 class TrailRenderer : public Component {
 public:
+    static constexpr int kDrawKind = 4;  // see ClassInfo::drawKind
     float time = 1.0f;  // seconds of history; 0 or below shows nothing (the game shortens it at run time)
     float width = 0.2f;
     Rgba color{1, 1, 1, 1};
@@ -53,7 +54,7 @@ private:
     bool HasHead() const;
     TrailVertex Make(Vec3 position, float age) const;
 
-    std::vector<Point> points_;  // oldest first; runtime state, never copied
+    PooledVector<Point> points_;  // oldest first; runtime state, never copied; pooled: trails come and go
     double clock_ = 0;
 };
 

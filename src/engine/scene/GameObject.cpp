@@ -1,5 +1,7 @@
 #include "engine/scene/GameObject.h"
 
+#include <unordered_set>
+
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
@@ -12,10 +14,20 @@ GameObject::~GameObject() {
     if (HasWorld()) GetWorld().ReleaseObjectHandles(*this);
 }
 
+const std::string& GameObject::DefaultName() {
+    static const std::string name = "GameObject";
+    return name;
+}
+
 void GameObject::SetName(std::string name) {
-    if (name == name_) return;
-    std::string old = std::move(name_);
-    name_ = std::move(name);
+    if (name == *name_) return;
+    const std::string& old = *name_;  // interned: stays valid
+    if (HasWorld()) {
+        name_ = &GetWorld().InternName(name);
+    } else {  // not made by a world (never in the game): a store of its own
+        static std::unordered_set<std::string> loose;
+        name_ = &*loose.insert(std::move(name)).first;
+    }
     if (inWorld_) GetWorld().OnNameOrTagChanged(*this, old, tag_);
 }
 
@@ -23,7 +35,7 @@ void GameObject::SetTag(std::string tag) {
     if (tag == tag_) return;
     std::string old = std::move(tag_);
     tag_ = std::move(tag);
-    if (inWorld_) GetWorld().OnNameOrTagChanged(*this, name_, old);
+    if (inWorld_) GetWorld().OnNameOrTagChanged(*this, *name_, old);
 }
 
 void GameObject::SetActive(bool active) {
@@ -66,7 +78,7 @@ GameObject* GameObject::FindChild(std::string_view path) const {
         std::string_view part = path.substr(0, p);
         const GameObject* next = nullptr;
         for (GameObject* ch : cur->transform.children_)
-            if (ch->name_ == part) {
+            if (*ch->name_ == part) {
                 next = ch;
                 break;
             }
@@ -79,8 +91,8 @@ GameObject* GameObject::FindChild(std::string_view path) const {
 }
 
 std::string GameObject::Path() const {
-    std::string p = name_;
-    for (GameObject* o = transform.parent_; o; o = o->transform.parent_) p = o->name_ + "/" + p;
+    std::string p = *name_;
+    for (GameObject* o = transform.parent_; o; o = o->transform.parent_) p = *o->name_ + "/" + p;
     return p;
 }
 

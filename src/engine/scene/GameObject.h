@@ -20,7 +20,7 @@ public:
 
     Transform transform;
 
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return *name_; }
     void SetName(std::string name);
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag);
@@ -88,7 +88,9 @@ private:
     void OnParentChanged();
     void RefreshActive(bool notify);
 
-    std::string name_ = "GameObject";
+    // Interned by the world: copying a name is copying a pointer.
+    const std::string* name_ = &DefaultName();
+    static const std::string& DefaultName();
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;

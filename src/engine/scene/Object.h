@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "engine/scene/BlockPool.h"
 
 namespace hd {
 
@@ -22,6 +25,10 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
+
+    // Objects and components live in pooled blocks (see BlockPool).
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
 
     const Handle& GetHandle() const { return handle_; }
     World& GetWorld() const { return *world_; }

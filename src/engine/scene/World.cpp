@@ -112,6 +112,7 @@ World::~World() {
     components_.clear();
     physicsComponents_.clear();
     frameComponents_.clear();
+    drawables_.clear();
     templates_.reset();
     audio_.reset();
     events_.reset();
@@ -185,7 +186,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     std::vector<std::unique_ptr<GameObject>> v;
     v.push_back(NewObject(false));
     GameObject* go = v.back().get();
-    go->name_ = std::move(name);
+    go->name_ = &InternName(name);
     if (parent) {
         go->transform.parent_ = parent;
         parent->transform.children_.push_back(go);
@@ -211,28 +212,37 @@ Component* World::AddComponent(GameObject& obj, const ClassInfo& info) {
 }
 
 GameObject* World::AttachTree(std::vector<std::unique_ptr<GameObject>> objects) {
+    return AttachTreeFrom(objects);
+}
+
+GameObject* World::AttachTreeFrom(std::vector<std::unique_ptr<GameObject>>& objects) {
     if (objects.empty()) return nullptr;
     GameObject* root = objects.front().get();
-    std::vector<GameObject*> added;
-    added.reserve(objects.size());
+    // The new objects stay together at the end of objects_ while their creation steps run
+    // (nothing is freed meanwhile), so no list of them is needed.
+    const size_t first = objects_.size(), count = objects.size();
     for (auto& o : objects) {
         GameObject* go = o.get();
         go->isTemplate_ = false;
         go->inWorld_ = true;
         go->creationIndex_ = ++creationCounter_;
-        added.push_back(go);
         objects_.push_back(std::move(o));
         for (auto& c : go->components_) AddToPhases(c.get());
         IndexObject(*go);
     }
-    for (GameObject* go : added) {
+    objects.clear();
+    ++holdBury_;
+    for (size_t i = first; i < first + count; ++i) {
+        GameObject* go = objects_[i].get();
         bool parentActive = go->transform.parent_ ? go->transform.parent_->activeInHierarchy_ : true;
         go->activeInHierarchy_ = go->activeSelf_ && parentActive;
     }
     // A parent under an existing (live) object inherits its activity.
-    for (GameObject* go : added) {
+    for (size_t i = first; i < first + count; ++i) {
+        GameObject* go = objects_[i].get();
         if (!go->activeInHierarchy_ || go->marked_) continue;
-        for (auto& c : go->components_) {
+        for (size_t k = 0; k < go->components_.size(); ++k) {
+            Component* c = go->components_[k].get();
             if (!go->activeInHierarchy_ || go->marked_) break;
             if (!c->created_) {
                 c->created_ = true;
@@ -245,6 +255,7 @@ GameObject* World::AttachTree(std::vector<std::unique_ptr<GameObject>> objects) 
             QueueStart(*c);
         }
     }
+    --holdBury_;
     return root;
 }
 
@@ -252,6 +263,7 @@ void World::AddToPhases(Component* c) {
     components_.push_back(c);
     if (c->class_->handlesPhysics) physicsComponents_.push_back(c);
     if (c->class_->handlesFrame) frameComponents_.push_back(c);
+    if (c->class_->drawKind) drawables_.push_back({++drawableSerial_, c});
 }
 
 void World::QueueStart(Component& c) {
@@ -309,23 +321,40 @@ void World::OnComponentEnabledChanged(Component& c) {
 
 class ObjectCopier : public CopyContext {
 public:
-    explicit ObjectCopier(World& w) : world_(w) {}
+    // The buffers are the world's, kept warm between spawns.
+    ObjectCopier(World& w, std::vector<std::pair<uint64_t, Handle>>& map,
+                 std::vector<std::pair<Component*, Component*>>& pairs)
+        : world_(w), map_(map), pairs_(pairs) {}
 
-    std::vector<std::unique_ptr<GameObject>> Copy(GameObject& source) {
-        std::vector<std::unique_ptr<GameObject>> out;
+    void Copy(GameObject& source, std::vector<std::unique_ptr<GameObject>>& out) {
+        map_.clear();
+        pairs_.clear();
         CopyStructure(source, nullptr, out);
-        for (auto& [src, dst] : componentPairs_) {
-            for (const FieldDesc& f : src->Class().fields)
-                f.ops->copy(f.address(dst), f.address(src), *this, *f.ops);
+        std::sort(map_.begin(), map_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [src, dst] : pairs_) {
+            const ClassInfo& info = src->Class();
+            auto* from = reinterpret_cast<char*>(src);
+            auto* to = reinterpret_cast<char*>(dst);
+            if (info.fieldOffsets.size() != info.fields.size()) {
+                info.fieldOffsets.clear();
+                for (const FieldDesc& f : info.fields)
+                    info.fieldOffsets.push_back(static_cast<char*>(f.address(src)) - from);
+            }
+            for (size_t i = 0; i < info.fields.size(); ++i) {
+                const FieldDesc& f = info.fields[i];
+                const std::ptrdiff_t at = info.fieldOffsets[i];
+                f.ops->copy(to + at, from + at, *this, *f.ops);
+            }
             dst->enabled_ = src->enabled_;
         }
-        return out;
     }
 
     Handle Remap(const Handle& h) const override {
         if (h.IsNull()) return h;
-        auto it = map_.find(HandleKey(h));
-        return it == map_.end() ? h : it->second;
+        const uint64_t key = HandleKey(h);
+        auto it = std::lower_bound(map_.begin(), map_.end(), key,
+                                   [](const std::pair<uint64_t, Handle>& e, uint64_t k) { return e.first < k; });
+        return it != map_.end() && it->first == key ? it->second : h;
     }
 
 private:
@@ -346,28 +375,34 @@ private:
             dst->transform.parent_ = parent;
             parent->transform.children_.push_back(dst);
         }
-        map_[HandleKey(src.GetHandle())] = dst->GetHandle();
+        map_.emplace_back(HandleKey(src.GetHandle()), dst->GetHandle());
+        world_.TakeSpareLists(*dst, src.components_.size(), src.transform.children_.size());
         for (auto& c : src.components_) {
             Component* nc = world_.NewComponent(*dst, c->Class());
-            map_[HandleKey(c->GetHandle())] = nc->GetHandle();
-            componentPairs_.emplace_back(c.get(), nc);
+            map_.emplace_back(HandleKey(c->GetHandle()), nc->GetHandle());
+            pairs_.emplace_back(c.get(), nc);
         }
-        // Children of a marked object are copied too; only the live tree matters here.
-        std::vector<GameObject*> children = src.transform.children_;
-        for (GameObject* ch : children) CopyStructure(*ch, dst, out);
+        // Children of a marked object are copied too; only the live tree matters here. The
+        // source's list does not change while it is copied (nothing runs meanwhile).
+        for (GameObject* ch : src.transform.children_) CopyStructure(*ch, dst, out);
     }
 
     World& world_;
-    std::unordered_map<uint64_t, Handle> map_;
-    std::vector<std::pair<Component*, Component*>> componentPairs_;
+    std::vector<std::pair<uint64_t, Handle>>& map_;
+    std::vector<std::pair<Component*, Component*>>& pairs_;
 };
 
 GameObject* World::Spawn(GameObject* source, Vec3 position, float rotationZ, GameObject* parent) {
     if (!source || tearingDown_) return nullptr;
-    ObjectCopier copier(*this);
-    auto objs = copier.Copy(*source);
+    ObjectCopier copier(*this, copyMap_, copyPairs_);
+    // A spawn from a creation step of this one's objects finds the buffer empty again.
+    std::vector<std::unique_ptr<GameObject>> objs = std::move(copyOut_);
+    objs.clear();
+    copier.Copy(*source, objs);
     GameObject* root = objs.front().get();
-    root->name_ = source->name_ + "(Clone)";
+    const std::string*& clone = cloneNames_[source->name_];
+    if (!clone) clone = &InternName(*source->name_ + "(Clone)");
+    root->name_ = clone;
     root->transform.localPosition = position;
     root->transform.localRotation = rotationZ;
     if (parent && !parent->isTemplate_) {
@@ -376,7 +411,9 @@ GameObject* World::Spawn(GameObject* source, Vec3 position, float rotationZ, Gam
         root->transform.SetPosition(position);
         root->transform.SetRotation(rotationZ);
     }
-    return AttachTree(std::move(objs));
+    GameObject* attached = AttachTreeFrom(objs);
+    copyOut_ = std::move(objs);
+    return attached;
 }
 
 GameObject* World::Spawn(const std::string& templateName, Vec3 position, float rotationZ, GameObject* parent) {
@@ -415,28 +452,33 @@ void World::MarkTree(GameObject& obj) {
 }
 
 void World::Flush() {
+    // A flush from inside a destroy step leaves the rest to the one running.
+    if (flushing_) return;
+    flushing_ = true;
     while (!marked_.empty()) {
-        std::vector<GameObject*> roots;
-        roots.swap(marked_);
-        std::vector<GameObject*> doomed;
-        for (GameObject* r : roots) {
+        flushRoots_.clear();
+        flushRoots_.swap(marked_);
+        flushDoomed_.clear();
+        for (GameObject* r : flushRoots_) {
             // A root may have been destroyed with an earlier root of this batch.
             if (r->flushing_) continue;
-            std::vector<GameObject*> stack{r};
-            size_t start = doomed.size();
+            flushStack_.clear();
+            flushStack_.push_back(r);
+            size_t start = flushDoomed_.size();
             // Pre-order: parent first.
-            while (!stack.empty()) {
-                GameObject* g = stack.back();
-                stack.pop_back();
+            while (!flushStack_.empty()) {
+                GameObject* g = flushStack_.back();
+                flushStack_.pop_back();
                 if (g->flushing_) continue;
                 g->flushing_ = true;
-                doomed.push_back(g);
+                flushDoomed_.push_back(g);
                 auto& ch = g->transform.children_;
-                for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
+                for (auto it = ch.rbegin(); it != ch.rend(); ++it) flushStack_.push_back(*it);
             }
-            for (size_t i = start; i < doomed.size(); ++i) {
-                GameObject* g = doomed[i];
-                for (auto& c : g->components_) {
+            for (size_t i = start; i < flushDoomed_.size(); ++i) {
+                GameObject* g = flushDoomed_[i];
+                for (size_t k = 0; k < g->components_.size(); ++k) {
+                    Component* c = g->components_[k].get();
                     if (c->enableSent_) {
                         c->enableSent_ = false;
                         c->OnDisable();
@@ -448,27 +490,97 @@ void World::Flush() {
                 }
             }
         }
-        for (GameObject* g : doomed) {
+        for (GameObject* g : flushDoomed_) {
             physics_->ForgetObject(*g);
             events_->ForgetObject(*g);
             UnindexObject(*g);
             g->inWorld_ = false;
+            // Refs read null from here on; the memory goes when the object is buried.
+            ReleaseObjectHandles(*g);
         }
-        for (GameObject* g : doomed) {
+        for (GameObject* g : flushDoomed_) {
             GameObject* p = g->transform.parent_;
             if (p && !p->marked_) {
                 auto& ch = p->transform.children_;
                 ch.erase(std::remove(ch.begin(), ch.end(), g), ch.end());
             }
         }
-        auto isDoomed = [](Component* c) { return c->owner_->marked_ && !c->owner_->inWorld_; };
-        for (auto* list : {&components_, &physicsComponents_, &frameComponents_})
-            list->erase(std::remove_if(list->begin(), list->end(), isDoomed), list->end());
-        startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), isDoomed), startQueue_.end());
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<GameObject>& o) { return o->marked_ && !o->inWorld_; }),
-                       objects_.end());
+        buried_ += flushDoomed_.size();
+        startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
+                                         [](Component* c) { return !c->owner_->inWorld_; }),
+                          startQueue_.end());
     }
+    flushing_ = false;
+    // Freed in bulk: walking every list for each flush cost more than the frame's own work.
+    if (buried_ > 64 && buried_ * 8 > objects_.size()) Bury();
+}
+
+void World::Bury() const {
+    if (buried_ == 0 || holdBury_ > 0 || flushing_) return;
+    ++frees_;
+    auto gone = [](Component* c) { return !c->owner_->inWorld_ && c->owner_->marked_; };
+    for (auto* list : {&components_, &physicsComponents_, &frameComponents_})
+        list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+    drawables_.erase(std::remove_if(drawables_.begin(), drawables_.end(),
+                                    [&](const DrawableEntry& e) { return gone(e.component); }),
+                     drawables_.end());
+    // The component and child lists of the dead keep their buffers for the next spawns.
+    auto dead = [this](const std::unique_ptr<GameObject>& o) {
+        if (!o->marked_ || o->inWorld_) return false;
+        Keep(spareComponentLists_, o->components_);
+        Keep(spareChildLists_, o->transform.children_);
+        return true;
+    };
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), dead), objects_.end());
+    buried_ = 0;
+}
+
+template <class V>
+void World::Keep(SpareLists<V>& spares, V& list) {
+    const size_t cap = list.capacity();
+    if (cap == 0) return;
+    auto& bucket = spares[std::min(cap, kSpareBuckets - 1)];
+    if (bucket.size() >= kSpareLists) return;
+    list.clear();
+    bucket.push_back(std::move(list));
+}
+
+template <class V>
+void World::Lend(SpareLists<V>& spares, V& list, size_t n) {
+    if (n == 0) return;
+    // The smallest spare that holds n: lists of one template come and go together.
+    for (size_t b = std::min(n, kSpareBuckets - 1); b < kSpareBuckets; ++b) {
+        auto& bucket = spares[b];
+        if (bucket.empty() || bucket.back().capacity() < n) continue;
+        list = std::move(bucket.back());
+        bucket.pop_back();
+        return;
+    }
+    list.reserve(n);
+}
+
+void World::TakeSpareLists(GameObject& obj, size_t components, size_t children) {
+    Lend(spareComponentLists_, obj.components_, components);
+    Lend(spareChildLists_, obj.transform.children_, children);
+}
+
+const std::vector<std::unique_ptr<GameObject>>& World::Objects() const {
+    Bury();
+    return objects_;
+}
+
+World::IndexList& World::NameList(const std::string* name) {
+    // By the interned name's address: no hashing of the text for each spawn and destroy. Lists
+    // are never erased, so the pointers stay good.
+    IndexList*& list = nameLists_[name];
+    if (!list) list = &byName_[*name];
+    return *list;
+}
+
+const std::string& World::InternName(std::string_view name) {
+    auto it = names_.find(name);
+    if (it == names_.end()) it = names_.emplace(name).first;
+    return *it;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -490,15 +602,14 @@ void World::IndexObject(GameObject& obj) {
             v.insert(it, {obj.creationIndex_, &obj});
         }
     };
-    insert(byName_[obj.name_]);
+    insert(NameList(obj.name_));
     insert(byTag_[obj.tag_]);
 }
 
 void World::UnindexObject(GameObject& obj) {
-    auto erase = [&](std::unordered_map<std::string, IndexList>& m, const std::string& key) {
-        auto it = m.find(key);
-        if (it == m.end()) return;
-        IndexList& l = it->second;
+    auto erase = [&](IndexList* found) {
+        if (!found) return;
+        IndexList& l = *found;
         auto& v = l.items;
         auto pos = std::lower_bound(v.begin(), v.end(), obj.creationIndex_,
                                     [](const std::pair<uint64_t, GameObject*>& e, uint64_t k) { return e.first < k; });
@@ -508,15 +619,17 @@ void World::UnindexObject(GameObject& obj) {
             v.erase(std::remove_if(v.begin(), v.end(), [](const auto& e) { return e.second == nullptr; }), v.end());
             l.holes = 0;
         }
-        if (v.empty()) m.erase(it);
+        // An empty list stays: the next object of that name comes soon, and finds it ready.
     };
-    erase(byName_, obj.name_);
-    erase(byTag_, obj.tag_);
+    erase(&NameList(obj.name_));
+    auto tag = byTag_.find(obj.tag_);
+    erase(tag == byTag_.end() ? nullptr : &tag->second);
 }
 
 void World::OnNameOrTagChanged(GameObject& obj, const std::string& oldName, const std::string& oldTag) {
-    std::string newName = obj.name_, newTag = obj.tag_;
-    obj.name_ = oldName;
+    const std::string* newName = obj.name_;
+    std::string newTag = obj.tag_;
+    obj.name_ = &InternName(oldName);
     obj.tag_ = oldTag;
     UnindexObject(obj);
     obj.name_ = newName;
@@ -532,28 +645,32 @@ GameObject* World::FirstActive(const IndexList* list) const {
 }
 
 GameObject* World::Find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     return FirstActive(it == byName_.end() ? nullptr : &it->second);
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     return FirstActive(it == byTag_.end() ? nullptr : &it->second);
 }
 
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    auto it = byTag_.find(std::string(tag));
-    if (it == byTag_.end()) return out;
+    FindAllWithTag(tag, out);
+    return out;
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return;
     for (auto& [index, g] : it->second.items)
         if (g && g->activeInHierarchy_ && !g->marked_) out.push_back(g);
-    return out;
 }
 
 GameObject* World::FindPath(std::string_view path) const {
     size_t p = path.find('/');
-    std::string first(path.substr(0, p));
-    auto it = byName_.find(first);
+    auto it = byName_.find(path.substr(0, p));
     if (it == byName_.end()) return nullptr;
     for (auto& [index, g] : it->second.items) {
         if (!g || g->transform.parent_ || g->marked_) continue;
@@ -571,7 +688,8 @@ void World::Invoke(Component& c, std::string_view method, float seconds) {
     d.due = time_.time + std::max(0.0f, seconds);
     d.seq = ++delayedSeq_;
     d.target = c.GetHandle();
-    d.method = std::string(method);
+    d.call = c.Class().FindMethod(method);
+    if (!d.call) d.method = std::string(method);
     PushDelayed(std::move(d));
 }
 
@@ -597,7 +715,8 @@ struct LaterFirst {
 void World::RunDelayed() {
     if (delayed_.empty()) return;
     // Take what is due now, in order; calls scheduled while these run wait for the next frame.
-    std::vector<Delayed> due;
+    std::vector<Delayed> due = std::move(dueBatch_);
+    due.clear();
     while (!delayed_.empty() && delayed_.front().due <= time_.time + 1e-9) {
         std::pop_heap(delayed_.begin(), delayed_.end(), LaterFirst{});
         due.push_back(std::move(delayed_.back()));
@@ -614,10 +733,14 @@ void World::RunDelayed() {
         if (c->owner_->marked_) continue;
         if (d.fn) {
             d.fn();
+        } else if (d.call) {
+            d.call->call(c, ArgValue{});
         } else if (!CallMethod(*c, d.method)) {
             Log("Invoke: " + c->Class().name + " has no method " + d.method);
         }
     }
+    due.clear();
+    dueBatch_ = std::move(due);
 }
 
 void World::PushDelayed(Delayed d) {
@@ -630,7 +753,9 @@ void World::PushDelayed(Delayed d) {
 
 void World::RunStarts() {
     if (startQueue_.empty()) return;
-    std::vector<Component*> batch;
+    // Start steps may queue more (spawns): those wait for the next round.
+    std::vector<Component*> batch = std::move(startBatch_);
+    batch.clear();
     batch.swap(startQueue_);
     for (Component* c : batch) {
         c->startQueued_ = false;
@@ -639,6 +764,9 @@ void World::RunStarts() {
         c->started_ = true;
         c->OnStart();
     }
+    batch.clear();
+    if (startQueue_.empty()) startQueue_.swap(batch);  // both buffers stay warm
+    startBatch_ = std::move(batch);
 }
 
 void World::PhysicsTick() {
@@ -646,10 +774,12 @@ void World::PhysicsTick() {
     float saved = time_.delta;
     time_.delta = time_.fixedDelta;
     RunStarts();
+    ++holdBury_;
     for (size_t i = 0, n = physicsComponents_.size(); i < n; ++i) {
         Component* c = physicsComponents_[i];
         if (c->started_ && c->IsActiveAndEnabled()) c->OnPhysics();
     }
+    --holdBury_;
     physics_->Step();
     Flush();
     ++time_.physicsTicks;
@@ -659,10 +789,12 @@ void World::PhysicsTick() {
 
 void World::FramePhase() {
     RunStarts();
+    ++holdBury_;
     for (size_t i = 0, n = frameComponents_.size(); i < n; ++i) {
         Component* c = frameComponents_[i];
         if (c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
     }
+    --holdBury_;
     RunDelayed();
     Flush();
 }

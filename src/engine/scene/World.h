@@ -1,9 +1,11 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Random.h"
@@ -23,6 +25,7 @@ class EventSystem;
 class AudioSystem;
 class LoadContext;
 class Platform;
+struct MethodDesc;
 
 struct TimeState {
     float delta = 0;          // frame delta (scaled); inside a physics tick: the fixed step
@@ -67,7 +70,12 @@ public:
     // The player-readable texts (<content>/text); game code reads them through its lookup.
     TextTable& Texts() { return *texts_; }
     const Project& GetProject() const { return project_; }
-    Project& MutableProject() { return project_; }
+    // Each call counts as a change of the project (what is built from it is built again).
+    Project& MutableProject() {
+        ++projectRevision_;
+        return project_;
+    }
+    uint64_t ProjectRevision() const { return projectRevision_; }
     PhysicsWorld& Physics() { return *physics_; }
     EventSystem& Events() { return *events_; }
     AudioSystem& Audio() { return *audio_; }
@@ -94,9 +102,31 @@ public:
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    // The same into a caller's buffer (cleared first), so a warm caller does not allocate.
+    void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     GameObject* FindPath(std::string_view path) const;
-    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
-    size_t LiveObjectCount() const { return objects_.size(); }
+    // Scene objects in creation order, destroyed ones gone.
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const;
+    size_t LiveObjectCount() const { return objects_.size() - buried_; }
+
+    // Components with a draw kind (ClassInfo::drawKind) in the scene, in registration order, each
+    // with a serial that grows with every registration; destroyed ones stay listed (check their
+    // handle) until they are freed.
+    struct DrawableEntry {
+        uint64_t serial;
+        Component* component;
+    };
+    const std::vector<DrawableEntry>& Drawables() const { return drawables_; }
+    // Grows whenever destroyed objects are freed: until it moves, a component pointer taken
+    // from the scene stays valid memory (its object may be destroyed, not freed).
+    uint64_t FreeCount() const { return frees_; }
+
+    // Whether anybody looks at this world's drawing (false for headless runs without a
+    // screenshot): drawing-only work, such as particle simulation, may then be skipped.
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
+    bool IsDrawing() const { return drawing_; }
+    // One stored copy of each distinct object name; names of objects point here.
+    const std::string& InternName(std::string_view name);
     // Hash of the gameplay state, for replays: every scene object in creation order (name,
     // tag, active flags, world position to 1/1000 unit), the gameplay generator's state and
     // the frame count. Draws nothing and changes nothing.
@@ -132,7 +162,11 @@ public:
     Component* NewComponent(GameObject& obj, const ClassInfo& info);
     // Takes over a built tree (pre-order) into the scene and runs its creation steps.
     GameObject* AttachTree(std::vector<std::unique_ptr<GameObject>> objects);
+    // The same, leaving `objects` empty with its capacity.
+    GameObject* AttachTreeFrom(std::vector<std::unique_ptr<GameObject>>& objects);
     Object* Resolve(const Handle& h) const;
+    // Gives a copy under way the list buffers of freed objects.
+    void TakeSpareLists(GameObject& obj, size_t components, size_t children);
     void ReleaseObjectHandles(GameObject& obj);
     void RegisterObject(Object& o);
     void OnActiveChanged(GameObject& obj, bool nowActive);
@@ -148,7 +182,8 @@ private:
         double due;
         uint64_t seq;
         Handle target;  // component or object
-        std::string method;
+        const MethodDesc* call = nullptr;  // the method, looked up when scheduled
+        std::string method;                // only when the class has no such method (logged when due)
         std::function<void()> fn;
         bool isDestroy = false;
     };
@@ -158,6 +193,12 @@ private:
         std::vector<std::pair<uint64_t, GameObject*>> items;
         size_t holes = 0;
     };
+    // Lookups by a string_view key without making a string of it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using IndexMap = std::unordered_map<std::string, IndexList, TextHash, std::equal_to<>>;
 
     void Construct(const WorldOptions& options);
     void ReleaseHandle(Object& o);
@@ -173,10 +214,22 @@ private:
     void PushDelayed(Delayed d);
     void Flush();
     void MarkTree(GameObject& obj);
+    // Frees destroyed objects and drops them from the phase lists (they are skipped there until
+    // then): once enough have gathered, or when the object list is read.
+    void Bury() const;
+    static constexpr size_t kSpareLists = 2048;   // per bucket
+    static constexpr size_t kSpareBuckets = 17;   // by capacity: 1..15, then 16 and more
+    template <class V>
+    using SpareLists = std::array<std::vector<V>, kSpareBuckets>;
+    template <class V>
+    static void Keep(SpareLists<V>& spares, V& list);
+    template <class V>
+    static void Lend(SpareLists<V>& spares, V& list, size_t n);
     void TearDownScene();
     void IndexObject(GameObject& obj);
     void UnindexObject(GameObject& obj);
     GameObject* FirstActive(const IndexList* list) const;
+    IndexList& NameList(const std::string* name);
 
     uint32_t id_;
     std::string contentDir_;
@@ -198,15 +251,36 @@ private:
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
-    std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects, creation order
-    std::vector<Component*> components_;                // scene components, creation order
-    std::vector<Component*> physicsComponents_;         // those with OnPhysics, creation order
-    std::vector<Component*> frameComponents_;           // those with OnFrame, creation order
+    // Mutable: reading the object list frees what was destroyed, which no reader can see.
+    mutable std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects, creation order
+    mutable std::vector<Component*> components_;                // scene components, creation order
+    mutable std::vector<Component*> physicsComponents_;         // those with OnPhysics, creation order
+    mutable std::vector<Component*> frameComponents_;           // those with OnFrame, creation order
+    mutable std::vector<DrawableEntry> drawables_;
+    uint64_t drawableSerial_ = 0;
+    uint64_t projectRevision_ = 1;
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> marked_;
-    std::unordered_map<std::string, IndexList> byName_;
-    std::unordered_map<std::string, IndexList> byTag_;
+    IndexMap byName_;
+    IndexMap byTag_;
+    std::unordered_set<std::string, TextHash, std::equal_to<>> names_;
+    std::unordered_map<const std::string*, const std::string*> cloneNames_;
+    std::unordered_map<const std::string*, IndexList*> nameLists_;
     std::vector<Delayed> delayed_;  // a heap, earliest due on top
+    // Scratch of the frame, kept so a warm frame does not allocate.
+    std::vector<Component*> startBatch_;
+    std::vector<GameObject*> flushRoots_, flushDoomed_, flushStack_;
+    std::vector<Delayed> dueBatch_;
+    std::vector<std::pair<uint64_t, Handle>> copyMap_;
+    std::vector<std::pair<Component*, Component*>> copyPairs_;
+    std::vector<std::unique_ptr<GameObject>> copyOut_;
+    mutable SpareLists<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
+    mutable SpareLists<std::vector<GameObject*>> spareChildLists_;
+    mutable size_t buried_ = 0;
+    mutable uint64_t frees_ = 0;  // destroyed objects still in objects_, waiting to be freed
+    int holdBury_ = 0;  // a phase list or a new tree is being walked: nothing is freed
+    bool flushing_ = false;
+    bool drawing_ = true;
     uint64_t delayedSeq_ = 0;
     uint64_t creationCounter_ = 0;
     double accumulator_ = 0;

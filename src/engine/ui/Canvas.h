@@ -11,6 +11,7 @@ namespace hd {
 // bars on the long side (letterbox).
 class Canvas : public Component {
 public:
+    static constexpr int kDrawKind = 5;  // see ClassInfo::drawKind
     static constexpr Vec2 kReferenceSize{1080, 1920};
 
     // Canvases are drawn, and hit, in this order (higher on top), then in creation order.

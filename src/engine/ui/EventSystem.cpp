@@ -43,7 +43,15 @@ void CollectHits(GameObject& o, Vec2 px, std::vector<GameObject*>& out) {
 EventSystem::~EventSystem() = default;
 
 std::vector<GameObject*> EventSystem::ElementsAt(Vec2 px) const {
-    std::vector<Canvas*> canvases;
+    std::vector<GameObject*> hits;
+    ElementsAt(px, hits);
+    return hits;
+}
+
+void EventSystem::ElementsAt(Vec2 px, std::vector<GameObject*>& hits) const {
+    hits.clear();
+    std::vector<Canvas*>& canvases = canvases_;
+    canvases.clear();
     for (auto& o : world_.Objects()) {
         if (!Usable(o.get())) continue;
         auto* c = o->GetComponent<Canvas>();
@@ -52,16 +60,18 @@ std::vector<GameObject*> EventSystem::ElementsAt(Vec2 px) const {
         if (parent && Canvas::Of(*parent)) continue;  // a nested canvas is part of its outer one
         canvases.push_back(c);
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    std::vector<GameObject*> hits;
+    // Ties in creation order; std::sort, since stable_sort takes a buffer on every call.
+    std::sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                  : a->Owner().CreationIndex() < b->Owner().CreationIndex();
+    });
     for (Canvas* c : canvases) CollectHits(c->Owner(), px, hits);
     std::reverse(hits.begin(), hits.end());
-    return hits;
 }
 
 GameObject* EventSystem::TopmostHandler(Vec2 px, unsigned bits) const {
-    for (GameObject* o : ElementsAt(px))
+    ElementsAt(px, hits_);
+    for (GameObject* o : hits_)
         if (Handles(*o, bits)) return o;
     return nullptr;
 }
@@ -86,7 +96,8 @@ void EventSystem::BeginPress(Vec2 pos) {
     GameObject* down = nullptr;
     GameObject* click = nullptr;
     GameObject* drag = nullptr;
-    for (GameObject* o : ElementsAt(pos)) {
+    ElementsAt(pos, hits_);
+    for (GameObject* o : hits_) {
         if (!down && Handles(*o, kHandlesPointerDown)) down = o;
         if (!click && Handles(*o, kHandlesClick)) click = o;
         if (!drag && Handles(*o, kHandlesDrag)) drag = o;

@@ -9,6 +9,7 @@ namespace hd {
 class World;
 class GameObject;
 class Component;
+class Canvas;
 struct InputFrame;
 struct PointerEvent;
 
@@ -39,6 +40,8 @@ public:
 
     // Hit elements under a window point, topmost first.
     std::vector<GameObject*> ElementsAt(Vec2 px) const;
+    // The same into a buffer (cleared first).
+    void ElementsAt(Vec2 px, std::vector<GameObject*>& out) const;
     // The topmost element under px with an active component handling 'bits'.
     GameObject* TopmostHandler(Vec2 px, unsigned bits) const;
 
@@ -51,6 +54,9 @@ public:
 
 private:
     using Hook = void (Component::*)(const PointerEvent&);
+    // Scratch of the lookups, kept so a press does not allocate.
+    mutable std::vector<Canvas*> canvases_;
+    mutable std::vector<GameObject*> hits_;
     void BeginPress(Vec2 pos);
     void Track(Vec2 pos);
     void EndPress(Vec2 pos, bool allowClick);

@@ -145,7 +145,7 @@ struct MusicJob {
         std::promise<AudioSystem::ClipSamples> promise;
         std::shared_future<AudioSystem::ClipSamples> done;
     };
-    std::unique_ptr<ClipGenerator> gen;
+    std::shared_ptr<const ClipGenerator> gen;
     std::vector<std::unique_ptr<Piece>> pieces;
     std::atomic<bool> cancel{false};
     std::thread worker;
@@ -171,38 +171,52 @@ struct MusicJob {
 }  // namespace
 
 void ClipGenerator::LoadInto(AudioSystem& audio, const std::string& contentDir) {
-    auto job = std::make_shared<MusicJob>();
-    job->gen = std::make_unique<ClipGenerator>();
-    ClipGenerator& gen = *job->gen;
-    gen.AddDirectory((fs::path(contentDir) / "audio").string());
-    gen.Resolve();
-    for (const std::string& name : gen.Names()) {
-        if (!gen.IsMusic(name)) {
-            Clip c = gen.Render(name);
-            audio.AddClip(c.name, std::move(c.samples), c.sampleRate);
-            continue;
-        }
+    auto gen = std::make_shared<ClipGenerator>();
+    gen->AddDirectory((fs::path(contentDir) / "audio").string());
+    gen->Resolve();
+    // Effects render on a worker of their own from here on, while the templates load and the
+    // window opens; a first use waits for its own. Music waits for StartBackgroundWork.
+    auto effects = std::make_shared<MusicJob>();
+    auto music = std::make_shared<MusicJob>();
+    effects->gen = gen;
+    music->gen = gen;
+    for (const std::string& name : gen->Names()) {
+        MusicJob& job = gen->IsMusic(name) ? *music : *effects;
         auto piece = std::make_unique<MusicJob::Piece>();
         piece->name = name;
         piece->done = piece->promise.get_future().share();
         MusicJob::Piece* raw = piece.get();
-        job->pieces.push_back(std::move(piece));
-        const MusicSequencer& m = *gen.music_.at(name);
-        // The job outlives every call: the system holds this until it goes.
-        audio.AddClipLater(name, [job, raw] { return job->Finish(*raw); }, m.FrameCount(), m.SampleRate());
+        job.pieces.push_back(std::move(piece));
+        // The jobs outlive every call: the system holds these until it goes.
+        if (gen->IsMusic(name)) {
+            const MusicSequencer& m = *gen->music_.at(name);
+            audio.AddClipLater(name, [music, raw] { return music->Finish(*raw); }, m.FrameCount(), m.SampleRate());
+        } else {
+            audio.AddClipLater(name, [effects, raw] { return effects->Finish(*raw); });
+        }
     }
-    if (job->pieces.empty()) return;
-    MusicJob* raw = job.get();
-    audio.AddBackgroundWork([raw] {
-        raw->worker = std::thread([raw] {
-            LowerThisThreadsPriority();
-            for (auto& p : raw->pieces)
-                if (!raw->cancel && !p->claimed.exchange(true)) raw->Make(*p);
+    auto run = [](MusicJob* job) {
+        for (auto& p : job->pieces)
+            if (!job->cancel && !p->claimed.exchange(true)) job->Make(*p);
+    };
+    if (!effects->pieces.empty()) {
+        MusicJob* raw = effects.get();
+        effects->worker = std::thread([raw, run] { run(raw); });
+    }
+    if (!music->pieces.empty()) {
+        MusicJob* raw = music.get();
+        audio.AddBackgroundWork([raw, run] {
+            raw->worker = std::thread([raw, run] {
+                LowerThisThreadsPriority();
+                run(raw);
+            });
         });
-    });
-    audio.OnShutdown([job] {
-        job->cancel = true;
-        if (job->worker.joinable()) job->worker.join();
+    }
+    audio.OnShutdown([effects, music] {
+        for (MusicJob* job : {effects.get(), music.get()}) {
+            job->cancel = true;
+            if (job->worker.joinable()) job->worker.join();
+        }
     });
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleEmitter.h"
@@ -432,10 +433,14 @@ void SdlRenderer::StrokeRect(const Rect& r, float w, const Rgba& c) {
 
 void SdlRenderer::DrawInterface(World& world) {
     canvases_.clear();
-    for (const auto& obj : world.Objects()) {
+    // The world lists its canvases among the drawables: no walk over every object and component.
+    for (const World::DrawableEntry& d : world.Drawables()) {
+        if (d.component->Class().drawKind != Canvas::kDrawKind) continue;
+        if (world.Resolve(d.component->GetHandle()) != d.component) continue;  // destroyed
+        GameObject* obj = &d.component->Owner();
         if (!obj->ActiveInHierarchy() || obj->IsMarked()) continue;
-        Canvas* c = obj->GetComponent<Canvas>();
-        if (!c || !c->IsEnabled()) continue;
+        auto* c = static_cast<Canvas*>(d.component);
+        if (c != obj->GetComponent<Canvas>() || !c->IsEnabled()) continue;
         // A canvas inside another is drawn with its parent's tree.
         GameObject* up = obj->transform.Parent();
         while (up && !up->GetComponent<Canvas>()) up = up->transform.Parent();
