@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the level and test scenes and the templates they hold: player ships, guns and their shots,
-device placeholders, level-type markers, music objects and reward entries.
+"""Writes the templates the level and test scenes name: player ships, the first guns' shots,
+level-type markers, music objects, reward entries and the game-wide variables.
 
 The files are ordinary content afterwards; run this again only to rebuild the whole set (after
 scripts/gen_enemy_content.py, which writes the catalogue list this script reads)."""
@@ -267,161 +267,14 @@ write("templates/audio/LevelMusic.json", {"name": "LevelMusic", "components": [
 write("templates/audio/BossMusic.json", {"name": "BossMusic", "components": [
     {"class": "SpawnAudio", "invokeSpawn": 2.0, "type": 1, "increasingSoundSpeed": 0.01}]})
 
-# Reward entries by unlock id.
-REWARD_TEXT = ["New gun: rocket gun", "New gun: wave gun", "New gun: bubble gun", "New gun: fire gun",
-               "New ship: turret ship", "New ship: regenerator", "New ship: berserk booster"]
-for i, t in enumerate(REWARD_TEXT):
+# Reward entries by unlock id; their words come from the text table.
+REWARD_IDS = ["reward.rocketGun", "reward.waveGun", "reward.bubbleGun", "reward.fireGun", "reward.turretShip",
+              "reward.regenerator", "reward.berserk"]
+for i, t in enumerate(REWARD_IDS):
     write(f"templates/ui/Reward{i}.json", {"name": f"Reward{i}",
         "rect": {"anchor": [0.5, 0.5], "pivot": [0.5, 0.5], "size": [760, 80]},
-        "text": {"text": t, "size": 40, "color": TEAL, "alignment": "center"}})
-
-# ---------------------------------------------------------------------------------------------
-# UI helpers
-
-def rect(anchor, pos, size, pivot=None):
-    return {"anchor": anchor, "pivot": pivot or anchor, "anchoredPosition": pos, "size": size}
-
-
-def label(name, text, anchor, pos, size, font=48, color=None, align="center"):
-    return {"name": name, "rect": rect(anchor, pos, size),
-            "text": {"text": text, "size": font, "color": color or TEAL, "alignment": align}}
-
-
-def button(name, text, pos, calls, size=(420, 110)):
-    return {"name": name, "rect": rect([0.5, 0.5], pos, list(size)),
-            "image": {"sprite": "ui/button", "color": [0, 1, 0.79, 1]},
-            "button": {"onClick": calls},
-            "children": [label("Label", text, [0.5, 0.5], [0, 0], list(size), 46, [0.85, 1, 0.97, 1])]}
-
-
-def call(target, method, arg=None):
-    b = {"target": target, "call": method}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
-def panel(name, title, children):
-    return {"name": name, "rect": rect([0.5, 0.5], [0, 0], [1080, 1920]),
-            "image": {"sprite": "ui/panel", "color": PANEL},
-            "children": [label("Title", title, [0.5, 0.5], [0, 420], [900, 140], 96)] + children}
-
-
-def hud(with_boss_bar, with_ability_button=False):
-    panel_children = [
-        label("HPLabel", "ARM : 0", [0, 1], [40, -40], [420, 70], 44, align="left"),
-        {"name": "backbar", "rect": rect([0, 1], [40, -120], [420, 26]),
-         "image": {"sprite": "ui/panel", "color": [0, 0.25, 0.22, 0.7]},
-         "children": [{"name": "bar", "rect": rect([0.5, 0.5], [0, 0], [420, 26]),
-                       "image": {"sprite": "ui/panel", "color": TEAL, "fillMethod": "horizontal",
-                                 "fillAmount": 1, "raycastTarget": False}}]},
-        {"name": "backbarSecondary", "rect": rect([0, 1], [40, -160], [420, 14]),
-         "image": {"sprite": "ui/panel", "color": [0, 0.2, 0.25, 0.6]},
-         "children": [{"name": "bar", "rect": rect([0.5, 0.5], [0, 0], [420, 14]),
-                       "image": {"sprite": "ui/panel", "color": [0.4, 0.8, 1, 1], "fillMethod": "horizontal",
-                                 "fillAmount": 0, "raycastTarget": False}}]},
-        {"name": "DamageTake", "rect": rect([0.5, 0.5], [0, 0], [1080, 1920]),
-         "image": {"sprite": "ui/panel", "color": [1, 1, 1, 0], "raycastTarget": False},
-         "animator": {
-             "parameters": [{"name": "takeDamage", "type": "trigger"}],
-             "states": [{"name": "Idle", "clip": {"tracks": [{"property": "alpha", "keys": [[0, 0]]}]}},
-                        {"name": "Flash", "clip": {"length": 0.25, "tracks": [
-                            {"property": "alpha", "keys": [[0, 0], [0.05, 0.45], [0.25, 0]]}]}}],
-             "transitions": [{"from": "any", "to": "Flash", "conditions": [{"trigger": "takeDamage"}]},
-                             {"from": "Flash", "to": "Idle", "exitTime": True}]}},
-    ]
-    children = [
-        {"name": "Panel", "rect": rect([0.5, 0.5], [0, 0], [1080, 1920]),
-         "components": [{"class": "TargetController", "BorderUp": -0.5, "BorderDown": -8.6, "BorderLeft": -4.9,
-                         "BorderRight": 4.9}],
-         "children": panel_children},
-        label("SlowHint", "touch to fly", [0.5, 0], [0, 260], [800, 80], 42, [0, 1, 0.79, 0.7]),
-        button("PauseButton", "II", [460, 860], [call("#PanelController", "PanelMethods.ActivatePanel", 0),
-                                                 call("#PanelController", "PanelMethods.TimeStop")], (110, 110)),
-    ]
-    if with_ability_button:
-        # The ship's ability button; the first encounter hides it until its script shows it.
-        # The ring fills while the ability reloads; the icon is the ship's.
-        children.append({"name": "Activate", "rect": rect([1, 0], [-150, 480], [190, 190], [0.5, 0.5]),
-                         "image": {"sprite": "ui/circle", "color": [0, 0.3, 0.26, 0.75]},
-                         "button": {"onClick": [call("#Canvas/Activate", "UseActivation.Use")]},
-                         "components": [{"class": "UseActivation", "fillImage": "#Canvas/Activate/Ring",
-                                         "btnImage": "#Canvas/Activate/Icon",
-                                         "sprites": ["abilities/icon_regen", "abilities/icon_aura",
-                                                     "abilities/icon_narwal", "abilities/icon_drones",
-                                                     "abilities/icon_pack"]}],
-                         "children": [
-                             {"name": "Ring", "rect": rect([0.5, 0.5], [0, 0], [190, 190]),
-                              "image": {"sprite": "fx/ring", "color": TEAL, "fillMethod": "radial", "fillOrigin": 2,
-                                        "fillAmount": 1, "raycastTarget": False}},
-                             {"name": "Icon", "rect": rect([0.5, 0.5], [0, 0], [130, 130]),
-                              "image": {"sprite": "abilities/icon_aura", "color": [1, 1, 1, 1],
-                                        "raycastTarget": False}}]})
-    if with_boss_bar:
-        children.append({"name": "Bossbackbar", "rect": rect([0.5, 1], [0, -200], [760, 36]),
-                         "image": {"sprite": "ui/panel", "color": [0.3, 0.05, 0.1, 0.7]},
-                         "children": [
-                             {"name": "bossbar", "rect": rect([0.5, 0.5], [0, 0], [760, 40]),
-                              "image": {"sprite": "ui/panel", "color": [1, 0.3, 0.4, 1], "fillMethod": "horizontal",
-                                        "fillAmount": 1, "raycastTarget": False}},
-                             label("BossHPLabel", "HP : 0", [0.5, 0.5], [0, -62], [500, 56], 36, [1, 0.7, 0.75, 1])]})
-    children.append({"name": "Panels", "rect": rect([0.5, 0.5], [0, 0], [1080, 1920]), "children": [
-        panel("PausePanel", "PAUSED", [
-            button("Resume", "RESUME", [0, 60], [call("#PanelController", "PanelMethods.DeactivatePanel", 0),
-                                                   call("#PanelController", "PanelMethods.TimeResume")]),
-            button("Menu", "MENU", [0, -100], [call("#GameRun", "BtnMethods.LoadLevel", 0)])]),
-        panel("DefeatPanel", "DEFEAT", [
-            label("Hint", "the level starts again", [0.5, 0.5], [0, 280], [900, 80], 44, [1, 0.6, 0.6, 1]),
-            button("Retry", "RETRY", [0, 60], [call("#GameRun", "BtnMethods.LoadLevel", 1)]),
-            button("Menu", "MENU", [0, -100], [call("#GameRun", "BtnMethods.LoadLevel", 0)])]),
-        dict(panel("VictoryPanel", "VICTORY", [
-            label("Cosmilite", "cosmilite : 0", [0.5, 0.5], [0, 250], [800, 70], 48),
-            label("Positronium", "", [0.5, 0.5], [0, 170], [800, 70], 48, [0.7, 0.85, 1, 1]),
-            {"name": "Rewards", "rect": rect([0.5, 0.5], [0, 80], [900, 10])},
-            button("Next", "NEXT LEVEL", [0, -520], [call("#GameRun", "BtnMethods.LoadLevel", 1)]),
-            button("Menu", "MENU", [0, -680], [call("#GameRun", "BtnMethods.LoadLevel", 0)])]),
-             components=[{"class": "RewardController",
-                          "cosmiliteLabel": "#Canvas/Panels/VictoryPanel/Cosmilite",
-                          "positroniumLabel": "#Canvas/Panels/VictoryPanel/Positronium",
-                          "rewards": [f"@ui/Reward{i}" for i in range(7)],
-                          "rewardPanel": "#Canvas/Panels/VictoryPanel/Rewards"}]),
-    ]})
-    return {"name": "Canvas", "canvas": {}, "rect": rect([0.5, 0.5], [0, 0], [1080, 1920]), "children": children}
-
-
-def camera_rig():
-    return [
-        {"name": "Main Camera", "tag": "MainCamera", "camera": {"orthographicSize": 10},
-         "components": [{"class": "CameraController", "dumping": 2.5, "leftLimit": -0.6, "rightLimit": 0.6,
-                         "bottomLimit": -0.5, "upperLimit": 0.4}]},
-        # Deep space: a wash of colour, soft nebula lobes and two star layers, each a parallax layer.
-        {"name": "FarNebula", "layer": "Backdrop", "components": [{"class": "CameraObjects", "paralaxSpeed": 0.85}],
-         "children": [
-             {"name": "Wash", "sprite": {"shape": "fx/vignette", "color": [0.05, 0.13, 0.3, 1], "size": [11.6, 20.4],
-                                         "order": -100}},
-             {"name": "NebulaViolet", "position": [-2.8, 5], "rotation": 25,
-              "sprite": {"shape": "fx/nebula", "color": [0.36, 0.08, 0.55, 0.6], "size": [13, 10], "order": -95,
-                         "additive": True}},
-             {"name": "NebulaTeal", "position": [3.2, -3], "rotation": -40,
-              "sprite": {"shape": "fx/nebula", "color": [0, 0.35, 0.4, 0.5], "size": [12, 9], "order": -95,
-                         "additive": True}}]},
-        {"name": "FarStars", "layer": "Backdrop", "components": [{"class": "CameraObjects", "paralaxSpeed": 0.75}],
-         "sprite": {"shape": "fx/starfield_far", "color": [0.7, 0.82, 1, 0.6], "size": [22, 22], "order": -92}},
-        {"name": "Stars", "components": [{"class": "CameraObjects", "paralaxSpeed": 0.6}],
-         "particles": {"startLifetime": 9, "startSize": 0.06, "startColor": [0.8, 0.9, 1, 0.9],
-                       "startSpeed": 1.2, "speedVariation": 0.7, "rate": 14, "loop": True, "duration": 1,
-                       "shape": "cone", "radius": 7, "angle": 0, "order": -90, "simulateInWorld": True,
-                       "maxParticles": 200, "endColor": [1, 1, 1, 1]},
-         "position": [0, 12], "rotation": 180},
-    ]
-
-
-def dead_zones():
-    z = {"tag": "DeadZone", "layer": "Zone"}
-    return [dict(z, name="DeadZone", position=[0, -13.5], collider={"box": [40, 2]}),
-            dict(z, name="DeadZoneLeft", position=[-15, 0], collider={"box": [2, 40]}),
-            dict(z, name="DeadZoneRight", position=[15, 0], collider={"box": [2, 40]})]
-
+        "text": {"text": "", "size": 40, "color": TEAL, "alignment": "center"},
+        "components": [{"class": "LocalizedText", "id": t}]})
 
 # The game-wide variables: the menu scene holds them; the level and test scenes hold a copy too, so a
 # scene started on its own (tests, --scene) still has its keys and pays its earnings. A copy never
@@ -433,72 +286,6 @@ write("templates/state/GameVars.json", {"name": "GameVars", "components": [{
     "backgrounds": 4, "maxStationCores": 3, "maxStationRights": 3, "maxStationLefts": 3,
     "maxStationDowns": 3, "maxStationUps": 3, "planets": 6, "deleteInfo": False, "mainMenu": False}]})
 
-# ---------------------------------------------------------------------------------------------
-# The level scene (build index 1).
-cat = json.load(open(os.path.join(ROOT, "..", "build", "enemy-catalogue.json")))
-tiers = cat["tiers"]
-enemy_list = {"class": "EnemyList", "additiveEnemies": cat["additiveEnemies"]}
-for key in ["ds", "em", "th20", "gA", "fom", "QVirus"]:
-    for t in ["Low", "Med", "High", "Elite"]:
-        enemy_list[f"{key}{t}"] = tiers[f"{key}{t}"]
-
-scene_manager = {
-    "class": "SceneManager", "reloadSpawn": 1.1, "reloadSpawnOther": 4.5,
-    "dust": "#Dust", "fog": "#Fog",
-    "others": ["@side/Meteor1", "@side/Meteor2", "@side/Meteor3", "@side/Debris"],
-    "addOthers": ["@side/Spore1", "@side/Spore2"],
-    "bosses": [f"@enemies/bosses/Boss{i}" for i in range(4)],
-    "pointers": [f"@markers/Type{i + 1}" for i in range(5)],
-    "rares": ["@side/RareCrystal"],
-    "unicue": ["@side/FireThrower", "@side/GoldenDrifter"],
-    "audioObjs": ["@audio/LevelMusic", "@audio/BossMusic"],
-    "voider": "@enemies/Voider",
-    "bossBar": "#Canvas/Bossbackbar",
-}
-level_objects = [{"extends": "state/GameVars"}] + camera_rig() + [
-    {"name": "target", "position": [0, -4]},
-    {"name": "GameRun", "components": [
-        {"class": "GameProcesses"},
-        {"class": "BtnMethods"},
-        {"class": "Loader", "ships": SHIP_REFS, "guns": GUN_REFS, "devices": DEVICE_REFS,
-         "meetingGun": "@guns/BlasterGun", "meetingShip": "@ships/AuraShip",
-         "meetingDevice": DEVICE_REFS[0]}]},
-    {"name": "EnemyManager", "components": [scene_manager, enemy_list]},
-    # The first encounter (saved "Meeting" 0); it removes itself once the encounter has been played.
-    {"name": "Meeting", "components": [
-        {"class": "MeetingManager", "tips": [f"@meeting/Tip{i}" for i in range(7)],
-         "enemies": ["@meeting/Scout", "@meeting/Raider"]}]},
-    {"name": "PanelController", "components": [
-        {"class": "PanelMethods", "_recttransform": "#Canvas/Panels", "offsetX": 0, "speed": 0,
-         "panels": ["#Canvas/Panels/PausePanel", "#Canvas/Panels/DefeatPanel", "#Canvas/Panels/VictoryPanel"],
-         "clearpanels": True},
-        {"class": "ShowOnPause", "obj": "#Canvas/SlowHint"}]},
-    {"name": "Dust", "position": [0, 12], "rotation": 180,
-     "particles": {"startLifetime": 6, "startSize": 0.05, "startColor": [0.6, 0.8, 1, 0.5], "startSpeed": 4,
-                   "speedVariation": 0.5, "rate": 6, "loop": True, "duration": 1, "shape": "cone", "radius": 7,
-                   "angle": 0, "order": -60, "simulateInWorld": True, "maxParticles": 300,
-                   "endColor": [1, 1, 1, 1]}},
-    {"name": "Fog", "position": [0, 0],
-     "particles": {"startLifetime": 7, "startSize": 3.5, "startColor": [0.1, 0.3, 0.4, 0.06], "startSpeed": 0.3,
-                   "rate": 1.2, "loop": True, "duration": 1, "shape": "circle", "radius": 7, "order": -70,
-                   "simulateInWorld": True, "maxParticles": 20, "endColor": [1, 1, 1, 0]}},
-] + dead_zones() + [hud(True, with_ability_button=True)]
-write("scenes/level.json", {"name": "level", "objects": level_objects})
-
-# The test scene (build index 2): a sandbox for one ship, gun and device from the "Testing" key.
-test_objects = [{"extends": "state/GameVars"}] + camera_rig() + [
-    {"name": "target", "position": [0, -4]},
-    {"name": "GameRun", "components": [
-        {"class": "GameProcesses"},
-        {"class": "BtnMethods"},
-        {"class": "TestLoader", "ships": SHIP_REFS, "guns": TEST_GUN_REFS, "devices": DEVICE_REFS,
-         "testShip": "@ships/AuraShip", "testGun": "@guns/BlasterGun", "testDevice": DEVICE_REFS[0]}]},
-    {"name": "PanelController", "components": [
-        {"class": "PanelMethods", "_recttransform": "#Canvas/Panels", "panels": [
-            "#Canvas/Panels/PausePanel", "#Canvas/Panels/DefeatPanel", "#Canvas/Panels/VictoryPanel"]}]},
-    {"name": "Dummies", "children": [
-        {"name": "Dummy1", "position": [-3, 5], "extends": None} if False else
-        {"name": "Dummy1", "position": [-3, 5]}]},
-] + dead_zones() + [hud(False, with_ability_button=True)]
-write("scenes/test.json", {"name": "test", "objects": test_objects})
+# The level, test and menu scenes were first written by this script; they are edited by hand now
+# (docs/content.md), so it no longer writes them.
 print("ok")
