@@ -6,6 +6,8 @@
 
 #include "core/Names.h"
 #include "core/Saturating.h"
+#include "enemies/TowerFire.h"
+#include "enemies/TowerLaser.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/World.h"
@@ -213,6 +215,17 @@ void HPEnemy::Death() {
     Spawn(bossDeath, Position(), 0, &Owner());
     Destroy(&Owner(), 5);
     died = true;
+    Disarm(Owner());
+}
+
+// A beaten boss burns for its last seconds without fighting on: its guns stop and its beams go out.
+void HPEnemy::Disarm(hd::GameObject& part) {
+    if (auto* gun = part.GetComponent<TowerFire>()) gun->SetEnabled(false);
+    if (auto* laser = part.GetComponent<TowerLaser>()) {
+        laser->EndLaser();
+        laser->SetEnabled(false);
+    }
+    for (hd::GameObject* child : part.transform.Children()) Disarm(*child);
 }
 
 void HPEnemy::OnTriggerEnter(hd::Collider& other) {

@@ -71,6 +71,7 @@ public:
 private:
     void CheckBossHPReward(int lvl);
     void Death();
+    static void Disarm(hd::GameObject& part);
 };
 
 }  // namespace game

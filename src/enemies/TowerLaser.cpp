@@ -66,7 +66,8 @@ void TowerLaser::CreateLaser() {
 }
 
 void TowerLaser::StartAttack() {
-    if (!barrel) return;
+    // A warm-up that ends after the laser was switched off fires nothing.
+    if (!barrel || !IsEnabled()) return;
     hd::GameObject* muzzle = barrel.Get();
     const hd::Vec3 at = muzzle->transform.Position();
     start = Spawn(startLaser, at, 0, muzzle);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -75,7 +76,20 @@ TEST_F(LevelEnd, BossGetsTheBossBarAndItsDeathEndsTheLevelFiveSecondsLater) {
     StepFrames(2);
     EXPECT_EQ(boss->hitPoints, 0);
     EXPECT_EQ(label->text, "HP : 0");
-    StepFrames(5 * 60 - 10);
+    // While it burns out it fights no more: no new shots, no beam.
+    StepFrames(30);
+    uint64_t mark = 0;
+    for (auto& o : world->Objects()) mark = std::max<uint64_t>(mark, o->CreationIndex());
+    int newShots = 0;
+    for (int i = 0; i < 3 * 60; ++i) {
+        StepFrames(1);
+        for (auto& o : world->Objects())
+            if (o->CreationIndex() > mark && o->CompareTag("EnemyBullet")) ++newShots, mark = o->CreationIndex();
+    }
+    EXPECT_EQ(newShots, 0) << "a dying boss keeps firing";
+    for (auto& o : world->Objects())
+        EXPECT_FALSE(o->Name() == "LaserBeam(Clone)" && !o->IsMarked()) << "a dying boss keeps its beam";
+    StepFrames(5 * 60 - 10 - 30 - 3 * 60);
     ASSERT_TRUE(boss) << "a dying boss stays five seconds";
     EXPECT_FALSE(GameProcesses::instance->completed);
     StepFrames(20);
