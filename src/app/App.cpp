@@ -31,7 +31,7 @@
 #include "engine/data/Project.h"
 #include "engine/render/sdl/FontLookup.h"
 #include "engine/data/DataError.h"
-#include "engine/inspect/WorldDump.h"
+#include "engine/dump/WorldDump.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ReplayInput.h"
 #include "engine/scene/World.h"

@@ -13,12 +13,8 @@
 
 namespace {
 
-// Not carried by content, and why.
-const std::map<std::string, std::string> kNotInContent = {
-    {"Calculator", "a designer's balancing aid: it only writes level scores to the log when switched on"},
-    {"SetPanels", "every panel of the menu and the level switches through PanelMethods; this simpler "
-                  "switcher stays for layouts that need one"},
-};
+// Not carried by content, and why (none today; developer-only behaviours sit on the developer panel).
+const std::map<std::string, std::string> kNotInContent = {};
 
 std::set<std::string> RegisteredByTheGame() {
     std::ifstream in(std::string(HD_SOURCE_DIR) + "/src/RegisterComponents.cpp");

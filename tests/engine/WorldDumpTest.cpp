@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestWorld.h"
-#include "engine/inspect/WorldDump.h"
+#include "engine/dump/WorldDump.h"
 
 using nlohmann::json;
 

@@ -43,6 +43,17 @@ TEST_F(MenuScene, MainReachesEveryPanelAndBack) {
     EXPECT_TRUE(Obj("Canvas/Panels/Main/Developer")->ActiveSelf());
     Click("Canvas/Panels/Main/Developer");
     EXPECT_TRUE(Shown("Developer"));
+    // Its level-score page switches in over the commands and writes the table to the log.
+    EXPECT_TRUE(Obj("Canvas/Panels/Developer/Box")->ActiveInHierarchy());
+    EXPECT_FALSE(Obj("Canvas/Panels/Developer/ScoresPage")->ActiveInHierarchy());
+    const char* first = "1 счёт за уровень : 18 общий счёт за это время : 18     Элитных : 0";  // 8 + 6 + 4, no elites yet
+    EXPECT_FALSE(Logged(first));
+    Click("Canvas/Panels/Developer/Box/Scores");
+    EXPECT_TRUE(Obj("Canvas/Panels/Developer/ScoresPage")->ActiveInHierarchy());
+    EXPECT_FALSE(Obj("Canvas/Panels/Developer/Box")->ActiveInHierarchy());
+    EXPECT_TRUE(Logged(first)) << "the first level's score";
+    Click("Canvas/Panels/Developer/ScoresPage/Back");
+    EXPECT_TRUE(Obj("Canvas/Panels/Developer/Box")->ActiveInHierarchy());
 }
 
 TEST_F(MenuScene, DeleteDataAsksFirstAndCancelKeepsEveryKey) {

@@ -1,4 +1,4 @@
-#include "engine/inspect/WorldDump.h"
+#include "engine/dump/WorldDump.h"
 
 #include <cmath>
 #include <fstream>

@@ -6,7 +6,7 @@ namespace hd {
 
 class World;
 
-// The live scene as JSON, for inspecting content and for bug reports:
+// The live scene as JSON, for checking content and for bug reports:
 // {"scene": index, "frame": n, "objects": [...]}, one entry per live object in creation order
 // with its name, path, tag, activity, world position, rotation (0..360) and scale, the tint of
 // what it draws, and every component with its described fields. References read as the path of
