@@ -74,7 +74,7 @@ GameObject* ObjectBuilder::BuildStructure(const json& j, GameObject* parent,
         if (!j["tag"].is_string()) ctx_.Fail("expected a string");
         std::string tag = j["tag"].get<std::string>();
         if (!project.HasTag(tag)) ctx_.Fail("unknown tag \"" + tag + "\" (tags are listed in project.json)");
-        go->tag_ = tag;
+        go->tag_ = &world_.InternName(tag);
     }
     if (j.contains("layer")) {
         LoadContext::Scope s(ctx_, "layer");

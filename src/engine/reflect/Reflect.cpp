@@ -1,6 +1,8 @@
 #include "engine/reflect/Reflect.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/data/LoadContext.h"
@@ -179,24 +181,32 @@ void BindingCopy(void* dst, const void* src, const CopyContext& ctx, const TypeO
     d.arg.object.SetHandle(ctx.Remap(s.arg.object.GetHandle()));
 }
 
-TypeOps Make(const char* name, decltype(TypeOps::fromJson) f, decltype(TypeOps::copy) c, bool isRef = false) {
+TypeOps Make(const char* name, decltype(TypeOps::fromJson) f, decltype(TypeOps::copy) c, bool isRef = false,
+             size_t plainSize = 0) {
     TypeOps o;
     o.name = name;
     o.fromJson = f;
     o.copy = c;
     o.isRef = isRef;
+    o.plainSize = plainSize;
     return o;
+}
+
+template <class T>
+TypeOps MakePlain(const char* name, decltype(TypeOps::fromJson) f) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return Make(name, f, &PlainCopy<T>, false, sizeof(T));
 }
 
 }  // namespace
 
-const TypeOps kBoolOps = Make("bool", &BoolFrom, &PlainCopy<bool>);
-const TypeOps kIntOps = Make("int", &IntFrom, &PlainCopy<int>);
-const TypeOps kFloatOps = Make("float", &FloatFrom, &PlainCopy<float>);
+const TypeOps kBoolOps = MakePlain<bool>("bool", &BoolFrom);
+const TypeOps kIntOps = MakePlain<int>("int", &IntFrom);
+const TypeOps kFloatOps = MakePlain<float>("float", &FloatFrom);
 const TypeOps kStringOps = Make("string", &StringFrom, &PlainCopy<std::string>);
-const TypeOps kVec2Ops = Make("Vec2", &Vec2From, &PlainCopy<Vec2>);
-const TypeOps kVec3Ops = Make("Vec3", &Vec3From, &PlainCopy<Vec3>);
-const TypeOps kRgbaOps = Make("Rgba", &RgbaFrom, &PlainCopy<Rgba>);
+const TypeOps kVec2Ops = MakePlain<Vec2>("Vec2", &Vec2From);
+const TypeOps kVec3Ops = MakePlain<Vec3>("Vec3", &Vec3From);
+const TypeOps kRgbaOps = MakePlain<Rgba>("Rgba", &RgbaFrom);
 const TypeOps kObjectRefOps = Make("object reference", &ObjectRefFrom, &RefCopy, true);
 
 const TypeOps& TypeOpsFor<Binding>::Get() {
@@ -233,6 +243,60 @@ void ListCopy(void* dst, const void* src, const CopyContext& ctx, const TypeOps&
     size_t n = self.size(src);
     self.resize(dst, n);
     for (size_t i = 0; i < n; ++i) self.elem->copy(self.at(dst, i), self.cat(src, i), ctx, *self.elem);
+}
+
+namespace {
+// Whether a value of this type can hold a reference (which a copy must remap). Unknown types
+// (structs of the game) count as able to.
+bool MayHoldReference(const TypeOps& t) {
+    if (t.plainSize > 0 || &t == &kStringOps) return false;
+    if (t.elem) return MayHoldReference(*t.elem);
+    return true;
+}
+}  // namespace
+
+void ClassInfo::LearnCopyPlan(Component* instance) const {
+    auto* base = reinterpret_cast<char*>(instance);
+    std::vector<CopyStep> plain, typed;
+    bool remaps = false;
+    for (const FieldDesc& f : fields) {
+        const std::ptrdiff_t at = static_cast<char*>(f.address(instance)) - base;
+        if (f.ops->plainSize > 0) {
+            plain.push_back({at, f.ops->plainSize, nullptr});
+        } else {
+            typed.push_back({at, 0, f.ops});
+            remaps = remaps || MayHoldReference(*f.ops);
+        }
+    }
+    std::sort(plain.begin(), plain.end(), [](const CopyStep& a, const CopyStep& b) { return a.offset < b.offset; });
+    std::vector<CopyStep> steps;
+    for (const CopyStep& p : plain) {
+        // Fields that touch or overlap (one member named twice) are copied as one block.
+        if (!steps.empty() && p.offset <= steps.back().offset + static_cast<std::ptrdiff_t>(steps.back().bytes)) {
+            CopyStep& last = steps.back();
+            const std::ptrdiff_t end = std::max(last.offset + static_cast<std::ptrdiff_t>(last.bytes),
+                                                p.offset + static_cast<std::ptrdiff_t>(p.bytes));
+            last.bytes = static_cast<size_t>(end - last.offset);
+        } else {
+            steps.push_back(p);
+        }
+    }
+    steps.insert(steps.end(), typed.begin(), typed.end());
+    copyPlan.steps = std::move(steps);
+    copyPlan.remaps = remaps;
+    copyPlan.ready = true;
+}
+
+void ClassInfo::CopyFields(Component& dst, const Component& src, const CopyContext& ctx) const {
+    if (!copyPlan.ready) LearnCopyPlan(&dst);
+    auto* to = reinterpret_cast<char*>(&dst);
+    const auto* from = reinterpret_cast<const char*>(&src);
+    for (const CopyStep& s : copyPlan.steps) {
+        if (s.ops)
+            s.ops->copy(to + s.offset, from + s.offset, ctx, *s.ops);
+        else
+            std::memcpy(to + s.offset, from + s.offset, s.bytes);
+    }
 }
 
 const FieldDesc* ClassInfo::FindField(std::string_view n) const {

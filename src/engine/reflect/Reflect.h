@@ -44,6 +44,8 @@ struct TypeOps {
     // component references: picks the component of the right class on an object
     Component* (*pick)(GameObject*) = nullptr;
     bool isRef = false;
+    // Bytes of a value copied as plain memory (numbers, vectors, colours); 0 for everything else.
+    size_t plainSize = 0;
 };
 
 // Built-in ops, defined in Reflect.cpp.
@@ -149,9 +151,26 @@ struct ClassInfo {
     // Drawn by the world's drawing (T::kDrawKind: sprite 1, particles 2, line 3, trail 4, canvas 5);
     // 0 for everything else. Lets drawing find its components without asking each one its type.
     int drawKind = 0;
-    // Where each field sits from the component's start (fields are plain members), learnt at the
-    // first copy: spawning then reaches them without a call per field.
-    mutable std::vector<std::ptrdiff_t> fieldOffsets;
+    // Plain allocation of a new instance (what create does, without the wrappers).
+    Component* (*make)() = nullptr;
+
+    // How spawning copies the fields, learnt at the first copy (fields are plain members, so each
+    // sits at a fixed place from the component's start): plain fields that touch are one block of
+    // memory, the others a call each.
+    struct CopyStep {
+        std::ptrdiff_t offset = 0;
+        size_t bytes = 0;               // a plain block
+        const TypeOps* ops = nullptr;   // or a field copied by its type
+    };
+    struct CopyPlan {
+        bool ready = false;
+        bool remaps = false;  // some field may hold a reference (copies then remap into the tree)
+        std::vector<CopyStep> steps;
+    };
+    mutable CopyPlan copyPlan;
+    // Builds copyPlan from a live instance of the class.
+    void LearnCopyPlan(Component* instance) const;
+    void CopyFields(Component& dst, const Component& src, const CopyContext& ctx) const;
 
     const FieldDesc* FindField(std::string_view n) const;
     const MethodDesc* FindMethod(std::string_view n) const;
@@ -259,6 +278,7 @@ public:
         info->name = name;
         info->type = typeid(T);
         info->create = [] { return std::unique_ptr<Component>(new T()); };
+        info->make = []() -> Component* { return new T(); };
         info->handlesTriggers = HandlesTriggers<T>();
         info->handlesPhysics = HandlesPhysics<T>();
         info->handlesFrame = HandlesFrame<T>();

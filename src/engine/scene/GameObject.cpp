@@ -19,23 +19,34 @@ const std::string& GameObject::DefaultName() {
     return name;
 }
 
+const std::string& GameObject::DefaultTag() {
+    static const std::string tag = "Untagged";
+    return tag;
+}
+
+namespace {
+const std::string* Intern(GameObject& go, std::string text) {
+    if (go.HasWorld()) return &go.GetWorld().InternName(text);
+    // Not made by a world (never in the game): a store of its own.
+    static std::unordered_set<std::string> loose;
+    return &*loose.insert(std::move(text)).first;
+}
+}  // namespace
+
 void GameObject::SetName(std::string name) {
     if (name == *name_) return;
-    const std::string& old = *name_;  // interned: stays valid
-    if (HasWorld()) {
-        name_ = &GetWorld().InternName(name);
-    } else {  // not made by a world (never in the game): a store of its own
-        static std::unordered_set<std::string> loose;
-        name_ = &*loose.insert(std::move(name)).first;
-    }
+    const std::string* old = name_;  // interned: stays valid
+    name_ = Intern(*this, std::move(name));
+    if (isTemplate_ && HasWorld()) GetWorld().OnTemplateTreeChanged();
     if (inWorld_) GetWorld().OnNameOrTagChanged(*this, old, tag_);
 }
 
 void GameObject::SetTag(std::string tag) {
-    if (tag == tag_) return;
-    std::string old = std::move(tag_);
-    tag_ = std::move(tag);
-    if (inWorld_) GetWorld().OnNameOrTagChanged(*this, *name_, old);
+    if (tag == *tag_) return;
+    const std::string* old = tag_;
+    tag_ = Intern(*this, std::move(tag));
+    if (isTemplate_ && HasWorld()) GetWorld().OnTemplateTreeChanged();
+    if (inWorld_) GetWorld().OnNameOrTagChanged(*this, name_, old);
 }
 
 void GameObject::SetActive(bool active) {

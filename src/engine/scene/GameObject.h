@@ -12,6 +12,7 @@ namespace hd {
 
 class Component;
 struct ClassInfo;
+struct SpawnPlan;
 
 class GameObject : public Object {
 public:
@@ -22,9 +23,9 @@ public:
 
     const std::string& Name() const { return *name_; }
     void SetName(std::string name);
-    const std::string& Tag() const { return tag_; }
+    const std::string& Tag() const { return *tag_; }
     void SetTag(std::string tag);
-    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    bool CompareTag(std::string_view t) const { return *tag_ == t; }
     int Layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
 
@@ -91,7 +92,16 @@ private:
     // Interned by the world: copying a name is copying a pointer.
     const std::string* name_ = &DefaultName();
     static const std::string& DefaultName();
-    std::string tag_ = "Untagged";
+    const std::string* tag_ = &DefaultTag();  // interned like the name
+    static const std::string& DefaultTag();
+    // The world's index lists of this name and tag, kept with the texts they were found for:
+    // a copy takes them from its source, so a spawn looks nothing up.
+    const std::string* listedName_ = nullptr;
+    const std::string* listedTag_ = nullptr;
+    void* nameList_ = nullptr;
+    void* tagList_ = nullptr;
+    // What spawning this template needs to know of its tree, made at its first spawn.
+    SpawnPlan* spawnPlan_ = nullptr;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -4,6 +4,7 @@
 
 #include "core/Orientation.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 namespace hd {
 
@@ -115,6 +116,9 @@ void Transform::SetParent(GameObject* parent, bool keepWorld) {
         auto& ch = parent_->transform.children_;
         ch.erase(std::remove(ch.begin(), ch.end(), owner_), ch.end());
     }
+    if (owner_->HasWorld() &&
+        (owner_->isTemplate_ || (parent_ && parent_->isTemplate_) || (parent && parent->isTemplate_)))
+        owner_->GetWorld().OnTemplateTreeChanged();
     parent_ = parent;
     if (parent_) parent_->transform.children_.push_back(owner_);
     if (keepWorld) {

@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/SpawnPlan.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/EventSystem.h"
 
@@ -173,12 +174,13 @@ std::unique_ptr<GameObject> World::NewObject(bool isTemplate) {
 }
 
 Component* World::NewComponent(GameObject& obj, const ClassInfo& info) {
-    auto c = info.create();
+    std::unique_ptr<Component> c(info.make ? info.make() : info.create().release());
     Component* raw = c.get();
     raw->owner_ = &obj;
     raw->class_ = &info;
     RegisterObject(*raw);
     obj.components_.push_back(std::move(c));
+    if (obj.isTemplate_) OnTemplateTreeChanged();
     return raw;
 }
 
@@ -319,90 +321,139 @@ void World::OnComponentEnabledChanged(Component& c) {
 // ---------------------------------------------------------------------------------------------
 // Spawning: a deep copy of the described fields, references inside the copied tree remapped.
 
-class ObjectCopier : public CopyContext {
+namespace {
+uint64_t HandleKey(const Handle& h) { return (uint64_t(h.index) << 32) | h.gen; }
+
+// References into the source tree go to the same place in the copy; others stay as they are.
+class PlanCopyContext : public CopyContext {
 public:
-    // The buffers are the world's, kept warm between spawns.
-    ObjectCopier(World& w, std::vector<std::pair<uint64_t, Handle>>& map,
-                 std::vector<std::pair<Component*, Component*>>& pairs)
-        : world_(w), map_(map), pairs_(pairs) {}
-
-    void Copy(GameObject& source, std::vector<std::unique_ptr<GameObject>>& out) {
-        map_.clear();
-        pairs_.clear();
-        CopyStructure(source, nullptr, out);
-        std::sort(map_.begin(), map_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [src, dst] : pairs_) {
-            const ClassInfo& info = src->Class();
-            auto* from = reinterpret_cast<char*>(src);
-            auto* to = reinterpret_cast<char*>(dst);
-            if (info.fieldOffsets.size() != info.fields.size()) {
-                info.fieldOffsets.clear();
-                for (const FieldDesc& f : info.fields)
-                    info.fieldOffsets.push_back(static_cast<char*>(f.address(src)) - from);
-            }
-            for (size_t i = 0; i < info.fields.size(); ++i) {
-                const FieldDesc& f = info.fields[i];
-                const std::ptrdiff_t at = info.fieldOffsets[i];
-                f.ops->copy(to + at, from + at, *this, *f.ops);
-            }
-            dst->enabled_ = src->enabled_;
-        }
-    }
-
+    PlanCopyContext(const SpawnPlan& plan, const std::vector<Handle>& copies) : plan_(plan), copies_(copies) {}
     Handle Remap(const Handle& h) const override {
         if (h.IsNull()) return h;
         const uint64_t key = HandleKey(h);
-        auto it = std::lower_bound(map_.begin(), map_.end(), key,
-                                   [](const std::pair<uint64_t, Handle>& e, uint64_t k) { return e.first < k; });
-        return it != map_.end() && it->first == key ? it->second : h;
+        const auto& v = plan_.handleSlots;
+        auto it = std::lower_bound(v.begin(), v.end(), key,
+                                   [](const std::pair<uint64_t, uint32_t>& e, uint64_t k) { return e.first < k; });
+        return it != v.end() && it->first == key ? copies_[it->second] : h;
     }
 
 private:
-    static uint64_t HandleKey(const Handle& h) { return (uint64_t(h.index) << 32) | h.gen; }
+    const SpawnPlan& plan_;
+    const std::vector<Handle>& copies_;
+};
+}  // namespace
 
-    void CopyStructure(GameObject& src, GameObject* parent, std::vector<std::unique_ptr<GameObject>>& out) {
-        auto owned = world_.NewObject(false);
+void World::MakePlan(GameObject& source, SpawnPlan& plan) {
+    plan.nodes.clear();
+    plan.components.clear();
+    plan.handleSlots.clear();
+    plan.slots = 0;
+    plan.remaps = false;
+    // Pre-order without recursion: objects to visit with their parent nodes.
+    std::vector<std::pair<GameObject*, int32_t>>& stack = planStack_;
+    stack.clear();
+    stack.emplace_back(&source, -1);
+    while (!stack.empty()) {
+        auto [g, parent] = stack.back();
+        stack.pop_back();
+        SpawnPlan::Node n;
+        n.source = g;
+        n.parent = parent;
+        n.firstComponent = static_cast<uint32_t>(plan.components.size());
+        n.componentCount = static_cast<uint32_t>(g->components_.size());
+        n.childCount = static_cast<uint32_t>(g->transform.children_.size());
+        n.slot = plan.slots++;
+        plan.handleSlots.emplace_back(HandleKey(g->GetHandle()), n.slot);
+        for (auto& c : g->components_) {
+            const ClassInfo& info = c->Class();
+            if (!info.copyPlan.ready) info.LearnCopyPlan(c.get());
+            plan.remaps = plan.remaps || info.copyPlan.remaps;
+            plan.components.push_back(c.get());
+            plan.handleSlots.emplace_back(HandleKey(c->GetHandle()), plan.slots++);
+        }
+        ListsOf(*g);
+        const int32_t self = static_cast<int32_t>(plan.nodes.size());
+        plan.nodes.push_back(n);
+        // Children of a marked object are copied too; only the live tree matters here.
+        auto& ch = g->transform.children_;
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.emplace_back(*it, self);
+    }
+    if (plan.remaps)
+        std::sort(plan.handleSlots.begin(), plan.handleSlots.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    else
+        plan.handleSlots.clear();
+    const std::string*& clone = cloneNames_[source.name_];
+    if (!clone) clone = &InternName(*source.name_ + "(Clone)");
+    plan.cloneName = clone;
+}
+
+SpawnPlan& World::PlanFor(GameObject& source) {
+    // A live object may have changed since its last copy; a template changes only by load steps.
+    if (!source.isTemplate_) {
+        if (!scratchPlan_) scratchPlan_ = std::make_unique<SpawnPlan>();
+        MakePlan(source, *scratchPlan_);
+        return *scratchPlan_;
+    }
+    SpawnPlan* plan = source.spawnPlan_;
+    if (plan && plan->revision == templateTreeRevision_) return *plan;
+    if (!plan) {
+        spawnPlans_.push_back(std::make_unique<SpawnPlan>());
+        plan = spawnPlans_.back().get();
+        source.spawnPlan_ = plan;
+    }
+    MakePlan(source, *plan);
+    plan->revision = templateTreeRevision_;
+    return *plan;
+}
+
+GameObject* World::Spawn(GameObject* source, Vec3 position, float rotationZ, GameObject* parent) {
+    if (!source || tearingDown_) return nullptr;
+    const SpawnPlan& plan = PlanFor(*source);
+    // A spawn from a creation step of this one's objects finds the buffer empty again.
+    std::vector<std::unique_ptr<GameObject>> objs = std::move(copyOut_);
+    objs.clear();
+    spawnHandles_.resize(plan.slots);
+    spawnComponents_.resize(plan.components.size());
+    for (const SpawnPlan::Node& n : plan.nodes) {
+        const GameObject& src = *n.source;
+        auto owned = NewObject(false);
         GameObject* dst = owned.get();
-        out.push_back(std::move(owned));
+        objs.push_back(std::move(owned));
         dst->name_ = src.name_;
         dst->tag_ = src.tag_;
+        dst->listedName_ = src.listedName_;
+        dst->listedTag_ = src.listedTag_;
+        dst->nameList_ = src.nameList_;
+        dst->tagList_ = src.tagList_;
         dst->layer_ = src.layer_;
         dst->activeSelf_ = src.activeSelf_;
         dst->transform.localPosition = src.transform.localPosition;
         dst->transform.localRotation = src.transform.localRotation;
         dst->transform.localScale = src.transform.localScale;
-        if (parent) {
-            dst->transform.parent_ = parent;
-            parent->transform.children_.push_back(dst);
+        if (n.parent >= 0) {
+            GameObject* p = objs[static_cast<size_t>(n.parent)].get();
+            dst->transform.parent_ = p;
+            p->transform.children_.push_back(dst);
         }
-        map_.emplace_back(HandleKey(src.GetHandle()), dst->GetHandle());
-        world_.TakeSpareLists(*dst, src.components_.size(), src.transform.children_.size());
-        for (auto& c : src.components_) {
-            Component* nc = world_.NewComponent(*dst, c->Class());
-            map_.emplace_back(HandleKey(c->GetHandle()), nc->GetHandle());
-            pairs_.emplace_back(c.get(), nc);
+        spawnHandles_[n.slot] = dst->GetHandle();
+        TakeSpareLists(*dst, n.componentCount, n.childCount);
+        for (uint32_t k = 0; k < n.componentCount; ++k) {
+            const Component* c = plan.components[n.firstComponent + k];
+            Component* nc = NewComponent(*dst, c->Class());
+            spawnHandles_[n.slot + 1 + k] = nc->GetHandle();
+            spawnComponents_[n.firstComponent + k] = nc;
         }
-        // Children of a marked object are copied too; only the live tree matters here. The
-        // source's list does not change while it is copied (nothing runs meanwhile).
-        for (GameObject* ch : src.transform.children_) CopyStructure(*ch, dst, out);
     }
-
-    World& world_;
-    std::vector<std::pair<uint64_t, Handle>>& map_;
-    std::vector<std::pair<Component*, Component*>>& pairs_;
-};
-
-GameObject* World::Spawn(GameObject* source, Vec3 position, float rotationZ, GameObject* parent) {
-    if (!source || tearingDown_) return nullptr;
-    ObjectCopier copier(*this, copyMap_, copyPairs_);
-    // A spawn from a creation step of this one's objects finds the buffer empty again.
-    std::vector<std::unique_ptr<GameObject>> objs = std::move(copyOut_);
-    objs.clear();
-    copier.Copy(*source, objs);
+    const PlanCopyContext ctx(plan, spawnHandles_);
+    for (size_t k = 0; k < plan.components.size(); ++k) {
+        const Component& from = *plan.components[k];
+        Component& to = *spawnComponents_[k];
+        from.Class().CopyFields(to, from, ctx);
+        to.enabled_ = from.enabled_;
+    }
     GameObject* root = objs.front().get();
-    const std::string*& clone = cloneNames_[source->name_];
-    if (!clone) clone = &InternName(*source->name_ + "(Clone)");
-    root->name_ = clone;
+    root->name_ = plan.cloneName;
     root->transform.localPosition = position;
     root->transform.localRotation = rotationZ;
     if (parent && !parent->isTemplate_) {
@@ -577,6 +628,23 @@ World::IndexList& World::NameList(const std::string* name) {
     return *list;
 }
 
+World::IndexList& World::TagList(const std::string* tag) {
+    IndexList*& list = tagLists_[tag];
+    if (!list) list = &byTag_[*tag];
+    return *list;
+}
+
+void World::ListsOf(GameObject& obj) {
+    if (obj.listedName_ != obj.name_) {
+        obj.nameList_ = &NameList(obj.name_);
+        obj.listedName_ = obj.name_;
+    }
+    if (obj.listedTag_ != obj.tag_) {
+        obj.tagList_ = &TagList(obj.tag_);
+        obj.listedTag_ = obj.tag_;
+    }
+}
+
 const std::string& World::InternName(std::string_view name) {
     auto it = names_.find(name);
     if (it == names_.end()) it = names_.emplace(name).first;
@@ -602,8 +670,9 @@ void World::IndexObject(GameObject& obj) {
             v.insert(it, {obj.creationIndex_, &obj});
         }
     };
-    insert(NameList(obj.name_));
-    insert(byTag_[obj.tag_]);
+    ListsOf(obj);
+    insert(*static_cast<IndexList*>(obj.nameList_));
+    insert(*static_cast<IndexList*>(obj.tagList_));
 }
 
 void World::UnindexObject(GameObject& obj) {
@@ -621,15 +690,15 @@ void World::UnindexObject(GameObject& obj) {
         }
         // An empty list stays: the next object of that name comes soon, and finds it ready.
     };
-    erase(&NameList(obj.name_));
-    auto tag = byTag_.find(obj.tag_);
-    erase(tag == byTag_.end() ? nullptr : &tag->second);
+    ListsOf(obj);
+    erase(static_cast<IndexList*>(obj.nameList_));
+    erase(static_cast<IndexList*>(obj.tagList_));
 }
 
-void World::OnNameOrTagChanged(GameObject& obj, const std::string& oldName, const std::string& oldTag) {
+void World::OnNameOrTagChanged(GameObject& obj, const std::string* oldName, const std::string* oldTag) {
     const std::string* newName = obj.name_;
-    std::string newTag = obj.tag_;
-    obj.name_ = &InternName(oldName);
+    const std::string* newTag = obj.tag_;
+    obj.name_ = oldName;
     obj.tag_ = oldTag;
     UnindexObject(obj);
     obj.name_ = newName;
@@ -689,7 +758,10 @@ void World::Invoke(Component& c, std::string_view method, float seconds) {
     d.seq = ++delayedSeq_;
     d.target = c.GetHandle();
     d.call = c.Class().FindMethod(method);
-    if (!d.call) d.method = std::string(method);
+    if (!d.call) {
+        d.extra = NewDelayedExtra();
+        delayedExtras_[d.extra].method = std::string(method);
+    }
     PushDelayed(std::move(d));
 }
 
@@ -698,8 +770,19 @@ void World::InvokeFn(Component& c, float seconds, std::function<void()> fn) {
     d.due = time_.time + std::max(0.0f, seconds);
     d.seq = ++delayedSeq_;
     d.target = c.GetHandle();
-    d.fn = std::move(fn);
+    d.extra = NewDelayedExtra();
+    delayedExtras_[d.extra].fn = std::move(fn);
     PushDelayed(std::move(d));
+}
+
+uint32_t World::NewDelayedExtra() {
+    if (!freeDelayedExtras_.empty()) {
+        const uint32_t i = freeDelayedExtras_.back();
+        freeDelayedExtras_.pop_back();
+        return i;
+    }
+    delayedExtras_.emplace_back();
+    return static_cast<uint32_t>(delayedExtras_.size() - 1);
 }
 
 namespace {
@@ -723,6 +806,13 @@ void World::RunDelayed() {
         delayed_.pop_back();
     }
     for (auto& d : due) {
+        // The extra is taken out first: the call may schedule more, which may reuse its place.
+        DelayedExtra extra;
+        if (d.extra != kNoExtra) {
+            extra = std::move(delayedExtras_[d.extra]);
+            delayedExtras_[d.extra] = DelayedExtra{};
+            freeDelayedExtras_.push_back(d.extra);
+        }
         Object* o = Resolve(d.target);
         if (!o) continue;  // dropped with its object
         if (d.isDestroy) {
@@ -731,12 +821,12 @@ void World::RunDelayed() {
         }
         auto* c = static_cast<Component*>(o);
         if (c->owner_->marked_) continue;
-        if (d.fn) {
-            d.fn();
+        if (extra.fn) {
+            extra.fn();
         } else if (d.call) {
             d.call->call(c, ArgValue{});
-        } else if (!CallMethod(*c, d.method)) {
-            Log("Invoke: " + c->Class().name + " has no method " + d.method);
+        } else if (!CallMethod(*c, extra.method)) {
+            Log("Invoke: " + c->Class().name + " has no method " + extra.method);
         }
     }
     due.clear();

@@ -21,6 +21,7 @@ class SettingsStore;
 class TemplateLibrary;
 class TextTable;
 class PhysicsWorld;
+struct SpawnPlan;
 class EventSystem;
 class AudioSystem;
 class LoadContext;
@@ -170,7 +171,9 @@ public:
     void ReleaseObjectHandles(GameObject& obj);
     void RegisterObject(Object& o);
     void OnActiveChanged(GameObject& obj, bool nowActive);
-    void OnNameOrTagChanged(GameObject& obj, const std::string& oldName, const std::string& oldTag);
+    void OnNameOrTagChanged(GameObject& obj, const std::string* oldName, const std::string* oldTag);
+    // A template's tree changed (a component added, a child moved): spawn plans are made again.
+    void OnTemplateTreeChanged() { ++templateTreeRevision_; }
     void OnComponentEnabledChanged(Component& c);
 
 private:
@@ -178,15 +181,22 @@ private:
         Object* ptr = nullptr;
         uint32_t gen = 1;
     };
+    // Small, so the heap moves little: what a plain call or a delayed destroy does not need
+    // (a function, the name of a missing method) waits in delayedExtras_.
     struct Delayed {
         double due;
         uint64_t seq;
-        Handle target;  // component or object
+        Handle target;                     // component or object
+        uint32_t extra = kNoExtra;         // index into delayedExtras_
         const MethodDesc* call = nullptr;  // the method, looked up when scheduled
-        std::string method;                // only when the class has no such method (logged when due)
-        std::function<void()> fn;
         bool isDestroy = false;
     };
+    struct DelayedExtra {
+        std::function<void()> fn;
+        std::string method;  // only when the class has no such method (logged when due)
+    };
+    static constexpr uint32_t kNoExtra = ~0u;
+    uint32_t NewDelayedExtra();
     // Objects of one name or tag in creation order. Removal leaves a hole (found by binary search on
     // the creation index) that a later compaction drops: thousands of shots share one name.
     struct IndexList {
@@ -230,6 +240,10 @@ private:
     void UnindexObject(GameObject& obj);
     GameObject* FirstActive(const IndexList* list) const;
     IndexList& NameList(const std::string* name);
+    IndexList& TagList(const std::string* tag);
+    void ListsOf(GameObject& obj);
+    SpawnPlan& PlanFor(GameObject& source);
+    void MakePlan(GameObject& source, SpawnPlan& plan);
 
     uint32_t id_;
     std::string contentDir_;
@@ -266,13 +280,20 @@ private:
     std::unordered_set<std::string, TextHash, std::equal_to<>> names_;
     std::unordered_map<const std::string*, const std::string*> cloneNames_;
     std::unordered_map<const std::string*, IndexList*> nameLists_;
+    std::unordered_map<const std::string*, IndexList*> tagLists_;
+    std::vector<std::unique_ptr<SpawnPlan>> spawnPlans_;  // of templates, never freed before the world
+    uint64_t templateTreeRevision_ = 1;
+    std::unique_ptr<SpawnPlan> scratchPlan_;  // for copies of live objects, made again each time
+    std::vector<Handle> spawnHandles_;        // handles of a copy under way, by plan slot
+    std::vector<Component*> spawnComponents_; // its components, by plan component
+    std::vector<std::pair<GameObject*, int32_t>> planStack_;
     std::vector<Delayed> delayed_;  // a heap, earliest due on top
+    std::vector<DelayedExtra> delayedExtras_;
+    std::vector<uint32_t> freeDelayedExtras_;
     // Scratch of the frame, kept so a warm frame does not allocate.
     std::vector<Component*> startBatch_;
     std::vector<GameObject*> flushRoots_, flushDoomed_, flushStack_;
     std::vector<Delayed> dueBatch_;
-    std::vector<std::pair<uint64_t, Handle>> copyMap_;
-    std::vector<std::pair<Component*, Component*>> copyPairs_;
     std::vector<std::unique_ptr<GameObject>> copyOut_;
     mutable SpareLists<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
     mutable SpareLists<std::vector<GameObject*>> spareChildLists_;
