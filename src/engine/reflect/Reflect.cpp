@@ -255,6 +255,27 @@ bool MayHoldReference(const TypeOps& t) {
 }
 }  // namespace
 
+namespace {
+// Most blocks are a few fields: two overlapping fixed-size moves beat a call to memcpy.
+inline void CopyBlock(char* to, const char* from, size_t n) {
+    auto move = [&](size_t at, auto word) {
+        std::memcpy(&word, from + at, sizeof(word));
+        std::memcpy(to + at, &word, sizeof(word));
+    };
+    if (n >= 8 && n <= 16) {
+        move(0, uint64_t{});
+        move(n - 8, uint64_t{});
+    } else if (n >= 4 && n < 8) {
+        move(0, uint32_t{});
+        move(n - 4, uint32_t{});
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+}  // namespace
+
 void ClassInfo::LearnCopyPlan(Component* instance) const {
     auto* base = reinterpret_cast<char*>(instance);
     std::vector<CopyStep> plain, typed;
@@ -295,7 +316,7 @@ void ClassInfo::CopyFields(Component& dst, const Component& src, const CopyConte
         if (s.ops)
             s.ops->copy(to + s.offset, from + s.offset, ctx, *s.ops);
         else
-            std::memcpy(to + s.offset, from + s.offset, s.bytes);
+            CopyBlock(to + s.offset, from + s.offset, s.bytes);
     }
 }
 

@@ -148,6 +148,9 @@ struct ClassInfo {
     bool handlesTriggers = true;
     bool handlesPhysics = true;  // overrides OnPhysics
     bool handlesFrame = true;    // overrides OnFrame
+    // Lifecycle hooks the class overrides (kHook* bits); the world calls no others.
+    unsigned hooks = ~0u;
+    static constexpr unsigned kHookCreate = 1, kHookEnable = 2, kHookDisable = 4, kHookStart = 8, kHookDestroy = 16;
     // Drawn by the world's drawing (T::kDrawKind: sprite 1, particles 2, line 3, trail 4, canvas 5);
     // 0 for everything else. Lets drawing find its components without asking each one its type.
     int drawKind = 0;
@@ -264,6 +267,24 @@ constexpr bool HandlesFrame() {
         return true;
 }
 
+// Whether T overrides a lifecycle hook (as HandlesFrame does for OnFrame).
+#define HD_OVERRIDES_HOOK(T, Hook)                                                   \
+    [] {                                                                             \
+        if constexpr (requires { &T::Hook; })                                        \
+            return !std::is_same_v<decltype(&T::Hook), void (Component::*)()>;       \
+        else                                                                         \
+            return true;                                                             \
+    }()
+template <class T>
+constexpr unsigned LifecycleHooks() {
+    return (HD_OVERRIDES_HOOK(T, OnCreate) ? ClassInfo::kHookCreate : 0u) |
+           (HD_OVERRIDES_HOOK(T, OnEnable) ? ClassInfo::kHookEnable : 0u) |
+           (HD_OVERRIDES_HOOK(T, OnDisable) ? ClassInfo::kHookDisable : 0u) |
+           (HD_OVERRIDES_HOOK(T, OnStart) ? ClassInfo::kHookStart : 0u) |
+           (HD_OVERRIDES_HOOK(T, OnDestroy) ? ClassInfo::kHookDestroy : 0u);
+}
+#undef HD_OVERRIDES_HOOK
+
 // Every component class, registered once by RegisterComponents().
 class ClassRegistry {
 public:
@@ -282,6 +303,7 @@ public:
         info->handlesTriggers = HandlesTriggers<T>();
         info->handlesPhysics = HandlesPhysics<T>();
         info->handlesFrame = HandlesFrame<T>();
+        info->hooks = LifecycleHooks<T>();
         if constexpr (requires { T::kDrawKind; }) info->drawKind = T::kDrawKind;
         ClassBuilder<T> b(*info);
         T::Describe(b);

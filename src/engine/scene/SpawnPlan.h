@@ -29,6 +29,7 @@ struct SpawnPlan {
     std::vector<std::pair<uint64_t, uint32_t>> handleSlots;  // source handle key -> slot, sorted
     uint64_t revision = 0;  // of the world's template trees, when it was made
     const std::string* cloneName = nullptr;
+    void* cloneNameList = nullptr;  // the world's index list of that name
 };
 
 }  // namespace hd

@@ -125,6 +125,10 @@ World::~World() {
     }
 }
 
+// Lifecycle hooks a component's class overrides: the others are not called at all.
+static inline unsigned Hooks(const Component* c) { return c->Class().hooks; }
+static inline unsigned Hooks(const std::unique_ptr<Component>& c) { return c->Class().hooks; }
+
 // ---------------------------------------------------------------------------------------------
 // Handles
 
@@ -203,10 +207,10 @@ Component* World::AddComponent(GameObject& obj, const ClassInfo& info) {
     AddToPhases(c);
     if (obj.activeInHierarchy_ && !obj.marked_) {
         c->created_ = true;
-        c->OnCreate();
+        if (Hooks(c) & ClassInfo::kHookCreate) c->OnCreate();
         if (c->enabled_ && obj.activeInHierarchy_ && !c->enableSent_) {
             c->enableSent_ = true;
-            c->OnEnable();
+            if (Hooks(c) & ClassInfo::kHookEnable) c->OnEnable();
         }
         QueueStart(*c);
     }
@@ -248,11 +252,11 @@ GameObject* World::AttachTreeFrom(std::vector<std::unique_ptr<GameObject>>& obje
             if (!go->activeInHierarchy_ || go->marked_) break;
             if (!c->created_) {
                 c->created_ = true;
-                c->OnCreate();
+                if (Hooks(c) & ClassInfo::kHookCreate) c->OnCreate();
             }
             if (c->enabled_ && go->activeInHierarchy_ && !go->marked_ && !c->enableSent_) {
                 c->enableSent_ = true;
-                c->OnEnable();
+                if (Hooks(c) & ClassInfo::kHookEnable) c->OnEnable();
             }
             QueueStart(*c);
         }
@@ -270,6 +274,11 @@ void World::AddToPhases(Component* c) {
 
 void World::QueueStart(Component& c) {
     if (c.started_ || c.startQueued_) return;
+    // Nothing to run: started as it stands.
+    if (!(Hooks(&c) & ClassInfo::kHookStart)) {
+        c.started_ = true;
+        return;
+    }
     c.startQueued_ = true;
     startQueue_.push_back(&c);
 }
@@ -282,11 +291,11 @@ void World::OnActiveChanged(GameObject& obj, bool nowActive) {
             if (!obj.activeInHierarchy_) break;
             if (!c->created_) {
                 c->created_ = true;
-                c->OnCreate();
+                if (Hooks(c) & ClassInfo::kHookCreate) c->OnCreate();
             }
             if (c->enabled_ && obj.activeInHierarchy_ && !c->enableSent_) {
                 c->enableSent_ = true;
-                c->OnEnable();
+                if (Hooks(c) & ClassInfo::kHookEnable) c->OnEnable();
             }
             QueueStart(*c);
         }
@@ -294,7 +303,7 @@ void World::OnActiveChanged(GameObject& obj, bool nowActive) {
         for (auto& c : obj.components_)
             if (c->enableSent_) {
                 c->enableSent_ = false;
-                c->OnDisable();
+                if (Hooks(c) & ClassInfo::kHookDisable) c->OnDisable();
             }
     }
 }
@@ -305,16 +314,16 @@ void World::OnComponentEnabledChanged(Component& c) {
     if (c.enabled_) {
         if (!c.created_) {
             c.created_ = true;
-            c.OnCreate();
+            if (Hooks(&c) & ClassInfo::kHookCreate) c.OnCreate();
         }
         if (!c.enableSent_) {
             c.enableSent_ = true;
-            c.OnEnable();
+            if (Hooks(&c) & ClassInfo::kHookEnable) c.OnEnable();
         }
         QueueStart(c);
     } else if (c.enableSent_) {
         c.enableSent_ = false;
-        c.OnDisable();
+        if (Hooks(&c) & ClassInfo::kHookDisable) c.OnDisable();
     }
 }
 
@@ -386,6 +395,7 @@ void World::MakePlan(GameObject& source, SpawnPlan& plan) {
     const std::string*& clone = cloneNames_[source.name_];
     if (!clone) clone = &InternName(*source.name_ + "(Clone)");
     plan.cloneName = clone;
+    plan.cloneNameList = &NameList(clone);
 }
 
 SpawnPlan& World::PlanFor(GameObject& source) {
@@ -454,6 +464,8 @@ GameObject* World::Spawn(GameObject* source, Vec3 position, float rotationZ, Gam
     }
     GameObject* root = objs.front().get();
     root->name_ = plan.cloneName;
+    root->listedName_ = plan.cloneName;
+    root->nameList_ = plan.cloneNameList;
     root->transform.localPosition = position;
     root->transform.localRotation = rotationZ;
     if (parent && !parent->isTemplate_) {
@@ -489,7 +501,7 @@ void World::Destroy(GameObject* obj, float delay) {
         d.seq = ++delayedSeq_;
         d.target = obj->GetHandle();
         d.isDestroy = true;
-        PushDelayed(std::move(d));
+        PushDelayed(std::move(d), delay);
         return;
     }
     if (obj->marked_) return;
@@ -532,11 +544,11 @@ void World::Flush() {
                     Component* c = g->components_[k].get();
                     if (c->enableSent_) {
                         c->enableSent_ = false;
-                        c->OnDisable();
+                        if (Hooks(c) & ClassInfo::kHookDisable) c->OnDisable();
                     }
                     if (c->created_ && !c->destroyed_) {
                         c->destroyed_ = true;
-                        c->OnDestroy();
+                        if (Hooks(c) & ClassInfo::kHookDestroy) c->OnDestroy();
                     }
                 }
             }
@@ -762,7 +774,7 @@ void World::Invoke(Component& c, std::string_view method, float seconds) {
         d.extra = NewDelayedExtra();
         delayedExtras_[d.extra].method = std::string(method);
     }
-    PushDelayed(std::move(d));
+    PushDelayed(std::move(d), std::max(0.0f, seconds));
 }
 
 void World::InvokeFn(Component& c, float seconds, std::function<void()> fn) {
@@ -772,7 +784,7 @@ void World::InvokeFn(Component& c, float seconds, std::function<void()> fn) {
     d.target = c.GetHandle();
     d.extra = NewDelayedExtra();
     delayedExtras_[d.extra].fn = std::move(fn);
-    PushDelayed(std::move(d));
+    PushDelayed(std::move(d), std::max(0.0f, seconds));
 }
 
 uint32_t World::NewDelayedExtra() {
@@ -796,14 +808,34 @@ struct LaterFirst {
 }  // namespace
 
 void World::RunDelayed() {
-    if (delayed_.empty()) return;
+    if (delayedCount_ == 0) return;
     // Take what is due now, in order; calls scheduled while these run wait for the next frame.
     std::vector<Delayed> due = std::move(dueBatch_);
     due.clear();
-    while (!delayed_.empty() && delayed_.front().due <= time_.time + 1e-9) {
-        std::pop_heap(delayed_.begin(), delayed_.end(), LaterFirst{});
-        due.push_back(std::move(delayed_.back()));
-        delayed_.pop_back();
+    const double now = time_.time + 1e-9;
+    for (;;) {
+        // The earliest of the heap's top and the lanes' fronts.
+        const Delayed* best = delayed_.empty() ? nullptr : &delayed_.front();
+        DelayLane* from = nullptr;
+        for (DelayLane& l : delayLanes_) {
+            if (l.count == 0) continue;
+            const Delayed& f = l.ring[l.head];
+            if (!best || LaterFirst{}(*best, f)) {
+                best = &f;
+                from = &l;
+            }
+        }
+        if (!best || best->due > now) break;
+        if (from) {
+            due.push_back(from->ring[from->head]);
+            from->head = (from->head + 1) % from->ring.size();
+            --from->count;
+        } else {
+            std::pop_heap(delayed_.begin(), delayed_.end(), LaterFirst{});
+            due.push_back(delayed_.back());
+            delayed_.pop_back();
+        }
+        --delayedCount_;
     }
     for (auto& d : due) {
         // The extra is taken out first: the call may schedule more, which may reuse its place.
@@ -833,8 +865,43 @@ void World::RunDelayed() {
     dueBatch_ = std::move(due);
 }
 
-void World::PushDelayed(Delayed d) {
-    delayed_.push_back(std::move(d));
+void World::PushDelayed(Delayed d, float delay) {
+    ++delayedCount_;
+    // Calls of one delay come due in the order they are made (game time never goes back): such
+    // a call joins its delay's lane, a queue in order, instead of the heap.
+    if (delayLanes_.capacity() < kDelayLanes) delayLanes_.reserve(kDelayLanes);  // lanes stay put
+    DelayLane* lane = nullptr;
+    DelayLane* idle = nullptr;
+    for (DelayLane& l : delayLanes_) {
+        if (l.delay == delay) {
+            lane = &l;
+            break;
+        }
+        if (l.count == 0 && !idle) idle = &l;
+    }
+    if (!lane && delayLanes_.size() < kDelayLanes) {
+        delayLanes_.emplace_back();
+        lane = &delayLanes_.back();
+        lane->delay = delay;
+    }
+    if (!lane && idle) {
+        lane = idle;
+        lane->delay = delay;
+        lane->head = 0;
+    }
+    if (lane && (lane->count == 0 || !LaterFirst{}(lane->ring[(lane->head + lane->count - 1) % lane->ring.size()], d))) {
+        if (lane->count == lane->ring.size()) {
+            // Full: unrolled into a ring twice the size.
+            std::vector<Delayed> grown(std::max<size_t>(16, lane->ring.size() * 2));
+            for (size_t i = 0; i < lane->count; ++i) grown[i] = lane->ring[(lane->head + i) % lane->ring.size()];
+            lane->ring.swap(grown);
+            lane->head = 0;
+        }
+        lane->ring[(lane->head + lane->count) % lane->ring.size()] = d;
+        ++lane->count;
+        return;
+    }
+    delayed_.push_back(d);
     std::push_heap(delayed_.begin(), delayed_.end(), LaterFirst{});
 }
 
@@ -852,7 +919,7 @@ void World::RunStarts() {
         if (c->started_ || c->destroyed_ || !c->owner_->inWorld_) continue;
         if (!c->IsActiveAndEnabled()) continue;  // re-queued when it becomes active
         c->started_ = true;
-        c->OnStart();
+        if (Hooks(c) & ClassInfo::kHookStart) c->OnStart();
     }
     batch.clear();
     if (startQueue_.empty()) startQueue_.swap(batch);  // both buffers stay warm

@@ -221,7 +221,7 @@ private:
     void FramePhase();
     void AddToPhases(Component* c);
     void RunDelayed();
-    void PushDelayed(Delayed d);
+    void PushDelayed(Delayed d, float delay);
     void Flush();
     void MarkTree(GameObject& obj);
     // Frees destroyed objects and drops them from the phase lists (they are skipped there until
@@ -288,6 +288,14 @@ private:
     std::vector<Component*> spawnComponents_; // its components, by plan component
     std::vector<std::pair<GameObject*, int32_t>> planStack_;
     std::vector<Delayed> delayed_;  // a heap, earliest due on top
+    struct DelayLane {
+        float delay = 0;
+        std::vector<Delayed> ring;  // in due order from head
+        size_t head = 0, count = 0;
+    };
+    static constexpr size_t kDelayLanes = 8;
+    std::vector<DelayLane> delayLanes_;
+    size_t delayedCount_ = 0;  // heap and lanes
     std::vector<DelayedExtra> delayedExtras_;
     std::vector<uint32_t> freeDelayedExtras_;
     // Scratch of the frame, kept so a warm frame does not allocate.

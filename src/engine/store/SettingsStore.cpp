@@ -284,6 +284,7 @@ void SettingsStore::Close() {
 SettingsStore::OpenResult SettingsStore::Open(const std::string& dir, const LogFn& log) {
     Close();
     values_.clear();
+    indexStale_ = true;
     loose_.clear();
     looseReported_.clear();
     saveError_.clear();
@@ -340,6 +341,7 @@ SettingsStore::OpenResult SettingsStore::Open(const std::string& dir, const LogF
         sqlite3_close_v2(db_);
         db_ = nullptr;
         values_.clear();
+        indexStale_ = true;
         loose_.clear();
         for (KeptRow& k : kept_) k.Free();
         kept_.clear();
@@ -408,6 +410,7 @@ bool SettingsStore::LoadAll() {
         if (kind == "int" && type == SQLITE_INTEGER) {
             const sqlite3_int64 v = sqlite3_column_int64(row, 2);
             if (v >= INT_MIN && v <= INT_MAX) {
+                indexStale_ = true;
                 values_.insert_or_assign(key, Value(static_cast<int>(v)));
                 agrees = true;
             }
@@ -415,10 +418,12 @@ bool SettingsStore::LoadAll() {
             const double v = sqlite3_column_double(row, 2);
             // Infinities are kept as they are; a finite double past float range would not convert.
             if (!std::isnan(v) && !(std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())) {
+                indexStale_ = true;
                 values_.insert_or_assign(key, Value(static_cast<float>(v)));
                 agrees = true;
             }
         } else if (kind == "string" && type == SQLITE_TEXT) {
+            indexStale_ = true;
             values_.insert_or_assign(key, Value(ColumnText(row, 2)));
             agrees = true;
         }
@@ -584,24 +589,33 @@ std::optional<T> SettingsStore::ReadLoose(std::string_view key, const char* kind
     return out;
 }
 
+const SettingsStore::Value* SettingsStore::FindValue(std::string_view key) const {
+    if (indexStale_) {
+        index_.clear();
+        for (auto& [k, v] : values_) index_.emplace(k, &v);
+        indexStale_ = false;
+    }
+    const auto it = index_.find(key);
+    return it == index_.end() ? nullptr : it->second;
+}
+
 int SettingsStore::GetInt(std::string_view key, int def) const {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return ReadLoose<int>(key, "int").value_or(def);
-    const int* v = std::get_if<int>(&it->second);
+    const Value* found = FindValue(key);
+    if (!found) return loose_.empty() ? def : ReadLoose<int>(key, "int").value_or(def);
+    const int* v = std::get_if<int>(found);
     return v ? *v : def;
 }
 
 float SettingsStore::GetFloat(std::string_view key, float def) const {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return ReadLoose<float>(key, "float").value_or(def);
-    const float* v = std::get_if<float>(&it->second);
+    const Value* found = FindValue(key);
+    if (!found) return loose_.empty() ? def : ReadLoose<float>(key, "float").value_or(def);
+    const float* v = std::get_if<float>(found);
     return v ? *v : def;
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view def) const {
-    const auto it = values_.find(key);
-    if (it != values_.end()) {
-        if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+    if (const Value* found = FindValue(key)) {
+        if (const std::string* v = std::get_if<std::string>(found)) return *v;
         return std::string(def);
     }
     if (auto v = ReadLoose<std::string>(key, "string")) return *v;
@@ -609,13 +623,31 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view def)
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
-    return values_.find(key) != values_.end() || loose_.find(key) != loose_.end();
+    return FindValue(key) != nullptr || loose_.find(key) != loose_.end();
 }
 
 void SettingsStore::Set(std::string_view key, Value v) {
-    if (const auto it = loose_.find(key); it != loose_.end()) loose_.erase(it);
-    values_.insert_or_assign(std::string(key), std::move(v));
-    dirty_.emplace(key);
+    if (!loose_.empty())
+        if (const auto it = loose_.find(key); it != loose_.end()) loose_.erase(it);
+    if (const auto it = values_.find(key); it != values_.end()) {
+        it->second = std::move(v);
+    } else {
+        const auto added = values_.emplace(std::string(key), std::move(v)).first;
+        if (!indexStale_) index_.emplace(added->first, &added->second);
+    }
+    MarkDirty(key);
+}
+
+void SettingsStore::MarkDirty(std::string_view key) {
+    if (dirty_.find(key) != dirty_.end()) return;
+    if (spareDirty_.empty()) {
+        dirty_.emplace(key);
+        return;
+    }
+    auto node = std::move(spareDirty_.back());
+    spareDirty_.pop_back();
+    node.value().assign(key);
+    dirty_.insert(std::move(node));
 }
 
 void SettingsStore::SetInt(std::string_view key, int v) {
@@ -638,13 +670,17 @@ void SettingsStore::SetString(std::string_view key, std::string_view v) {
 void SettingsStore::DeleteKey(std::string_view key) {
     // Marked dirty even when unknown here: the disk may hold a row that failed to load.
     const auto it = values_.find(key);
-    if (it != values_.end()) values_.erase(it);
+    if (it != values_.end()) {
+        if (!indexStale_) index_.erase(it->first);
+        values_.erase(it);
+    }
     if (const auto l = loose_.find(key); l != loose_.end()) loose_.erase(l);
-    dirty_.emplace(key);
+    MarkDirty(key);
 }
 
 void SettingsStore::DeleteAll() {
     values_.clear();
+    indexStale_ = true;
     loose_.clear();
     dirty_.clear();
     clearAll_ = true;
@@ -671,6 +707,7 @@ SettingsStore::Batch SettingsStore::TakeBatch() {
         const auto it = values_.find(key);
         b.changes.emplace(key, it == values_.end() ? std::nullopt : std::optional<Value>(it->second));
     }
+    while (!dirty_.empty() && spareDirty_.size() < 256) spareDirty_.push_back(dirty_.extract(dirty_.begin()));
     dirty_.clear();
     clearAll_ = false;
     return b;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -77,6 +78,10 @@ private:
     // and SQLite's message in `msg`.
     int Commit(const Batch& batch, const char*& step, std::string& msg);
     void Set(std::string_view key, Value v);
+    void MarkDirty(std::string_view key);
+    // Reads go through a hash of the keys (the ordered map serves saving and All()); rebuilt on
+    // the first read after a bulk change, kept up by single writes.
+    const Value* FindValue(std::string_view key) const;
     bool LoadAll();
     void Close();
 
@@ -108,6 +113,11 @@ private:
     mutable std::set<std::string, std::less<>> looseReported_;  // one log line per key and run
     std::string saveError_;
     std::set<std::string, std::less<>> dirty_;  // keys written or deleted since the last save
+    // Nodes of dirty_ taken by the last save, for the next writes: a write in play allocates
+    // nothing once its key was written before.
+    std::vector<std::set<std::string, std::less<>>::node_type> spareDirty_;
+    mutable std::unordered_map<std::string_view, const Value*> index_;
+    mutable bool indexStale_ = true;
     bool clearAll_ = false;
     sqlite3* db_ = nullptr;
     int lockFd_ = -1;
