@@ -11,7 +11,7 @@ namespace hd {
 GameObject::GameObject() { transform.owner_ = this; }
 GameObject::~GameObject() {
     // Handles of this object and its components must never outlive them.
-    if (HasWorld()) GetWorld().ReleaseObjectHandles(*this);
+    if (HasWorld() && !handlesReleased_) GetWorld().ReleaseObjectHandles(*this);
 }
 
 const std::string& GameObject::DefaultName() {

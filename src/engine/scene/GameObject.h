@@ -62,7 +62,7 @@ public:
         return nullptr;
     }
     Component* GetComponentByClass(std::string_view className) const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const PooledVector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     template <class T>
     T* AddComponent() {
@@ -100,6 +100,7 @@ private:
     const std::string* listedTag_ = nullptr;
     void* nameList_ = nullptr;
     void* tagList_ = nullptr;
+    uint32_t namePos_ = 0, tagPos_ = 0;  // where it likely sits in them (checked before use)
     // What spawning this template needs to know of its tree, made at its first spawn.
     SpawnPlan* spawnPlan_ = nullptr;
     int layer_ = 0;
@@ -109,9 +110,10 @@ private:
     bool marked_ = false;
     bool surviving_ = false;
     bool inWorld_ = false;
+    bool handlesReleased_ = false;  // by the destroy flush: nothing left to do when freed
     bool flushing_ = false;  // taken into the current destroy flush  // registered in the running scene (not a template, not yet destroyed)
     uint64_t creationIndex_ = 0;
-    std::vector<std::unique_ptr<Component>> components_;
+    PooledVector<std::unique_ptr<Component>> components_;  // pooled: objects come and go all the time
 };
 
 }  // namespace hd

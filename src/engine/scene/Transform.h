@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "engine/scene/BlockPool.h"
 
 namespace hd {
 
@@ -18,7 +19,7 @@ public:
 
     GameObject& Owner() const { return *owner_; }
     GameObject* Parent() const { return parent_; }
-    const std::vector<GameObject*>& Children() const { return children_; }
+    const PooledVector<GameObject*>& Children() const { return children_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
     GameObject* Child(int i) const { return children_.at(static_cast<size_t>(i)); }
 
@@ -55,7 +56,7 @@ private:
     friend class ObjectCopier;
     GameObject* owner_ = nullptr;
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
+    PooledVector<GameObject*> children_;  // pooled: objects come and go all the time
 };
 
 }  // namespace hd

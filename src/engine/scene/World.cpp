@@ -110,7 +110,6 @@ World::~World() {
         }
     Flush();
     objects_.clear();
-    components_.clear();
     physicsComponents_.clear();
     frameComponents_.clear();
     drawables_.clear();
@@ -159,6 +158,7 @@ void World::ReleaseHandle(Object& o) {
 void World::ReleaseObjectHandles(GameObject& obj) {
     for (auto& c : obj.components_) ReleaseHandle(*c);
     ReleaseHandle(obj);
+    obj.handlesReleased_ = true;
 }
 
 Object* World::Resolve(const Handle& h) const {
@@ -184,6 +184,7 @@ Component* World::NewComponent(GameObject& obj, const ClassInfo& info) {
     raw->class_ = &info;
     RegisterObject(*raw);
     obj.components_.push_back(std::move(c));
+    obj.handlesReleased_ = false;  // a late addition to a destroyed object is released when freed
     if (obj.isTemplate_) OnTemplateTreeChanged();
     return raw;
 }
@@ -266,7 +267,6 @@ GameObject* World::AttachTreeFrom(std::vector<std::unique_ptr<GameObject>>& obje
 }
 
 void World::AddToPhases(Component* c) {
-    components_.push_back(c);
     if (c->class_->handlesPhysics) physicsComponents_.push_back(c);
     if (c->class_->handlesFrame) frameComponents_.push_back(c);
     if (c->class_->drawKind) drawables_.push_back({++drawableSerial_, c});
@@ -447,7 +447,7 @@ GameObject* World::Spawn(GameObject* source, Vec3 position, float rotationZ, Gam
             p->transform.children_.push_back(dst);
         }
         spawnHandles_[n.slot] = dst->GetHandle();
-        TakeSpareLists(*dst, n.componentCount, n.childCount);
+        ReserveLists(*dst, n.componentCount, n.childCount);
         for (uint32_t k = 0; k < n.componentCount; ++k) {
             const Component* c = plan.components[n.firstComponent + k];
             Component* nc = NewComponent(*dst, c->Class());
@@ -582,49 +582,21 @@ void World::Bury() const {
     if (buried_ == 0 || holdBury_ > 0 || flushing_) return;
     ++frees_;
     auto gone = [](Component* c) { return !c->owner_->inWorld_ && c->owner_->marked_; };
-    for (auto* list : {&components_, &physicsComponents_, &frameComponents_})
+    for (auto* list : {&physicsComponents_, &frameComponents_})
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
     drawables_.erase(std::remove_if(drawables_.begin(), drawables_.end(),
                                     [&](const DrawableEntry& e) { return gone(e.component); }),
                      drawables_.end());
     // The component and child lists of the dead keep their buffers for the next spawns.
-    auto dead = [this](const std::unique_ptr<GameObject>& o) {
-        if (!o->marked_ || o->inWorld_) return false;
-        Keep(spareComponentLists_, o->components_);
-        Keep(spareChildLists_, o->transform.children_);
-        return true;
-    };
+    auto dead = [](const std::unique_ptr<GameObject>& o) { return o->marked_ && !o->inWorld_; };
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), dead), objects_.end());
     buried_ = 0;
 }
 
-template <class V>
-void World::Keep(SpareLists<V>& spares, V& list) {
-    const size_t cap = list.capacity();
-    if (cap == 0) return;
-    auto& bucket = spares[std::min(cap, kSpareBuckets - 1)];
-    if (bucket.size() >= kSpareLists) return;
-    list.clear();
-    bucket.push_back(std::move(list));
-}
-
-template <class V>
-void World::Lend(SpareLists<V>& spares, V& list, size_t n) {
-    if (n == 0) return;
-    // The smallest spare that holds n: lists of one template come and go together.
-    for (size_t b = std::min(n, kSpareBuckets - 1); b < kSpareBuckets; ++b) {
-        auto& bucket = spares[b];
-        if (bucket.empty() || bucket.back().capacity() < n) continue;
-        list = std::move(bucket.back());
-        bucket.pop_back();
-        return;
-    }
-    list.reserve(n);
-}
-
-void World::TakeSpareLists(GameObject& obj, size_t components, size_t children) {
-    Lend(spareComponentLists_, obj.components_, components);
-    Lend(spareChildLists_, obj.transform.children_, children);
+void World::ReserveLists(GameObject& obj, size_t components, size_t children) {
+    // Exactly: one block of the pool each, none while the lists fill.
+    if (components) obj.components_.reserve(components);
+    if (children) obj.transform.children_.reserve(children);
 }
 
 const std::vector<std::unique_ptr<GameObject>>& World::Objects() const {
@@ -642,7 +614,10 @@ World::IndexList& World::NameList(const std::string* name) {
 
 World::IndexList& World::TagList(const std::string* tag) {
     IndexList*& list = tagLists_[tag];
-    if (!list) list = &byTag_[*tag];
+    if (!list) {
+        list = &byTag_[*tag];
+        list->byTag = true;
+    }
     return *list;
 }
 
@@ -670,6 +645,7 @@ void World::IndexObject(GameObject& obj) {
     auto insert = [&](IndexList& l) {
         auto& v = l.items;
         if (v.empty() || v.back().first < obj.creationIndex_) {
+            (l.byTag ? obj.tagPos_ : obj.namePos_) = static_cast<uint32_t>(v.size());
             v.emplace_back(obj.creationIndex_, &obj);
             return;
         }
@@ -692,13 +668,17 @@ void World::UnindexObject(GameObject& obj) {
         if (!found) return;
         IndexList& l = *found;
         auto& v = l.items;
-        auto pos = std::lower_bound(v.begin(), v.end(), obj.creationIndex_,
-                                    [](const std::pair<uint64_t, GameObject*>& e, uint64_t k) { return e.first < k; });
+        const uint32_t hint = l.byTag ? obj.tagPos_ : obj.namePos_;
+        auto pos = hint < v.size() && v[hint].second == &obj
+                       ? v.begin() + hint
+                       : std::lower_bound(v.begin(), v.end(), obj.creationIndex_,
+                                          [](const std::pair<uint64_t, GameObject*>& e, uint64_t k) { return e.first < k; });
         if (pos == v.end() || pos->second != &obj) return;
         pos->second = nullptr;
         if (++l.holes * 2 > v.size()) {
             v.erase(std::remove_if(v.begin(), v.end(), [](const auto& e) { return e.second == nullptr; }), v.end());
             l.holes = 0;
+            for (uint32_t i = 0; i < v.size(); ++i) (l.byTag ? v[i].second->tagPos_ : v[i].second->namePos_) = i;
         }
         // An empty list stays: the next object of that name comes soon, and finds it ready.
     };

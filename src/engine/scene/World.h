@@ -166,8 +166,8 @@ public:
     // The same, leaving `objects` empty with its capacity.
     GameObject* AttachTreeFrom(std::vector<std::unique_ptr<GameObject>>& objects);
     Object* Resolve(const Handle& h) const;
-    // Gives a copy under way the list buffers of freed objects.
-    void TakeSpareLists(GameObject& obj, size_t components, size_t children);
+    // Sizes the component and child lists of a copy under way.
+    void ReserveLists(GameObject& obj, size_t components, size_t children);
     void ReleaseObjectHandles(GameObject& obj);
     void RegisterObject(Object& o);
     void OnActiveChanged(GameObject& obj, bool nowActive);
@@ -202,6 +202,7 @@ private:
     struct IndexList {
         std::vector<std::pair<uint64_t, GameObject*>> items;
         size_t holes = 0;
+        bool byTag = false;  // which place hint of its objects it keeps
     };
     // Lookups by a string_view key without making a string of it.
     struct TextHash {
@@ -227,14 +228,6 @@ private:
     // Frees destroyed objects and drops them from the phase lists (they are skipped there until
     // then): once enough have gathered, or when the object list is read.
     void Bury() const;
-    static constexpr size_t kSpareLists = 2048;   // per bucket
-    static constexpr size_t kSpareBuckets = 17;   // by capacity: 1..15, then 16 and more
-    template <class V>
-    using SpareLists = std::array<std::vector<V>, kSpareBuckets>;
-    template <class V>
-    static void Keep(SpareLists<V>& spares, V& list);
-    template <class V>
-    static void Lend(SpareLists<V>& spares, V& list, size_t n);
     void TearDownScene();
     void IndexObject(GameObject& obj);
     void UnindexObject(GameObject& obj);
@@ -267,7 +260,6 @@ private:
     std::vector<uint32_t> freeSlots_;
     // Mutable: reading the object list frees what was destroyed, which no reader can see.
     mutable std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects, creation order
-    mutable std::vector<Component*> components_;                // scene components, creation order
     mutable std::vector<Component*> physicsComponents_;         // those with OnPhysics, creation order
     mutable std::vector<Component*> frameComponents_;           // those with OnFrame, creation order
     mutable std::vector<DrawableEntry> drawables_;
@@ -303,8 +295,6 @@ private:
     std::vector<GameObject*> flushRoots_, flushDoomed_, flushStack_;
     std::vector<Delayed> dueBatch_;
     std::vector<std::unique_ptr<GameObject>> copyOut_;
-    mutable SpareLists<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
-    mutable SpareLists<std::vector<GameObject*>> spareChildLists_;
     mutable size_t buried_ = 0;
     mutable uint64_t frees_ = 0;  // destroyed objects still in objects_, waiting to be freed
     int holdBury_ = 0;  // a phase list or a new tree is being walked: nothing is freed
