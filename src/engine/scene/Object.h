@@ -30,14 +30,19 @@ public:
     static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
     static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
 
-    const Handle& GetHandle() const { return handle_; }
+    // A component gets its handle when first asked: most spawned ones never are.
+    const Handle& GetHandle() const {
+        if (handle_.world == 0 && world_) RegisterLate();
+        return handle_;
+    }
     World& GetWorld() const { return *world_; }
     bool HasWorld() const { return world_ != nullptr; }
 
 private:
     friend class World;
     friend class HandleTable;
-    Handle handle_;
+    void RegisterLate() const;
+    mutable Handle handle_;
     World* world_ = nullptr;
 };
 

@@ -145,6 +145,18 @@ void World::RegisterObject(Object& o) {
     o.handle_ = Handle{id_, index, slots_[index].gen};
 }
 
+void Object::RegisterLate() const {
+    world_->RegisterLate(*const_cast<Object*>(this));
+}
+
+void World::RegisterLate(Object& o) {
+    // Only components come here (objects are registered when made). One of a destroyed object
+    // stays without a handle: its memory goes soon, and a Ref to it reads null at once.
+    const auto& c = static_cast<const Component&>(o);
+    if (c.owner_ && c.owner_->handlesReleased_) return;
+    RegisterObject(o);
+}
+
 void World::ReleaseHandle(Object& o) {
     const Handle& h = o.handle_;
     if (h.world != id_ || h.index >= slots_.size()) return;
@@ -182,7 +194,7 @@ Component* World::NewComponent(GameObject& obj, const ClassInfo& info) {
     Component* raw = c.get();
     raw->owner_ = &obj;
     raw->class_ = &info;
-    RegisterObject(*raw);
+    raw->world_ = this;  // registered when its handle is first asked for
     obj.components_.push_back(std::move(c));
     obj.handlesReleased_ = false;  // a late addition to a destroyed object is released when freed
     if (obj.isTemplate_) OnTemplateTreeChanged();
@@ -451,7 +463,7 @@ GameObject* World::Spawn(GameObject* source, Vec3 position, float rotationZ, Gam
         for (uint32_t k = 0; k < n.componentCount; ++k) {
             const Component* c = plan.components[n.firstComponent + k];
             Component* nc = NewComponent(*dst, c->Class());
-            spawnHandles_[n.slot + 1 + k] = nc->GetHandle();
+            if (plan.remaps) spawnHandles_[n.slot + 1 + k] = nc->GetHandle();
             spawnComponents_[n.firstComponent + k] = nc;
         }
     }

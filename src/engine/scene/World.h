@@ -170,6 +170,7 @@ public:
     void ReserveLists(GameObject& obj, size_t components, size_t children);
     void ReleaseObjectHandles(GameObject& obj);
     void RegisterObject(Object& o);
+    void RegisterLate(Object& o);  // a component's handle, when first asked for
     void OnActiveChanged(GameObject& obj, bool nowActive);
     void OnNameOrTagChanged(GameObject& obj, const std::string* oldName, const std::string* oldTag);
     // A template's tree changed (a component added, a child moved): spawn plans are made again.
