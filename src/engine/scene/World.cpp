@@ -687,7 +687,10 @@ void World::UnindexObject(GameObject& obj) {
                                           [](const std::pair<uint64_t, GameObject*>& e, uint64_t k) { return e.first < k; });
         if (pos == v.end() || pos->second != &obj) return;
         pos->second = nullptr;
-        if (++l.holes * 2 > v.size()) {
+        if (++l.holes == v.size()) {  // all gone (a volley of shots, say): nothing to move
+            v.clear();
+            l.holes = 0;
+        } else if (l.holes * 2 > v.size() && l.holes >= 16) {
             v.erase(std::remove_if(v.begin(), v.end(), [](const auto& e) { return e.second == nullptr; }), v.end());
             l.holes = 0;
             for (uint32_t i = 0; i < v.size(); ++i) (l.byTag ? v[i].second->tagPos_ : v[i].second->namePos_) = i;
