@@ -265,6 +265,7 @@ int RunApp(int argc, char** argv) {
         wo.contentDir = contentDir;
         wo.seed = seed;
         wo.store = runStore;
+        wo.neverAudible = opt.headless;
         world = std::make_unique<hd::World>(wo);
         world->Log().OpenFile(logPath);
         world->Log().SetVerbose(opt.verbose);

@@ -15,7 +15,7 @@ AudioSystem::AudioSystem(World& world) : world_(world), backend_(std::make_uniqu
     backend_->Open();
     const auto& section = world_.GetProject().mixer;
     if (section && !section->empty()) mixer_.Configure(*section);
-    if (!world_.ContentDir().empty()) ClipGenerator::LoadInto(*this, world_.ContentDir());
+    if (!world_.ContentDir().empty()) ClipGenerator::LoadInto(*this, world_.ContentDir(), !world_.NeverAudible());
 }
 
 AudioSystem::~AudioSystem() {

@@ -59,7 +59,8 @@ World* World::FromId(uint32_t id) {
 
 // ---------------------------------------------------------------------------------------------
 
-World::World(const WorldOptions& options) : id_(g_nextWorldId++), contentDir_(options.contentDir) {
+World::World(const WorldOptions& options)
+    : id_(g_nextWorldId++), contentDir_(options.contentDir), neverAudible_(options.neverAudible) {
     Registry()[id_] = this;
     slots_.push_back(Slot{});  // index 0 stays unused
     rng_.Seed(options.seed);

@@ -45,6 +45,9 @@ struct WorldOptions {
     uint64_t seed = 1;
     SettingsStore* store = nullptr;  // not owned; null: the world owns an in-memory store
     bool loadAllTemplates = true;
+    // No sound device will ever be installed (a headless run): sounds are only counted, so
+    // nothing of them is synthesised.
+    bool neverAudible = false;
 };
 
 // Everything of one running game: scene, templates, time, random generators, input, physics,
@@ -87,6 +90,7 @@ public:
     Vec2 ScreenSize() const { return screenSize_; }
     void SetScreenSize(Vec2 s) { screenSize_ = s; }
     const std::string& ContentDir() const { return contentDir_; }
+    bool NeverAudible() const { return neverAudible_; }
 
     // Objects
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
@@ -241,6 +245,7 @@ private:
 
     uint32_t id_;
     std::string contentDir_;
+    bool neverAudible_ = false;
     Project project_;
     TimeState time_;
     Random rng_;

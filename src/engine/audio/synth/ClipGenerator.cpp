@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -170,7 +171,14 @@ struct MusicJob {
 };
 }  // namespace
 
-void ClipGenerator::LoadInto(AudioSystem& audio, const std::string& contentDir) {
+size_t ClipGenerator::EffectFrames(const std::string& name) const {
+    auto e = effects_.find(name);
+    if (e == effects_.end()) return 0;
+    // As SynthPatch::Render sizes its output for a note of no gate.
+    return static_cast<size_t>(std::ceil(e->second->Duration(0) * e->second->sampleRate)) + 1;
+}
+
+void ClipGenerator::LoadInto(AudioSystem& audio, const std::string& contentDir, bool renderEffects) {
     auto gen = std::make_shared<ClipGenerator>();
     gen->AddDirectory((fs::path(contentDir) / "audio").string());
     gen->Resolve();
@@ -192,14 +200,15 @@ void ClipGenerator::LoadInto(AudioSystem& audio, const std::string& contentDir) 
             const MusicSequencer& m = *gen->music_.at(name);
             audio.AddClipLater(name, [music, raw] { return music->Finish(*raw); }, m.FrameCount(), m.SampleRate());
         } else {
-            audio.AddClipLater(name, [effects, raw] { return effects->Finish(*raw); });
+            audio.AddClipLater(name, [effects, raw] { return effects->Finish(*raw); }, gen->EffectFrames(name),
+                               gen->effects_.at(name)->sampleRate);
         }
     }
     auto run = [](MusicJob* job) {
         for (auto& p : job->pieces)
             if (!job->cancel && !p->claimed.exchange(true)) job->Make(*p);
     };
-    if (!effects->pieces.empty()) {
+    if (renderEffects && !effects->pieces.empty()) {
         MusicJob* raw = effects.get();
         effects->worker = std::thread([raw, run] { run(raw); });
     }

@@ -46,7 +46,11 @@ public:
     // The world's start: reads <contentDir>/audio, adds every effect to the clip library at
     // once and reserves the music, which renders on a background thread (a first use before
     // it is done renders or waits for just that piece). Throws DataError for a bad file.
-    static void LoadInto(AudioSystem& audio, const std::string& contentDir);
+    // renderEffects: effects are made on a worker from now on (else only when first asked for;
+    // until a device is in use their plays are silent stand-ins of the right length).
+    static void LoadInto(AudioSystem& audio, const std::string& contentDir, bool renderEffects = true);
+    // Length of an effect as Render makes it; 0 for a name that is not an effect.
+    size_t EffectFrames(const std::string& name) const;
 
 private:
     std::map<std::string, std::unique_ptr<SynthPatch>> instruments_;
