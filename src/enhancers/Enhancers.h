@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflect/Name.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/BlockPool.h"
 #include "engine/scene/Component.h"
 
 namespace hd {
@@ -25,7 +27,7 @@ public:
     hd::Ref<hd::GameObject> shield;
     hd::Ref<hd::GameObject> cloneBullet;
     hd::Ref<hd::GameObject> animatedStorm;
-    std::vector<std::string> sprites;
+    hd::PooledVector<hd::Name> sprites;
     float firerate = 0;
     float timerFirerate = 0;
     int series = 0;

@@ -264,7 +264,7 @@ TEST_F(RenderData, SpawnCopiesDescribedFieldsButNotLiveState) {
     auto* t2 = copy->GetComponent<TrailRenderer>();
     EXPECT_FLOAT_EQ(t2->time, 2);
     EXPECT_EQ(t2->VertexCount(), 0);
-    EXPECT_EQ(copy->GetComponent<LineRenderer>()->points, (std::vector<Vec3>{{0, 0, 0}, {0, 3, 0}}));
+    EXPECT_EQ(copy->GetComponent<LineRenderer>()->points, (PooledVector<Vec3>{{0, 0, 0}, {0, 3, 0}}));
 }
 
 TEST_F(RenderData, BadBurstsAreLoadErrors) {

@@ -72,7 +72,9 @@ protected:
         return v;
     }
     std::vector<hd::GameObject*> Entries() const {
-        return rewards ? rewards->FindChild("Entries")->transform.Children() : std::vector<hd::GameObject*>{};
+        if (!rewards) return {};
+        const auto& entries = rewards->FindChild("Entries")->transform.Children();
+        return {entries.begin(), entries.end()};
     }
     void Won(int type, bool noDamage) {
         director->typeLevel = type;

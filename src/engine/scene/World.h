@@ -60,6 +60,7 @@ public:
 
     // Subsystems
     TimeState& Time() { return time_; }
+    void RestartFixedSteps() { accumulator_ = 0; }  // no part of a tick carried over (runs that repeat)
     Random& Rng() { return rng_; }
     Random& CosmeticRng() { return cosmeticRng_; }
     SettingsStore& Store() { return *store_; }
@@ -275,7 +276,7 @@ private:
     std::vector<std::pair<Component*, Component*>> copyPairs_;
     std::vector<std::unique_ptr<GameObject>> copyOut_;
     mutable SpareLists<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
-    mutable SpareLists<std::vector<GameObject*>> spareChildLists_;
+    mutable SpareLists<Transform::ChildList> spareChildLists_;
     mutable size_t buried_ = 0;
     mutable uint64_t frees_ = 0;  // destroyed objects still in objects_, waiting to be freed
     int holdBury_ = 0;  // a phase list or a new tree is being walked: nothing is freed
