@@ -27,13 +27,13 @@ public:
     hd::Ref<hd::GameObject> shield;
     hd::Ref<hd::GameObject> cloneBullet;
     hd::Ref<hd::GameObject> animatedStorm;
-    hd::PooledVector<hd::Name> sprites;
+    hd::PooledVector<hd::Name> sprites;  // pooled, as the buttons: an enhancer comes with each pickup
     float firerate = 0;
     float timerFirerate = 0;
     int series = 0;
     hd::Ref<TowerLaser> _laserscript;
     bool right = false;
-    std::vector<hd::Ref<hd::GameObject>> buttons;
+    hd::PooledVector<hd::Ref<hd::GameObject>> buttons;
     hd::Ref<hd::GameObject> currentBtn;
     hd::Ref<hd::SpriteRenderer> currentSprite;
     hd::Ref<hd::GameObject> camTransform;

@@ -162,7 +162,7 @@ void RestoreKeys(hd::SettingsStore& store, const Keys& keys) {
 }
 }  // namespace
 
-// A real fight with the game's content, played by the bot the way a headless run plays it: ships,
+// A real fight with the game's content, played by the bot as in the window (without drawing it): ships,
 // turrets and shots spawn and die, enemies are killed and pay, at the first level and at a hard one.
 // Warm means the very same fight was played just before: both runs start from the same saved keys,
 // generators, frame numbering and bot seed, so the second repeats the first frame for frame and
@@ -203,7 +203,7 @@ TEST_F(FrameAlloc, RepeatedFightAllocatesNothingButStoreWrites) {
             world->Log().Clear();  // the lines' room is kept for the next ones
             game::AutoplayInput bot(*world, 7);
             world->LoadSceneNow(1);
-            world->SetDrawing(false);
+            world->SetDrawing(true);  // effects fly as in the window: their emitters simulate
             auto frame = [&] { world->Step(bot.Next(1.0 / 60.0), 1.0 / 60.0); };
             auto decided = [&] {
                 game::GameProcesses* gp = game::GameProcesses::instance.Get();
