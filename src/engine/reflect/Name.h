@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -80,8 +79,3 @@ struct TypeOpsFor<Name, void> {
 };
 
 }  // namespace hd
-
-template <>
-struct std::hash<hd::Name> {
-    std::size_t operator()(const hd::Name& n) const noexcept { return std::hash<const void*>()(n.data()); }
-};
