@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,14 @@ constexpr float kNear = 16.0f;
 constexpr float kKeepArmour = 0.35f;  // some abilities are paid in armour: not when the bar runs low
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// "autoplay: <what> at frame N", formatted on the stack: the bot presses in the middle of a fight.
+void LogPress(hd::World& world, const char* what) {
+    char line[64];
+    const int n = std::snprintf(line, sizeof line, "autoplay: %s at frame %lld", what, world.Time().frameCount);
+    const size_t len = static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1));
+    world.Log().Write(std::string_view(line, len));
+}
 
 bool CallsAbility(const hd::Button& b) {
     for (const hd::Binding& bind : b.onClick)
@@ -115,14 +124,14 @@ AutoplayAbilities::Act AutoplayAbilities::Decide(const hd::GameObject& ship, hd:
             bool ready = false;
             if (AbilityButton(at, ready) && ready) {
                 ++abilityPresses_;
-                world_.Log().Write("autoplay: ability at frame " + std::to_string(world_.Time().frameCount));
+                LogPress(world_, "ability");
                 after_ = After::ReleaseButton;
                 return {Kind::Press, at};
             }
         }
         if (EnhancerButton(cam, at)) {
             ++enhancerTaps_;
-            world_.Log().Write("autoplay: enhancer at frame " + std::to_string(world_.Time().frameCount));
+            LogPress(world_, "enhancer");
             after_ = After::ReleaseButton;
             return {Kind::Press, at};
         }

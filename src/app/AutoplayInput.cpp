@@ -95,6 +95,14 @@ AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed, const Style& style
     pointer_ = Rounded(world_.ScreenSize() * 0.5f);
     lastSent_ = pointer_;
     ScheduleLift(0);
+    // Room for a crowded screen from the start: a bot made for one fight does not allocate in it.
+    constexpr size_t kCrowd = 512;
+    seen_.reserve(kCrowd);
+    found_.reserve(kCrowd);
+    threats_.reserve(3 * kCrowd);
+    targets_.reserve(2 * kCrowd);
+    buttons_.reserve(128);
+    candidates_.reserve(2 + 2 * 16);
 }
 
 void AutoplayInput::ScheduleLift(double now) {

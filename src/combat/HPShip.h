@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/BlockPool.h"
 #include "engine/scene/Component.h"
 
 namespace hd {
@@ -17,7 +18,7 @@ namespace game {
 class HPShip : public hd::Component {
 public:
     int hitPoints = 0;
-    std::vector<int> hpUpgrades;
+    hd::PooledVector<int> hpUpgrades;
     int hpBoost = 0;
     float onFire = 0;
     int fireDamage = 0;

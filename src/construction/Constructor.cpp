@@ -20,13 +20,16 @@ void Constructor::Describe(hd::ClassBuilder<Constructor>& b) {
 }
 
 std::optional<Constructor::BossKey> Constructor::ParseBossKey(const std::string& text, const int (&limits)[5]) {
-    std::vector<std::string> f = hd::SplitRecord(text);
-    if (f.size() != 5) return std::nullopt;
+    // Field by field in place: every boss part built in play reads the key.
+    std::string_view rest = text;
     int v[5];
     for (size_t i = 0; i < 5; ++i) {
-        std::optional<int> n = hd::TextToInt(f[i]);
+        const size_t dash = rest.find('-');
+        if ((dash == std::string_view::npos) != (i == 4)) return std::nullopt;
+        std::optional<int> n = hd::TextToInt(rest.substr(0, dash));
         if (!n || *n < 0 || *n >= limits[i]) return std::nullopt;
         v[i] = *n;
+        if (dash != std::string_view::npos) rest.remove_prefix(dash + 1);
     }
     return BossKey{v[0], v[1], v[2], v[3], v[4]};
 }

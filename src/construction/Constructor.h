@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/BlockPool.h"
 #include "engine/scene/Component.h"
 
 namespace game {
@@ -16,8 +17,8 @@ public:
     static constexpr int kRightWing = 1, kLeftWing = 2, kCabine = 3, kTail = 4, kSuperWeapon = 5, kMini = 6,
                          kUnderMini = 7;
 
-    std::vector<hd::Ref<hd::GameObject>> clampPoints;
-    std::vector<int> typesForPoints;
+    hd::PooledVector<hd::Ref<hd::GameObject>> clampPoints;  // pooled: enemies are built in play
+    hd::PooledVector<int> typesForPoints;
     bool mainBody = false;
     int idWings = 0;
     int idCabine = 0;

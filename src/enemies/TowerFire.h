@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/BlockPool.h"
 #include "engine/scene/Component.h"
 
 namespace game {
@@ -12,7 +13,7 @@ class TowerLaser;
 // Gun turret: aims at a tagged target and fires one of six patterns in shots, bursts or laser attacks.
 class TowerFire : public hd::Component {
 public:
-    std::vector<hd::Ref<hd::GameObject>> barrels;
+    hd::PooledVector<hd::Ref<hd::GameObject>> barrels;  // pooled, as the lists below: spawned in play
     int type = 0;
     std::string targetTag;
     hd::Ref<hd::GameObject> bullet;

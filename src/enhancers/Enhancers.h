@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflect/Name.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/BlockPool.h"
 #include "engine/scene/Component.h"
 
 namespace hd {
@@ -25,13 +27,13 @@ public:
     hd::Ref<hd::GameObject> shield;
     hd::Ref<hd::GameObject> cloneBullet;
     hd::Ref<hd::GameObject> animatedStorm;
-    std::vector<std::string> sprites;
+    hd::PooledVector<hd::Name> sprites;  // pooled, as the buttons: an enhancer comes with each pickup
     float firerate = 0;
     float timerFirerate = 0;
     int series = 0;
     hd::Ref<TowerLaser> _laserscript;
     bool right = false;
-    std::vector<hd::Ref<hd::GameObject>> buttons;
+    hd::PooledVector<hd::Ref<hd::GameObject>> buttons;
     hd::Ref<hd::GameObject> currentBtn;
     hd::Ref<hd::SpriteRenderer> currentSprite;
     hd::Ref<hd::GameObject> camTransform;

@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflect/Name.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/BlockPool.h"
 #include "engine/scene/Component.h"
 
 namespace game {
@@ -11,7 +13,7 @@ namespace game {
 class pickup : public hd::Component {
 public:
     hd::Ref<hd::GameObject> enhance;
-    std::vector<std::string> sprites;
+    hd::PooledVector<hd::Name> sprites;
     int curEnch = 0;
 
     void OnStart() override;

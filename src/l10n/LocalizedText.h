@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/reflect/Name.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 
@@ -14,7 +15,7 @@ namespace game {
 // change of the id or of the language on the next frame.
 class LocalizedText : public hd::Component {
 public:
-    std::string id;
+    hd::Name id;
 
     // Changes the id at once (code that reuses one label for several texts).
     void SetId(const std::string& newId);
@@ -27,7 +28,8 @@ public:
 
 private:
     bool warned_ = false;
-    std::string shownId_, shownLang_;
+    hd::Name shownId_;
+    std::string shownLang_;
 };
 
 }  // namespace game

@@ -326,8 +326,6 @@ void SceneManager::InvokeFinal() {
 void SceneManager::AddEnemy(int code) {
     const int rareDraw = RandomInt(0, 100);
     if (code >= 1 && code <= 4) {
-        const std::string what = std::string(fractionMode == 1 ? "EventEnemies" : "TotalEnemies") + "[" +
-                                 std::to_string(currentFraction) + "][" + std::to_string(code - 1) + "]";
         const EnemyList* catalogue = EnemyList::instance.Get();
         const EnemyList::TierList* tier = nullptr;
         if (catalogue) {
@@ -338,10 +336,12 @@ void SceneManager::AddEnemy(int code) {
                     tier = faction[static_cast<size_t>(code - 1)];
             }
         }
-        if (tier)
-            SpawnRandom(*tier, what, -9, 9, 13.5f);
+        // The list's name is made for a report only: enemies come every few seconds.
+        if (tier && !tier->empty())
+            SpawnRandom(*tier, "", -9, 9, 13.5f);
         else
-            ReportMissing(what);
+            ReportMissing(std::string(fractionMode == 1 ? "EventEnemies" : "TotalEnemies") + "[" +
+                          std::to_string(currentFraction) + "][" + std::to_string(code - 1) + "]");
     } else if (code == 5) {
         SpawnAt(bosses, bossBodyID, "bosses", {0, 15, 0});
     } else if (code == 0) {

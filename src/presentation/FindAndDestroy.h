@@ -1,6 +1,5 @@
 #pragma once
-#include <string>
-
+#include "engine/reflect/Name.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 
@@ -9,7 +8,7 @@ namespace game {
 // Removes the named object when its own object starts (an effect that replaces another).
 class FindAndDestroy : public hd::Component {
 public:
-    std::string name;
+    hd::Name name;
 
     void OnStart() override;
 

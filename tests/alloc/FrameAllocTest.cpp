@@ -9,7 +9,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <new>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "TestWorld.h"
 #include "app/AutoplayInput.h"
@@ -141,35 +146,72 @@ TEST_F(FrameAlloc, WarmFramesAllocateNothing) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// A real fight with the game's content, played by the bot the way a headless run plays it: ships,
+namespace {
+using Keys = std::map<std::string, hd::SettingsStore::Value, std::less<>>;
+
+void RestoreKeys(hd::SettingsStore& store, const Keys& keys) {
+    store.DeleteAll();
+    for (const auto& [key, value] : keys) {
+        if (const int* i = std::get_if<int>(&value))
+            store.SetInt(key, *i);
+        else if (const float* f = std::get_if<float>(&value))
+            store.SetFloat(key, *f);
+        else
+            store.SetString(key, std::get<std::string>(value));
+    }
+    store.Save();
+    store.WaitForCommits();  // the writer is idle as at the first run's start
+}
+}  // namespace
+
+// A real fight with the game's content, played by the bot as in the window (without drawing it): ships,
 // turrets and shots spawn and die, enemies are killed and pay, at the first level and at a hard one.
-// Warm means the level was played once before. A frame that makes no object (nor follows one that
-// did: start steps run then) allocates next to nothing;
-// what is left is in spawns: the first copy of a kind not seen yet, and the list and long text
-// fields some templates give their copies.
-TEST_F(FrameAlloc, FightFramesAlmostNeverAllocateOnceWarm) {
+// Warm means the very same fight was played just before: both runs start from the same saved keys,
+// generators, frame numbering and bot seed, so the second repeats the first frame for frame and
+// every buffer has already reached its size. The store is on disk and commits in the background,
+// as in the game: a kill saves its counter.
+TEST_F(FrameAlloc, RepeatedFightAllocatesNothing) {
+    char dirTemplate[] = "/tmp/hd-alloc-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    const std::string saveDir = dirTemplate;
     for (int level : {1, 40}) {
         SCOPED_TRACE(level);
         UseContent(7);
+        ASSERT_EQ(store->Open(saveDir + "/" + std::to_string(level), {}), hd::SettingsStore::OpenResult::Ok);
+        store->SetBackgroundCommit(true);
         store->SetInt("Meeting", 1);
         world->LoadSceneNow(0);
         ASSERT_TRUE(game::VarsManager::instance);
-        const std::string key = game::VarsManager::instance->KreateKey(level);
-        game::AutoplayInput bot(*world, 7);
-        auto frame = [&] { world->Step(bot.Next(1.0 / 60.0), 1.0 / 60.0); };
-        auto decided = [&] {
-            game::GameProcesses* gp = game::GameProcesses::instance.Get();
-            return world->Time().scale == 0 || (gp && (gp->ended || gp->completed));
+        store->SetInt("LevelIndex", level);
+        store->SetString("KeyLevel", game::VarsManager::instance->KreateKey(level));
+        // A fight pays, counts kills and unlocks: without these the second would not be the first.
+        const Keys keys = store->All();
+        const hd::TimeState clock = world->Time();
+        struct Run {
+            long long frames = 0, allocations = 0, allocating = 0, spawning = 0;
+            std::vector<uint64_t> hashes;
         };
-        long long frames = 0, allocating = 0, total = 0, spawned = 0, quiet = 0;
-        bool spawnedBefore = true;
-        for (bool counted : {false, true}) {
-            store->SetInt("LevelIndex", level);
-            store->SetString("KeyLevel", key);
+        auto play = [&](bool counted) {
+            RestoreKeys(*store, keys);
+            // Game time goes on (calls the first run left pending fall due and drop out); frames are
+            // numbered and slowed as at the start, and no part of a tick is carried over.
+            world->Time().frameCount = clock.frameCount;
+            world->Time().scale = clock.scale;
+            world->RestartFixedSteps();
+            world->Rng().Seed(7);
+            world->CosmeticRng().Seed(7);
+            world->Log().Clear();  // the lines' room is kept for the next ones
+            game::AutoplayInput bot(*world, 7);
             world->LoadSceneNow(1);
-            world->SetDrawing(false);
+            world->SetDrawing(true);  // effects fly as in the window: their emitters simulate
+            auto frame = [&] { world->Step(bot.Next(1.0 / 60.0), 1.0 / 60.0); };
+            auto decided = [&] {
+                game::GameProcesses* gp = game::GameProcesses::instance.Get();
+                return world->Time().scale == 0 || (gp && (gp->ended || gp->completed));
+            };
             const uint64_t scene = world->FindWithTag("MainCamera")->CreationIndex();
-            for (int i = 0; i < 120; ++i) frame();  // the level's opening
+            frame();  // the start steps of the whole scene: the end of loading it
+            Run r;
             for (int i = 0; i < 60 * 60 && !decided(); ++i) {
                 const long long before = g_cppAllocs + g_sdlAllocs;
                 const uint64_t created = world->Objects().back()->CreationIndex();
@@ -178,26 +220,28 @@ TEST_F(FrameAlloc, FightFramesAlmostNeverAllocateOnceWarm) {
                 g_counting = false;
                 // The frame that decides the level writes the next keys and saves: not a play frame.
                 if (world->FindWithTag("MainCamera")->CreationIndex() != scene || decided()) break;
-                if (!counted) continue;
                 const long long n = g_cppAllocs + g_sdlAllocs - before;
-                const bool spawning = world->Objects().back()->CreationIndex() > created;
-                if (spawning) ++spawned;
-                if (!spawning && !spawnedBefore) quiet += n;
-                spawnedBefore = spawning;
-                ++frames;
-                total += n;
-                if (n > 0) ++allocating;
+                if (world->Objects().back()->CreationIndex() > created) ++r.spawning;
+                if (n > 0) ++r.allocating;
+                r.allocations += n;
+                if (r.frames++ % 100 == 0) r.hashes.push_back(world->StateHash());
             }
-        }
-        std::printf("level %d: %lld frames, %lld allocations (%.3f per frame), %lld frames allocating, "
-                    "%lld frames spawning, %lld allocations in frames away from spawns\n",
-                    level, frames, total, static_cast<double>(total) / static_cast<double>(frames), allocating,
-                    spawned, quiet);
-        EXPECT_GT(frames, 600) << "the fight went on";
-        EXPECT_GT(spawned, 100) << "objects were spawned while counting";
-        // Away from spawns only a buffer reaching a new high (more colliders or sounds at once than in
-        // the first run) or a behaviour writing a new saved key may still allocate, now and then.
-        EXPECT_LE(quiet * 200, frames) << "frames away from spawns allocate (next to) nothing";
-        EXPECT_LE(total * 10, frames) << "at most one allocation in 10 frames, spawns included";
+            return r;
+        };
+        const Run first = play(false);
+        const Run again = play(true);
+        const double perFrame = static_cast<double>(again.allocations) / static_cast<double>(again.frames);
+        std::printf("level %d: %lld frames, %lld allocations (%.4f per frame), %lld frames allocating, "
+                    "%lld frames spawning\n",
+                    level, again.frames, again.allocations, perFrame, again.allocating, again.spawning);
+        EXPECT_EQ(again.frames, first.frames) << "the second run repeats the first";
+        EXPECT_EQ(again.hashes, first.hashes) << "the second run repeats the first";
+        EXPECT_GT(again.frames, 600) << "the fight went on";
+        EXPECT_GT(again.spawning, 100) << "objects were spawned while counting";
+        EXPECT_EQ(again.allocations, 0) << "a warm fight frame allocates nothing";
+        EXPECT_TRUE(store->WaitForCommits()) << "the saves of the fight reached the disk";
     }
+    world.reset();
+    store.reset();
+    std::filesystem::remove_all(saveDir);
 }

@@ -179,7 +179,7 @@ TEST_F(ConstructorTest, PointsWithoutAPartStayEmpty) {
 
 TEST_F(ConstructorTest, BrokenBossKeyIsRegenerated) {
     const char* broken[] = {"", "1-2-3", "0-4-0-0-0", "0-0-0-0-0-0", "a-b-c-d-e", "0-0--0-0", "-1-0-0-0-0",
-                            "4-0-0-0-0"};
+                            "4-0-0-0-0", "0-0-0-0-0-", "0-0-0-0-"};
     for (const char* key : broken) {
         SCOPED_TRACE(key);
         MakeWorld("");

@@ -157,6 +157,36 @@ TEST_F(RenderData, ParticlesAgeFadeAndDieAtTheirLifetime) {
     EXPECT_EQ(e->Particles().data(), buffer);  // the buffer is reused, not reallocated
 }
 
+// Effects come and go all the time: a new emitter takes over the room of one gone, and one given
+// more room keeps the particles in flight.
+TEST_F(RenderData, EmittersPassTheirRoomOnAndKeepTheirParticlesWhenItGrows) {
+    const std::string fx = R"({"rate": 0, "maxParticles": 37, "startLifetime": 5})";
+    ParticleEmitter* gone = Emitter(fx);
+    StepFrames(1);
+    const Particle* room = gone->Particles().data();
+    ASSERT_NE(room, nullptr);
+    world->Destroy(&gone->Owner());
+    const uint64_t frees = world->FreeCount();
+    StepFrames(1);
+    (void)world->Objects();  // frees the destroyed
+    ASSERT_GT(world->FreeCount(), frees);
+    // The allocator would hand a freed room of that size to the next who asks: that is not us.
+    std::vector<Particle> other;
+    other.reserve(37);
+
+    ParticleEmitter* e = Emitter(fx);
+    EXPECT_EQ(e->Particles().data(), room) << "the room of the one gone";
+    StepFrames(1);
+    e->Emit(10);
+    StepFrames(1);
+    const float age = e->Particles()[0].age;
+    e->maxParticles = 80;
+    StepFrames(1);
+    EXPECT_GE(e->Particles().capacity(), 80u);
+    ASSERT_EQ(e->ParticleCount(), 10);
+    EXPECT_NEAR(e->Particles()[0].age, age + 1.0f / 60, 1e-4);
+}
+
 TEST_F(RenderData, TrailPointsExpireAfterTimeAndAShorterTimeDropsOlderOnes) {
     GameObject* go = SpawnJson(R"({"trail": {"time": 0.51, "minVertexDistance": 0}})");
     auto* t = go->GetComponent<TrailRenderer>();
@@ -264,7 +294,7 @@ TEST_F(RenderData, SpawnCopiesDescribedFieldsButNotLiveState) {
     auto* t2 = copy->GetComponent<TrailRenderer>();
     EXPECT_FLOAT_EQ(t2->time, 2);
     EXPECT_EQ(t2->VertexCount(), 0);
-    EXPECT_EQ(copy->GetComponent<LineRenderer>()->points, (std::vector<Vec3>{{0, 0, 0}, {0, 3, 0}}));
+    EXPECT_EQ(copy->GetComponent<LineRenderer>()->points, (PooledVector<Vec3>{{0, 0, 0}, {0, 3, 0}}));
 }
 
 TEST_F(RenderData, BadBurstsAreLoadErrors) {

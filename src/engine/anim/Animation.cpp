@@ -55,7 +55,7 @@ void Animation::OnFrame() {
     }
     const AnimationClip& c = clips[static_cast<size_t>(current_)];
     float dt = unscaledTime ? Time().unscaledDelta : Time().delta;
-    std::vector<std::string> due;
+    PooledVector<Name> due;
     player_.Advance(c, *this, dt * speed, due);
     if (!c.loop && player_.Finished()) playing_ = false;
     player_.CallEvents(*this, due);

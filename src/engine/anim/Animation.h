@@ -14,8 +14,8 @@ namespace hd {
 // its last pose in place.
 class Animation : public Component {
 public:
-    std::vector<AnimationClip> clips;
-    std::string clip;               // the default clip; empty: the first one
+    PooledVector<AnimationClip> clips;
+    Name clip;                      // the default clip; empty: the first one
     bool playAutomatically = true;  // play the default clip whenever the component is enabled
     float speed = 1;                // playback speed; 2 plays a clip in half its length
     bool unscaledTime = false;      // advance on real time, also while the game is paused

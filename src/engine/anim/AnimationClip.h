@@ -4,13 +4,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/reflect/Name.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/BlockPool.h"
 
 namespace hd {
 
 // Keyframed animation of an object and its children. A track samples linearly between its keys
 // and holds the first and last key outside them; an event names a reflected method that is
-// called on the animated object's components once per pass.
+// called on the animated object's components once per pass. Every list is pooled and every text
+// a name: spawning an animated object copies its clips without the system allocator.
 struct AnimationClip {
     enum class Property { Position, Scale, Rotation, Color, Alpha };
 
@@ -19,20 +22,20 @@ struct AnimationClip {
         float value[4]{};  // as many floats as the property has
     };
     struct Track {
-        std::string path;  // child relative to the animated object; empty: the object itself
+        Name path;  // child relative to the animated object; empty: the object itself
         Property property = Property::Position;
-        std::vector<Key> keys;  // ascending time, never empty once loaded
+        PooledVector<Key> keys;  // ascending time, never empty once loaded
     };
     struct Event {
         float time = 0;
-        std::string method;
+        Name method;
     };
 
-    std::string name;
+    Name name;
     float length = 0;  // seconds
     bool loop = false;
-    std::vector<Track> tracks;
-    std::vector<Event> events;  // ascending time
+    PooledVector<Track> tracks;
+    PooledVector<Event> events;  // ascending time
 
     // Floats in a value of the property: 3 for position and scale, 4 for colour, 1 otherwise.
     static int Width(Property p);

@@ -270,7 +270,7 @@ void Animator::OnFrame() {
     }
     const State& s = states[static_cast<size_t>(current_)];
     float dt = unscaledTime ? Time().unscaledDelta : Time().delta;
-    std::vector<std::string> due;
+    PooledVector<Name> due;
     player_.Advance(s.clip, *this, dt * s.speed, due);
     player_.CallEvents(*this, due);
 }

@@ -85,7 +85,7 @@ void ClipPlayer::Apply(const AnimationClip& clip, Component& host) {
 }
 
 void ClipPlayer::Advance(const AnimationClip& clip, Component& host, float dt,
-                         std::vector<std::string>& due) {
+                         PooledVector<Name>& due) {
     if (!(dt > 0)) dt = 0;  // also catches NaN
     float len = clip.length;
     bool loop = clip.loop && len > 0;
@@ -110,12 +110,12 @@ void ClipPlayer::Advance(const AnimationClip& clip, Component& host, float dt,
     Apply(clip, host);
 }
 
-void ClipPlayer::CallEvents(Component& host, const std::vector<std::string>& methods) {
+void ClipPlayer::CallEvents(Component& host, const PooledVector<Name>& methods) {
     if (methods.empty()) return;
     // A method may add or remove components: go by a snapshot of references.
-    std::vector<Ref<Component>> receivers;
+    PooledVector<Ref<Component>> receivers;
     for (auto& c : host.Owner().Components()) receivers.emplace_back(c.get());
-    for (const std::string& m : methods) {
+    for (const Name& m : methods) {
         bool received = false;
         for (const Ref<Component>& r : receivers) {
             Component* c = r.Get();

@@ -21,13 +21,13 @@ public:
     void Start(const AnimationClip& clip, Component& host);
     // Moves on by dt seconds of clip time (looping clips wrap), writes the pose and appends the
     // methods of the events passed, in time order, to 'due'.
-    void Advance(const AnimationClip& clip, Component& host, float dt, std::vector<std::string>& due);
+    void Advance(const AnimationClip& clip, Component& host, float dt, PooledVector<Name>& due);
     float Time() const { return time_; }
     // Non-looping clip: its end is reached. Looping clip: at least one whole pass has played.
     bool Finished() const { return finished_; }
     // Calls each method on every component of the host's object that has it. Events run after
     // the pose is written, so a method may start another clip on the host.
-    void CallEvents(Component& host, const std::vector<std::string>& methods);
+    void CallEvents(Component& host, const PooledVector<Name>& methods);
 
 private:
     struct ColorField {

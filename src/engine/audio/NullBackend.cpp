@@ -19,7 +19,7 @@ AudioBackend::VoiceId NullBackend::CreateVoice(int group) {
 
 void NullBackend::DestroyVoice(VoiceId v) {
     auto node = voices_.extract(v);
-    if (node && spare_.size() < 256) spare_.push_back(std::move(node));
+    if (node && spare_.size() < kSpareVoices) spare_.push_back(std::move(node));
 }
 
 NullBackend::Voice* NullBackend::Get(VoiceId v) {

@@ -24,6 +24,9 @@ public:
         float lowPassHz = 22000;
     };
 
+    // The spares' list at its full size from the start: a scene change frees many voices at once.
+    NullBackend() { spare_.reserve(kSpareVoices); }
+
     bool Open() override { return true; }
     VoiceId CreateVoice(int group) override;
     void DestroyVoice(VoiceId v) override;
@@ -44,6 +47,7 @@ public:
     const std::vector<Group>& Groups() const { return groups_; }
 
 private:
+    static constexpr size_t kSpareVoices = 256;
     Voice* Get(VoiceId v);
     Group& GroupAt(int group);
 

@@ -99,6 +99,7 @@ private:
         if (&ops == &kIntOps) return *static_cast<const int*>(v);
         if (&ops == &kFloatOps) return Num(*static_cast<const float*>(v));
         if (&ops == &kStringOps) return *static_cast<const std::string*>(v);
+        if (&ops == &TypeOpsFor<Name>::Get()) return static_cast<const Name*>(v)->str();
         if (&ops == &kVec2Ops) {
             const auto& p = *static_cast<const Vec2*>(v);
             return Pair(p.x, p.y);
@@ -116,7 +117,7 @@ private:
         }
         if (&ops == &TypeOpsFor<Binding>::Get()) {
             const auto& b = *static_cast<const Binding*>(v);
-            json out{{"target", RefText(b.target)}, {"call", b.call}};
+            json out{{"target", RefText(b.target)}, {"call", b.call.str()}};
             switch (b.arg.kind) {
                 case ArgValue::Kind::Number:
                     out["arg"] = b.arg.number;

@@ -267,10 +267,6 @@ bool PhysicsWorld::State::Refresh(Proxy& p) {
         return true;
     }
 
-    if (!p.poly) {
-        p.poly = std::make_unique<PolyCache>();
-        p.poly->points.reserve(Collider::kMaxPolygonPoints);  // the slot's later shapes fit
-    }
     PolyCache& pc = *p.poly;
     bool same = pc.kind == kind && pc.scale == scale && pc.offset == c.offset &&
                 (kind == Collider::Kind::Box ? pc.box == c.box : pc.points == c.polygon);
@@ -587,7 +583,11 @@ void PhysicsWorld::Register(Collider& c) {
         s.freeSlots.pop_back();
     } else {
         slot = static_cast<uint32_t>(s.proxies.size());
-        s.proxies.emplace_back();
+        // Made with the slot, not when it first holds a polygon: which slot a collider gets
+        // depends on what was freed before, so a lazy cache would be made at any moment in play.
+        Proxy& fresh = s.proxies.emplace_back();
+        fresh.poly = std::make_unique<PolyCache>();
+        fresh.poly->points.reserve(Collider::kMaxPolygonPoints);  // the slot's later shapes fit
     }
     const auto& comps = c.Owner().Components();
     uint64_t place = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "engine/reflect/Name.h"
 #include "engine/scene/Ref.h"
 
 namespace hd {
@@ -116,7 +117,7 @@ struct ArgValue {
 
 struct Binding {
     Ref<GameObject> target;
-    std::string call;  // "Class.Method"
+    Name call;  // "Class.Method"
     ArgValue arg;
 };
 template <> struct TypeOpsFor<Binding> { static const TypeOps& Get(); };

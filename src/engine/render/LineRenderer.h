@@ -3,6 +3,7 @@
 
 #include "core/Math.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/BlockPool.h"
 #include "engine/scene/Component.h"
 
 namespace hd {
@@ -12,7 +13,7 @@ namespace hd {
 class LineRenderer : public Component {
 public:
     static constexpr int kDrawKind = 3;  // see ClassInfo::drawKind
-    std::vector<Vec3> points;
+    PooledVector<Vec3> points;  // pooled: lines (lasers) are spawned in play
     float width = 0.1f;
     Rgba color{1, 1, 1, 1};
     int order = 0;

@@ -18,6 +18,46 @@ constexpr int kCapacityLimit = 100000;
 // A cycle shorter than this is treated as this long, so a zero duration cannot spin forever.
 constexpr double kMinCycle = 1e-3;
 
+// The particle lists of emitters gone, by room, for the next emitters of this thread: the emitters
+// of one template all want the same room, so a warm game finds it here and never allocates it.
+class SpareParticleLists {
+public:
+    static SpareParticleLists& ThisThread() {
+        // Never destroyed: an emitter freed during another static's destruction still finds it.
+        thread_local SpareParticleLists* spares = new SpareParticleLists();
+        return *spares;
+    }
+    // The smallest kept list with room for n, or an empty one.
+    std::vector<Particle> Take(size_t n) {
+        Bucket* best = nullptr;
+        for (Bucket& b : buckets_)
+            if (b.room >= n && !b.lists.empty() && (!best || b.room < best->room)) best = &b;
+        if (!best) return {};
+        std::vector<Particle> list = std::move(best->lists.back());
+        best->lists.pop_back();
+        kept_ -= best->room;
+        return list;
+    }
+    void Give(std::vector<Particle>& list) {
+        const size_t room = list.capacity();
+        if (room == 0 || kept_ + room > kMaxKept) return;
+        auto it = std::find_if(buckets_.begin(), buckets_.end(), [&](const Bucket& b) { return b.room == room; });
+        if (it == buckets_.end()) it = buckets_.insert(buckets_.end(), Bucket{room, {}});
+        list.clear();
+        it->lists.push_back(std::move(list));
+        kept_ += room;
+    }
+
+private:
+    static constexpr size_t kMaxKept = 64 * 1024;  // particles, about 3.5 MB
+    struct Bucket {
+        size_t room;
+        std::vector<std::vector<Particle>> lists;
+    };
+    std::vector<Bucket> buckets_;
+    size_t kept_ = 0;
+};
+
 void BurstFrom(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
     auto& b = *static_cast<ParticleBurst*>(v);
     if (!j.is_object()) ctx.Fail("expected {\"time\": seconds, \"count\": n}");
@@ -109,6 +149,8 @@ void ParticleEmitter::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne(at, 0);
 }
 
+ParticleEmitter::~ParticleEmitter() { SpareParticleLists::ThisThread().Give(particles_); }
+
 void ParticleEmitter::OnCreate() {
     if (Simulated()) Reserve();
 }
@@ -142,7 +184,12 @@ void ParticleEmitter::OnFrame() {
 
 void ParticleEmitter::Reserve() {
     auto cap = static_cast<size_t>(std::clamp(maxParticles, 0, kCapacityLimit));
-    if (particles_.capacity() < cap) particles_.reserve(cap);
+    if (particles_.capacity() >= cap) return;
+    std::vector<Particle> room = SpareParticleLists::ThisThread().Take(cap);
+    room.reserve(cap);
+    room.insert(room.end(), particles_.begin(), particles_.end());  // a raised maxParticles keeps the flying ones
+    SpareParticleLists::ThisThread().Give(particles_);
+    particles_ = std::move(room);
 }
 
 ParticleEmitter::ShapeKind ParticleEmitter::Shape() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "engine/reflect/Name.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 
@@ -69,7 +70,7 @@ public:
     Vec2 gravity{0, 0};            // world units per second squared, in world space
     int maxParticles = 200;
     float sizeOverLife = 1.0f;  // size factor at the end of life
-    std::string particleShape;  // vector shape drawn per particle; empty: a round dot
+    Name particleShape;         // vector shape drawn per particle; empty: a round dot
     int order = 0;
     bool additive = false;
 
@@ -97,6 +98,7 @@ public:
         for (const Particle& p : particles_) f(StateOf(p, fr));
     }
 
+    ~ParticleEmitter() override;
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -123,7 +125,9 @@ private:
     // Emits one particle 'back' seconds before the end of the frame from 'at' (world space).
     void EmitOne(Vec3 at, float back);
 
-    std::vector<Particle> particles_;  // runtime state, never copied
+    // Runtime state, never copied. Its room (maxParticles) passes on to a later emitter when this one
+    // goes: effects are spawned all the time.
+    std::vector<Particle> particles_;
     bool playing_ = false;
     bool cycleFresh_ = false;  // bursts at the very start of the cycle are still due
     bool hasLastPosition_ = false;

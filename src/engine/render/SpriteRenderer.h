@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/Math.h"
+#include "engine/reflect/Name.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 
@@ -13,7 +14,7 @@ namespace hd {
 class SpriteRenderer : public Component {
 public:
     static constexpr int kDrawKind = 1;  // see ClassInfo::drawKind
-    std::string shape;  // "ships/scout" names data/shapes/ships/scout.json; empty draws nothing
+    Name shape;  // "ships/scout" names data/shapes/ships/scout.json; empty draws nothing
     Rgba color{1, 1, 1, 1};
     Vec2 size{1, 1};
     int order = 0;          // sorting order: higher draws later (on top)

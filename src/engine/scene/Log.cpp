@@ -35,6 +35,12 @@ void Logger::RotateFiles(const std::string& path, int keep) {
 }
 
 std::string Logger::Prefix(std::string_view source) {
+    std::string out;
+    AppendPrefix(out, source);
+    return out;
+}
+
+void Logger::AppendPrefix(std::string& out, std::string_view source) {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t t = system_clock::to_time_t(now);
@@ -45,12 +51,11 @@ std::string Logger::Prefix(std::string_view source) {
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
     char msText[8];
     std::snprintf(msText, sizeof msText, ".%03d", ms);
-    std::string out = buf;
+    out += buf;
     out += msText;
     out += " [";
     out += source;
     out += "] ";
-    return out;
 }
 
 bool Logger::OpenFile(const std::string& path) {
@@ -84,14 +89,34 @@ void Logger::Put(std::string_view text) {
 void Logger::WriteRaw(std::string_view text) { Put(text); }
 
 void Logger::Write(std::string_view line, std::string_view source) {
-    if (lines_.size() >= capacity_) lines_.erase(lines_.begin(), lines_.begin() + capacity_ / 2);
-    lines_.emplace_back(line);
+    if (lines_.size() >= capacity_) Drop(capacity_ / 2);
+    if (spare_.empty()) {
+        lines_.emplace_back(line);
+    } else {
+        lines_.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+        lines_.back().assign(line);
+    }
     if (!file_ && !verbose_) return;
-    std::string text = Prefix(source);
-    text += line;
-    text += '\n';
-    Put(text);
-    if (verbose_) std::fwrite(text.data(), 1, text.size(), stderr);
+    text_.clear();
+    AppendPrefix(text_, source);
+    text_ += line;
+    text_ += '\n';
+    Put(text_);
+    if (verbose_) std::fwrite(text_.data(), 1, text_.size(), stderr);
+}
+
+void Logger::Clear() { Drop(lines_.size()); }
+
+void Logger::Drop(size_t n) {
+    n = std::min(n, lines_.size());
+    // Taken from the back: the oldest dropped line is used first, so a run that repeats an
+    // earlier one finds each text's room as it was.
+    for (size_t i = n; i-- > 0;) {
+        lines_[i].clear();
+        spare_.push_back(std::move(lines_[i]));
+    }
+    lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 bool Logger::Contains(std::string_view line) const {

@@ -9,6 +9,8 @@ namespace hd {
 // The game's diagnostic lines: kept in memory as they are (tests read them), appended to a file
 // when one is open, echoed to stderr when verbose. In the file and on stderr each line starts
 // with the local time and its source ("2026-12-24 14:05:01.250 [MeetingManager] des").
+// Lines are written in play: the texts of dropped lines are kept for the next ones and a file
+// line is made in a kept buffer, so a warm log allocates nothing.
 class Logger {
 public:
     static constexpr int kKeptRuns = 4;                  // log.1.txt .. log.4.txt beside log.txt
@@ -25,7 +27,8 @@ public:
     const std::vector<std::string>& Lines() const { return lines_; }
     bool Contains(std::string_view line) const;
     int Count(std::string_view line) const;
-    void Clear() { lines_.clear(); }
+    // Drops the lines; their storage serves the next ones.
+    void Clear();
     // Keeps memory bounded in long runs; tests stay far below it.
     void SetCapacity(size_t n) { capacity_ = n; }
     void SetFileLimit(long bytes) { maxBytes_ = bytes; }
@@ -36,8 +39,13 @@ public:
 
 private:
     void Put(std::string_view text);
+    static void AppendPrefix(std::string& out, std::string_view source);
+    // Moves lines [0, n) to the spares, so that the first of them is the next one taken.
+    void Drop(size_t n);
 
     std::vector<std::string> lines_;
+    std::vector<std::string> spare_;  // emptied texts keeping their room, the next to use last
+    std::string text_;                // the line being written to the file
     std::FILE* file_ = nullptr;
     std::string path_;
     long written_ = 0;

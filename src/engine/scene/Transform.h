@@ -13,13 +13,16 @@ class GameObject;
 // local fields are always safe.
 class Transform {
 public:
+    // Pooled: objects spawned under a parent in play (a turret's beam, a boss's parts) grow its list.
+    using ChildList = PooledVector<GameObject*>;
+
     Vec3 localPosition{};
     float localRotation = 0;  // degrees about the screen normal
     Vec3 localScale{1, 1, 1};
 
     GameObject& Owner() const { return *owner_; }
     GameObject* Parent() const { return parent_; }
-    const PooledVector<GameObject*>& Children() const { return children_; }
+    const ChildList& Children() const { return children_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
     GameObject* Child(int i) const { return children_.at(static_cast<size_t>(i)); }
 
@@ -56,7 +59,7 @@ private:
     friend class ObjectCopier;
     GameObject* owner_ = nullptr;
     GameObject* parent_ = nullptr;
-    PooledVector<GameObject*> children_;  // pooled: objects come and go all the time
+    ChildList children_;
 };
 
 }  // namespace hd

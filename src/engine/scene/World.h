@@ -64,6 +64,7 @@ public:
 
     // Subsystems
     TimeState& Time() { return time_; }
+    void RestartFixedSteps() { accumulator_ = 0; }  // no part of a tick carried over (runs that repeat)
     Random& Rng() { return rng_; }
     Random& CosmeticRng() { return cosmeticRng_; }
     SettingsStore& Store() { return *store_; }

@@ -589,10 +589,50 @@ std::optional<T> SettingsStore::ReadLoose(std::string_view key, const char* kind
     return out;
 }
 
+namespace {
+constexpr size_t kSpareNodes = 1024;
+// Room a kept node's key is given once, so any key of the game fits it when it is used again.
+constexpr size_t kKeyRoom = 40;
+}  // namespace
+
+void SettingsStore::IndexValue(const std::string& key, const Value* v) const {
+    if (spareIndex_.empty()) {
+        index_.emplace(key, v);
+        return;
+    }
+    auto node = std::move(spareIndex_.back());
+    spareIndex_.pop_back();
+    node.key() = key;
+    node.mapped() = v;
+    index_.insert(std::move(node));
+}
+
+void SettingsStore::KeepValue(ValueMap::iterator it) {
+    if (spareValues_.capacity() < kSpareNodes) spareValues_.reserve(kSpareNodes);
+    if (spareIndex_.capacity() < kSpareNodes) spareIndex_.reserve(kSpareNodes);
+    if (!indexStale_) {
+        auto found = index_.find(it->first);
+        if (found != index_.end()) {
+            if (spareIndex_.size() < kSpareNodes)
+                spareIndex_.push_back(index_.extract(found));
+            else
+                index_.erase(found);
+        }
+    }
+    if (spareValues_.size() < kSpareNodes) {
+        spareValues_.push_back(values_.extract(it));
+        spareValues_.back().key().reserve(kKeyRoom);
+    } else {
+        values_.erase(it);
+    }
+}
+
 const SettingsStore::Value* SettingsStore::FindValue(std::string_view key) const {
     if (indexStale_) {
+        if (spareIndex_.capacity() < kSpareNodes) spareIndex_.reserve(kSpareNodes);
+        while (!index_.empty() && spareIndex_.size() < kSpareNodes) spareIndex_.push_back(index_.extract(index_.begin()));
         index_.clear();
-        for (auto& [k, v] : values_) index_.emplace(k, &v);
+        for (auto& [k, v] : values_) IndexValue(k, &v);
         indexStale_ = false;
     }
     const auto it = index_.find(key);
@@ -632,10 +672,29 @@ void SettingsStore::Set(std::string_view key, Value v) {
     if (const auto it = values_.find(key); it != values_.end()) {
         it->second = std::move(v);
     } else {
-        const auto added = values_.emplace(std::string(key), std::move(v)).first;
-        if (!indexStale_) index_.emplace(added->first, &added->second);
+        ValueMap::iterator added;
+        if (!spareValues_.empty()) {
+            auto node = std::move(spareValues_.back());
+            spareValues_.pop_back();
+            node.key().assign(key);
+            node.mapped() = std::move(v);
+            added = values_.insert(std::move(node)).position;
+        } else {
+            added = values_.emplace(std::string(key), std::move(v)).first;
+        }
+        if (!indexStale_) IndexValue(added->first, &added->second);
     }
     MarkDirty(key);
+}
+
+void SettingsStore::KeepDirtyNodes() {
+    // Room for them all at once, the first time: the list of spares never grows in play.
+    if (spareDirty_.capacity() < kSpareNodes) spareDirty_.reserve(kSpareNodes);
+    while (!dirty_.empty() && spareDirty_.size() < kSpareNodes) {
+        spareDirty_.push_back(dirty_.extract(dirty_.begin()));
+        spareDirty_.back().value().reserve(kKeyRoom);
+    }
+    dirty_.clear();
 }
 
 void SettingsStore::MarkDirty(std::string_view key) {
@@ -670,15 +729,13 @@ void SettingsStore::SetString(std::string_view key, std::string_view v) {
 void SettingsStore::DeleteKey(std::string_view key) {
     // Marked dirty even when unknown here: the disk may hold a row that failed to load.
     const auto it = values_.find(key);
-    if (it != values_.end()) {
-        if (!indexStale_) index_.erase(it->first);
-        values_.erase(it);
-    }
+    if (it != values_.end()) KeepValue(it);
     if (const auto l = loose_.find(key); l != loose_.end()) loose_.erase(l);
     MarkDirty(key);
 }
 
 void SettingsStore::DeleteAll() {
+    while (!values_.empty()) KeepValue(values_.begin());
     values_.clear();
     indexStale_ = true;
     loose_.clear();
@@ -688,15 +745,32 @@ void SettingsStore::DeleteAll() {
 
 struct SettingsStore::Batch {
     bool clearAll = false;
-    std::map<std::string, std::optional<Value>, std::less<>> changes;  // nullopt: deleted
+    ChangeMap changes;  // nullopt: deleted
 
-    // `later` over this one: what saving this and then `later` leaves on disk.
-    void Merge(Batch&& later) {
+    // `later` over this one: what saving this and then `later` leaves on disk. Nodes move from
+    // one map to the other, none is made; those left over go to `spare`.
+    void Merge(Batch&& later, std::vector<ChangeMap::node_type>& spare) {
         if (later.clearAll) {
             *this = std::move(later);
             return;
         }
-        for (auto& [key, v] : later.changes) changes.insert_or_assign(key, std::move(v));
+        while (!later.changes.empty()) {
+            auto node = later.changes.extract(later.changes.begin());
+            auto it = changes.find(node.key());
+            if (it == changes.end()) {
+                changes.insert(std::move(node));
+                continue;
+            }
+            it->second = std::move(node.mapped());
+            if (spare.size() < kSpareNodes) spare.push_back(std::move(node));
+        }
+    }
+    // Its nodes, once committed, for later batches.
+    void GiveNodes(std::vector<ChangeMap::node_type>& spare) {
+        while (!changes.empty() && spare.size() < kSpareNodes) {
+            spare.push_back(changes.extract(changes.begin()));
+            spare.back().key().reserve(kKeyRoom);
+        }
     }
 };
 
@@ -705,10 +779,21 @@ SettingsStore::Batch SettingsStore::TakeBatch() {
     b.clearAll = clearAll_;
     for (const std::string& key : dirty_) {
         const auto it = values_.find(key);
-        b.changes.emplace(key, it == values_.end() ? std::nullopt : std::optional<Value>(it->second));
+        if (spareChanges_.empty()) {
+            b.changes.emplace(key, it == values_.end() ? std::nullopt : std::optional<Value>(it->second));
+            continue;
+        }
+        auto node = std::move(spareChanges_.back());
+        spareChanges_.pop_back();
+        node.key() = key;
+        // Assigned in place: a text value reuses the room of the one the node held before.
+        if (it == values_.end())
+            node.mapped().reset();
+        else
+            node.mapped() = it->second;
+        b.changes.insert(std::move(node));
     }
-    while (!dirty_.empty() && spareDirty_.size() < 256) spareDirty_.push_back(dirty_.extract(dirty_.begin()));
-    dirty_.clear();
+    KeepDirtyNodes();
     clearAll_ = false;
     return b;
 }
@@ -782,20 +867,28 @@ public:
         thread_.join();
     }
 
-    void Hand(Batch&& b) {
+    // `spare` (the caller's) gets the nodes a merge leaves over, and those of committed batches.
+    void Hand(Batch&& b, std::vector<ChangeMap::node_type>& spare) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (failed_) {  // the one that failed goes first, merged with this
-                failed_->Merge(std::move(b));
+                failed_->Merge(std::move(b), spare);
                 b = std::move(*failed_);
                 failed_.reset();
             }
             if (waiting_)
-                waiting_->Merge(std::move(b));
+                waiting_->Merge(std::move(b), spare);
             else
                 waiting_ = std::move(b);
+            TakeReturned(spare);
         }
         wake_.notify_all();
+    }
+    // Nodes of committed batches come back to the caller's spares (which keep their room).
+    void TakeReturned(std::vector<ChangeMap::node_type>& spare) {
+        for (auto& n : returned_)
+            if (spare.size() < kSpareNodes) spare.push_back(std::move(n));
+        returned_.clear();
     }
 
     // Blocks until nothing waits or runs; retries a failed batch once. Returns what failed, if
@@ -816,8 +909,9 @@ public:
 
     // The log lines gathered so far, without waiting; true when a commit failed since the last
     // call (its changes go with the next batch).
-    bool Poll(std::vector<std::string>& lines, std::string& error) {
+    bool Poll(std::vector<std::string>& lines, std::string& error, std::vector<ChangeMap::node_type>& spare) {
         std::lock_guard<std::mutex> lock(mutex_);
+        TakeReturned(spare);
         lines.swap(lines_);
         if (committed_) error = error_;  // else nothing new: the caller's stays as it is
         committed_ = false;
@@ -851,15 +945,16 @@ private:
                 lines_.push_back("settings: save to " + store_.path_ + " failed at " + step + ": " + why);
                 failedSinceReport_ = true;
                 if (failed_)
-                    failed_->Merge(std::move(b));
+                    failed_->Merge(std::move(b), returned_);
                 else
                     failed_ = std::move(b);
                 if (waiting_) {  // a later save is there: try both together
-                    failed_->Merge(std::move(*waiting_));
+                    failed_->Merge(std::move(*waiting_), returned_);
                     waiting_ = std::move(*failed_);
                     failed_.reset();
                 }
             }
+            if (rc == SQLITE_OK) b.GiveNodes(returned_);
             if (!waiting_) done_.notify_all();
         }
     }
@@ -868,6 +963,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::optional<Batch> waiting_, failed_;
+    std::vector<ChangeMap::node_type> returned_;  // of committed batches, for the store's next ones
     std::vector<std::string> lines_;
     std::string error_;       // of the last commit; empty when it worked
     bool committed_ = false;  // a commit ended since the last Poll
@@ -887,10 +983,11 @@ void SettingsStore::SetBackgroundCommit(bool on) {
 
 bool SettingsStore::WaitForCommits() {
     if (!writer_) return true;
+    if (spareChanges_.capacity() < kSpareNodes) spareChanges_.reserve(kSpareNodes);
     std::vector<std::string> lines;
     std::optional<Batch> failed = writer_->Drain(lines);
     std::vector<std::string> more;
-    writer_->Poll(more, saveError_);  // clears the flag: this answer reports it
+    writer_->Poll(more, saveError_, spareChanges_);  // clears the flag: this answer reports it
     if (log_)
         for (const std::string& l : lines) log_(l);
     if (failed) Restore(*failed);  // kept for the next save, as a failed save on this thread is
@@ -899,17 +996,18 @@ bool SettingsStore::WaitForCommits() {
 
 bool SettingsStore::Save() {
     if (!db_) {
-        dirty_.clear();
+        KeepDirtyNodes();
         clearAll_ = false;
         return true;
     }
     if (writer_) {
         std::vector<std::string> lines;
         // A failure shows here one save late: the notice in the game reads SaveError().
-        const bool failedBefore = writer_->Poll(lines, saveError_);
+        const bool failedBefore = writer_->Poll(lines, saveError_, spareChanges_);
         if (log_)
             for (const std::string& l : lines) log_(l);
-        if (HasUnsavedChanges()) writer_->Hand(TakeBatch());
+        if (spareChanges_.capacity() < kSpareNodes) spareChanges_.reserve(kSpareNodes);
+        if (HasUnsavedChanges()) writer_->Hand(TakeBatch(), spareChanges_);
         return !failedBefore;
     }
     Batch batch = TakeBatch();

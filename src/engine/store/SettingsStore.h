@@ -79,6 +79,7 @@ private:
     int Commit(const Batch& batch, const char*& step, std::string& msg);
     void Set(std::string_view key, Value v);
     void MarkDirty(std::string_view key);
+    void KeepDirtyNodes();  // empties the change list, keeping its nodes
     // Reads go through a hash of the keys (the ordered map serves saving and All()); rebuilt on
     // the first read after a bulk change, kept up by single writes.
     const Value* FindValue(std::string_view key) const;
@@ -116,8 +117,18 @@ private:
     // Nodes of dirty_ taken by the last save, for the next writes: a write in play allocates
     // nothing once its key was written before.
     std::vector<std::set<std::string, std::less<>>::node_type> spareDirty_;
-    mutable std::unordered_map<std::string_view, const Value*> index_;
+    using Index = std::unordered_map<std::string_view, const Value*>;
+    mutable Index index_;
     mutable bool indexStale_ = true;
+    // Nodes of removed keys and of committed batches, for the next ones: the kill counters a
+    // level writes and saves all the time then never reach the allocator once warm.
+    using ValueMap = std::map<std::string, Value, std::less<>>;
+    using ChangeMap = std::map<std::string, std::optional<Value>, std::less<>>;
+    std::vector<ValueMap::node_type> spareValues_;
+    mutable std::vector<Index::node_type> spareIndex_;
+    std::vector<ChangeMap::node_type> spareChanges_;
+    void KeepValue(ValueMap::iterator it);
+    void IndexValue(const std::string& key, const Value* v) const;
     bool clearAll_ = false;
     sqlite3* db_ = nullptr;
     int lockFd_ = -1;

@@ -14,7 +14,7 @@ void Button::Click() {
     if (!interactable) return;
     if (HasWorld()) GetWorld().Events().NoteButtonPress();
     // Copied: a called method may destroy this button or load a scene.
-    std::vector<Binding> calls = onClick;
+    const PooledVector<Binding> calls = onClick;
     for (const Binding& b : calls) CallBinding(b);
 }
 

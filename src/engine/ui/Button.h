@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/BlockPool.h"
 #include "engine/scene/Component.h"
 
 namespace hd {
@@ -11,7 +12,7 @@ namespace hd {
 // does nothing.
 class Button : public Component {
 public:
-    std::vector<Binding> onClick;
+    PooledVector<Binding> onClick;  // pooled: buttons come with spawned panels
     bool interactable = true;
 
     // Runs the bindings as a click would (when interactable).
