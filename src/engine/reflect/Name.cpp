@@ -3,6 +3,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <type_traits>
 #include <unordered_set>
 
 #include "engine/data/LoadContext.h"
@@ -69,6 +70,9 @@ const TypeOps& TypeOpsFor<Name>::Get() {
         o.name = "string";
         o.fromJson = &NameFrom;
         o.copy = &NameCopy;
+        // A pointer to the shared text: copied as plain memory, with the fields beside it.
+        static_assert(std::is_trivially_copyable_v<Name>);
+        o.plainSize = sizeof(Name);
         return o;
     }();
     return ops;

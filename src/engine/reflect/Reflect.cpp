@@ -241,6 +241,7 @@ void ListFromJson(void* v, const json& j, LoadContext& ctx, const TypeOps& self)
 
 void ListCopy(void* dst, const void* src, const CopyContext& ctx, const TypeOps& self) {
     size_t n = self.size(src);
+    if (n == 0 && self.size(dst) == 0) return;  // most lists of a template are empty
     self.resize(dst, n);
     for (size_t i = 0; i < n; ++i) self.elem->copy(self.at(dst, i), self.cat(src, i), ctx, *self.elem);
 }
