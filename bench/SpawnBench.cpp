@@ -1,6 +1,7 @@
 // Spawn and destroy of one template in a running world with the game's content, the way play does
-// it: spawned in a frame, destroyed, flushed. Counters: time and heap allocations per spawn and
-// destroy (every global operator new of the timed loop is counted; the first rounds warm up).
+// it: spawned in a frame, destroyed, flushed, and whatever it left pending run out. Counters: time
+// and heap allocations per spawn and destroy (every global operator new of the timed loop is
+// counted; the first rounds warm up).
 #include <benchmark/benchmark.h>
 
 // operator new below is malloc, so its free() matches; GCC cannot see that through the inlining.
@@ -69,25 +70,31 @@ void SpawnAndDestroy(benchmark::State& state, const char* templateName) {
         live.clear();
         w.Step(idle, 1.0 / 60);
     };
-    for (int i = 0; i < 50; ++i) round();  // warm: pools and buffers at their size
-    // The frames alone, to take out of the spawn cost.
     auto frames = [&](int n) {
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < n; ++i) w.Step(idle, 1.0 / 60);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
+    // What a spawn leaves behind (a timed destroy of its object, say) comes due in later frames:
+    // those frames are counted, and every frame's own cost, measured with nothing pending, is
+    // taken out.
+    const int settle = 60 * 4;
+    for (int i = 0; i < 50; ++i) round();  // warm: pools and buffers at their size
+    frames(settle);
     long long spawns = 0, allocs = 0;
     double wall = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double perFrame = frames(200) / 200;
+        state.ResumeTiming();
         const long long a0 = g_allocs.load();
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < 100; ++i) round();
+        frames(settle);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         allocs += g_allocs.load() - a0;
         spawns += 100 * batch;
-        state.PauseTiming();
-        wall -= frames(200);
-        state.ResumeTiming();
+        wall -= perFrame * (200 + settle);
     }
     state.counters["us_per_spawn"] = wall * 1e6 / static_cast<double>(spawns);
     state.counters["allocs_per_spawn"] = static_cast<double>(allocs) / static_cast<double>(spawns);
