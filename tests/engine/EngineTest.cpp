@@ -379,4 +379,65 @@ TEST_F(EngineTest, BindingsCallReflectedMethodsByName) {
     EXPECT_FALSE(CallBinding(b));
 }
 
+// A template's spawn plan is kept between spawns; a change of the template's tree, name or field
+// values shows in the next copy all the same.
+TEST_F(EngineTest, SpawnFollowsChangesOfItsTemplate) {
+    GameObject* tpl = AddTemplate("t/Plan", R"({"name": "Plan",
+        "components": [{"class": "Recorder", "value": 1}],
+        "children": [{"name": "Arm"}]})");
+    GameObject* first = world->Spawn(tpl, {});
+    EXPECT_EQ(first->Components().size(), 1u);
+    tpl->GetComponent<Recorder>()->value = 5;              // a value
+    tpl->AddComponent<Recorder>()->tag = "added";          // a component
+    tpl->FindChild("Arm")->transform.SetParent(nullptr);   // a child
+    GameObject* second = world->Spawn(tpl, {});
+    EXPECT_EQ(second->GetComponent<Recorder>()->value, 5);
+    ASSERT_EQ(second->Components().size(), 2u);
+    EXPECT_EQ(static_cast<Recorder*>(second->Components()[1].get())->tag, "added");
+    EXPECT_EQ(second->FindChild("Arm"), nullptr);
+    tpl->SetName("Renamed");
+    EXPECT_EQ(world->Spawn(tpl, {})->Name(), "Renamed(Clone)");
+    EXPECT_EQ(world->Find("Renamed(Clone)"), world->Objects().back().get());
+}
+
+// Components are given handles only when asked; a Ref taken to one of a destroyed object reads null.
+TEST_F(EngineTest, ComponentHandlesComeWhenAskedAndNeverForTheDestroyed) {
+    GameObject* go = SpawnJson(R"({"components": [{"class": "Recorder"}, {"class": "Recorder", "tag": "b"}]})");
+    auto* a = go->GetComponent<Recorder>();
+    Ref<Recorder> ref = a;
+    EXPECT_EQ(ref.Get(), a);
+    EXPECT_EQ(ResolveHandle(a->GetHandle()), a);
+    auto* b = static_cast<Recorder*>(go->Components()[1].get());
+    world->Destroy(go);
+    StepFrames(1);  // flushed, not yet freed
+    Ref<Recorder> late = b;
+    EXPECT_EQ(late.Get(), nullptr);
+    EXPECT_EQ(ref.Get(), nullptr);
+}
+
+// Calls of many delays, more than have lanes of their own, some scheduled while others run: they
+// come due by time, then in the order they were made.
+TEST_F(EngineTest, DelayedCallsOfManyDelaysRunByDueTimeThenScheduleOrder) {
+    struct Case {
+        std::string tag;
+        float delay;
+    };
+    std::vector<Case> cases;
+    for (int i = 0; i < 24; ++i) cases.push_back({"c" + std::to_string(i), 0.05f * static_cast<float>(i % 11)});
+    std::vector<Recorder*> recs;
+    for (const Case& c : cases) {
+        GameObject* go = SpawnJson(R"({"components": [{"class": "Recorder"}]})");
+        recs.push_back(go->GetComponent<Recorder>());
+        recs.back()->tag = c.tag;
+    }
+    for (size_t i = 0; i < cases.size(); ++i) recs[i]->Invoke("Ping", cases[i].delay);
+    StepFrames(60);
+    std::vector<size_t> order(cases.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return cases[x].delay < cases[y].delay; });
+    V want;
+    for (size_t i : order) want.push_back(cases[i].tag + ":ping");
+    EXPECT_EQ(Only("ping"), want);
+}
+
 }  // namespace

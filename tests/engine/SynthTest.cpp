@@ -271,6 +271,43 @@ TEST(AudioClipTest, SamplesAreKeptAs16BitAndBrokenOnesAreSilenced) {
     EXPECT_TRUE(silent.Pcm().empty());
 }
 
+// A world nobody will hear (a headless run) makes no effect either: each plays as a silent stand-in
+// exactly as long as the effect, and is still made when asked for by name.
+TEST_F(SynthDataTest, AWorldNeverHeardMakesNoEffects) {
+    ClipGenerator gen;
+    gen.AddDirectory(kAudioDir);
+    gen.Resolve();
+    size_t effects = 0;
+    for (const std::string& name : gen.Names()) {
+        if (gen.IsMusic(name)) continue;
+        ++effects;
+        EXPECT_EQ(gen.EffectFrames(name), gen.Render(name).samples.size()) << name;
+    }
+    ASSERT_GT(effects, 5u);
+    EXPECT_EQ(gen.EffectFrames("theme_calm_1"), 0u) << "music is no effect";
+
+    world.reset();
+    WorldOptions o;
+    o.contentDir = std::string(HD_SOURCE_DIR) + "/data";
+    o.store = store.get();
+    o.neverAudible = true;
+    world = std::make_unique<World>(o);
+    AudioSystem& audio = world->Audio();
+    EXPECT_TRUE(audio.IsClipPending("explosion"));
+    AudioSource* s = SpawnJson(R"({"name": "E", "audio": {"clip": "explosion"}})")->GetComponent<AudioSource>();
+    s->Play();
+    StepFrames(2);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_TRUE(audio.IsClipPending("explosion")) << "made with nobody to hear it";
+    EXPECT_EQ(audio.StartedCounts().at("explosion"), 1);
+    const float length = static_cast<float>(gen.EffectFrames("explosion")) / static_cast<float>(gen.Render("explosion").sampleRate);
+    StepFrames(static_cast<int>(length * 60) + 2);
+    EXPECT_FALSE(s->IsPlaying()) << "the stand-in ends with the effect's length";
+    const AudioClip* made = audio.FindClip("explosion");
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->IsStandIn());
+}
+
 using OpenAlBackendTest = TestWorld;
 
 TEST_F(OpenAlBackendTest, NoSoundDeviceStaysOnTheNullBackendWithOneLogLine) {
