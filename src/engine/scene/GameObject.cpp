@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
@@ -36,6 +37,14 @@ void GameObject::SetTag(std::string tag) {
     std::string old = std::move(tag_);
     tag_ = std::move(tag);
     if (inWorld_) GetWorld().OnNameOrTagChanged(*this, *name_, old);
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    // The physics world files colliders by layer between steps.
+    if (inWorld_ && transform.channel_ != TransformNotes::kUnwatched)
+        GetWorld().Physics().LayerChanged(*this);
 }
 
 void GameObject::SetActive(bool active) {
