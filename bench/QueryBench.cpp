@@ -1,7 +1,8 @@
-// Ray casts and point queries in a crowded level: 2,000 colliders over a 24 x 30 area (enemies as
+// Ray casts and point queries in a crowded level: 2,001 colliders over a 24 x 30 area (enemies as
 // circles, turning boxes and triangles, some with a turret child; projectiles; the ship; some
-// scenery boxes). Each iteration moves every object, steps the physics, then times a batch of
-// rays (length 30, masks as the lasers and taps use them) and point queries.
+// scenery boxes). Rays are 30 long, with masks as the lasers use them (enemies, the player, or
+// most layers); point queries ask every layer, as taps do. Each query is answered by the grid
+// and, for comparison, by the full scan it replaces.
 //
 //   QueryBench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -21,7 +22,7 @@ namespace {
 
 constexpr float kWidth = 24, kHeight = 30;
 constexpr int kEnemies = 400, kShots = 1500, kScenery = 60;
-constexpr int kRays = 64, kPoints = 64;
+constexpr int kQueries = 64;  // prepared of each kind, used in turn
 constexpr float kDt = 1.0f / 60.0f;
 
 struct Mover {
@@ -74,13 +75,13 @@ struct Scene {
         add(3, 3.0f)->SetCircle(0.5f);
 
         const uint32_t enemy = 1u << 1, player = 1u << 3;
-        for (int i = 0; i < kRays; ++i) {
+        for (int i = 0; i < kQueries; ++i) {
             rayFrom.push_back({Uni(0, kWidth), Uni(0, kHeight)});
             float a = Uni(0, 6.2831853f);
             rayDir.push_back({std::cos(a), std::sin(a)});
             rayMask.push_back(i % 3 == 0 ? enemy : i % 3 == 1 ? player : enemy | player | 1u);
         }
-        for (int i = 0; i < kPoints; ++i) points.push_back({Uni(0, kWidth), Uni(0, kHeight)});
+        for (int i = 0; i < kQueries; ++i) points.push_back({Uni(0, kWidth), Uni(0, kHeight)});
         Place();
     }
 
@@ -101,24 +102,40 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
-// moveAfterStep: objects move between the step and the queries, as movers in a frame tick do.
-template <bool kLinear>
-void Queries(benchmark::State& state, bool moveAfterStep) {
+enum Kind { kRayQueries, kPointQueries };
+
+// One iteration is a frame: with moving = 1 every object moves, the physics steps and every
+// object moves again (as movers in OnPhysics and in a frame tick do); then come `perFrame`
+// queries of one kind. Timed: the second move and the queries, where the grid pays for its
+// change reports and refreshes. With moving = 0 nothing moves (or steps) at all.
+template <bool kGrid, Kind kKind>
+void Queries(benchmark::State& state) {
+    const bool moving = state.range(0) != 0;
+    const int perFrame = static_cast<int>(state.range(1));
     Scene scene;
     hd::PhysicsWorld& physics = scene.world.Physics();
     double hits = 0;
+    size_t next = 0;
     for (auto _ : state) {
-        scene.Place();
-        physics.Step();
-        if (moveAfterStep) scene.Place();
+        if (moving) {
+            scene.Place();
+            physics.Step();
+        }
         int got = 0;
         auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < kRays; ++i) {
-            hd::RaycastHit hit;
-            got += physics.Raycast(scene.rayFrom[size_t(i)], scene.rayDir[size_t(i)], 30,
-                                   scene.rayMask[size_t(i)], &hit);
+        if (moving) scene.Place();
+        for (int q = 0; q < perFrame; ++q, next = (next + 1) % kQueries) {
+            if (kKind == kRayQueries) {
+                hd::RaycastHit hit;
+                const hd::Vec2 from = scene.rayFrom[next], dir = scene.rayDir[next];
+                const uint32_t mask = scene.rayMask[next];
+                got += kGrid ? physics.Raycast(from, dir, 30, mask, &hit)
+                             : physics.RaycastLinear(from, dir, 30, mask, &hit);
+            } else {
+                const hd::Vec2 p = scene.points[next];
+                got += (kGrid ? physics.OverlapPoint(p) : physics.OverlapPointLinear(p)) != nullptr;
+            }
         }
-        for (hd::Vec2 p : scene.points) got += physics.OverlapPoint(p) != nullptr;
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(Seconds(t0, t1));
         hits += got;
@@ -126,16 +143,19 @@ void Queries(benchmark::State& state, bool moveAfterStep) {
     state.counters["hits"] = hits / static_cast<double>(state.iterations());
 }
 
-void BM_Linear(benchmark::State& s) {
-    Queries<true>(s, false);
-}
-void BM_LinearMoved(benchmark::State& s) {
-    Queries<true>(s, true);
+void Frames(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"moving", "perFrame"});
+    for (int moving : {0, 1})
+        for (int perFrame : {1, 4, 64}) b->Args({moving, perFrame});
+    // The untimed step dwarfs a frame's queries: a fixed count keeps a run short.
+    b->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Linear)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LinearMoved)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Queries<false, kRayQueries>)->Name("RaysLinear")->Apply(Frames);
+BENCHMARK(Queries<true, kRayQueries>)->Name("RaysGrid")->Apply(Frames);
+BENCHMARK(Queries<false, kPointQueries>)->Name("PointsLinear")->Apply(Frames);
+BENCHMARK(Queries<true, kPointQueries>)->Name("PointsGrid")->Apply(Frames);
 
 BENCHMARK_MAIN();

@@ -177,9 +177,9 @@ void SortPairs(std::vector<Pair>& v, std::vector<Pair>& tmp, uint64_t maxKey) {
 // Query grid: the world shapes of the last refresh of each collider, kept between steps. Every
 // change of what a shape is made of (a transform on or above the collider, the shape, the layer,
 // enabling) is reported and the shape refreshed before the next query that may meet it, so a
-// query only looks at the cells along its ray or around its point. A shape sits in the one cell
-// under the centre of its bounds; bounds no larger than the reach either way stay inside that
-// cell grown by the reach. Larger or far-off shapes are on a list every query tests.
+// query only looks at the cells along its ray or around its point. A shape is filed in one cell,
+// the one under the centre of its bounds when filed, and its bounds always lie inside that cell
+// grown by the reach. Larger or far-off shapes are on a list every query tests.
 
 enum class Where : uint8_t { Nowhere, Cell, Oversize };
 
@@ -190,10 +190,11 @@ struct QueryRecord {
     int32_t layer = -1;
     Where where = Where::Nowhere;
     uint64_t dirtyRound = 0;  // queued in this round of the dirty list
+    uint64_t movedRound = 0;  // of its channel's list
 };
 
 constexpr float kGridPercentile = 0.97f;  // shapes larger than this share of them are oversize
-constexpr float kCellPerReach = 1.0f;     // cell size relative to the reach
+constexpr float kCellPerReach = 2.0f;     // cell size relative to the reach
 constexpr int32_t kSafeCells = 1 << 16;   // shapes further out than this many cells are oversize
 constexpr size_t kMinBuckets = 64;
 
@@ -267,12 +268,17 @@ struct PhysicsWorld::State {
     int32_t bx0 = 0, by0 = 0, bx1 = -1, by1 = -1;  // cells in use, grown only between rebuilds
     int64_t boundsArea = 0;                        // at the last count
     size_t inCells = 0, oversized = 0;
+    size_t oversizedAtBuild = 0;
     bool built = false;
     uint64_t queriesSinceBuild = 0;
-    // Reports not taken yet: objects by channel (layer, or parents of colliders), and colliders
-    // whose shape, layer or registration changed.
-    std::vector<Handle> moved[TransformNotes::kParents + 1];
-    bool movedOverflow[TransformNotes::kParents + 1]{};
+    // Reports not taken yet: colliders moved, by the layer of their object (each once a round;
+    // a taking starts the next, and round numbers never repeat); objects with colliders below
+    // them that moved; colliders whose shape, layer or registration changed.
+    std::vector<uint32_t> moved[kMaxLayers];
+    uint64_t movedRound[kMaxLayers]{};
+    uint64_t rounds = 0;
+    std::vector<Handle> movedParents;
+    bool parentsOverflow = false;
     std::vector<uint32_t> dirty;
     uint64_t dirtyRound = 1;
     std::vector<GameObject*> walk;
@@ -295,9 +301,10 @@ struct PhysicsWorld::State {
     void Rebuild();
     void RecomputeBounds();
     int64_t BoundsArea() const { return bx0 > bx1 ? 0 : (int64_t(bx1) - bx0 + 1) * (int64_t(by1) - by0 + 1); }
-    void Take(World& w, int channel);
+    void Take(int channel);
     void Prepare(World& w, uint32_t layerMask);
-    void Compact(World& w, int channel);
+    void TakeParents(World& w);
+    void CompactParents(World& w);
 
     void BuildCollisionTable(const Project& p);
     uint64_t tableRevision = 0;  // the project revision the table was built from
@@ -676,6 +683,15 @@ void PhysicsWorld::State::Watch(Collider& c) {
     Transform& t = c.Owner().transform;
     if (t.channel_ != TransformNotes::kParents) t.Watch(ChannelOf(c.Owner().Layer()));
     for (GameObject* p = t.parent_; p; p = p->transform.parent_) p->transform.WatchAsParent();
+    // An object with one collider reports it without a look through its components.
+    uint32_t slot = Transform::kNoSlot;
+    int n = 0;
+    for (const auto& comp : c.Owner().Components())
+        if (IsCollider(*comp) && static_cast<const Collider&>(*comp).proxy_ >= 0) {
+            ++n;
+            slot = static_cast<uint32_t>(static_cast<const Collider&>(*comp).proxy_);
+        }
+    t.slot_ = n == 1 && slot < Transform::kNoSlot ? slot : Transform::kNoSlot;
 }
 
 void PhysicsWorld::State::MarkDirty(uint32_t slot) {
@@ -710,6 +726,12 @@ void PhysicsWorld::State::Place(uint32_t slot) {
                                                                                            : Where::Oversize;
     int32_t x = 0, y = 0;
     if (where == Where::Cell) {
+        // A shape stays in its cell while its bounds stay within the reach of it, so small
+        // moves are not refiled.
+        if (r.where == Where::Cell && b.lowerBound.x >= r.cx * cell - reach &&
+            b.upperBound.x <= (r.cx + 1) * cell + reach && b.lowerBound.y >= r.cy * cell - reach &&
+            b.upperBound.y <= (r.cy + 1) * cell + reach)
+            return;
         x = CellOf(mx * inv);
         y = CellOf(my * inv);
         if (r.where == Where::Cell && r.cx == x && r.cy == y) return;
@@ -806,15 +828,19 @@ void PhysicsWorld::State::Rebuild() {
     // Room for rounding where cells are worked out, far more than float errors inside kSafeCells.
     pad = cell / 16;
     for (uint32_t i : placing) Place(i);
-    for (int c = 0; c <= TransformNotes::kParents; ++c) {
+    for (int c = 0; c < kMaxLayers; ++c) {
         moved[c].clear();
-        movedOverflow[c] = false;
+        movedRound[c] = ++rounds;
         TransformNotes::Advance(c);
     }
+    movedParents.clear();
+    parentsOverflow = false;
+    TransformNotes::Advance(TransformNotes::kParents);
     dirty.clear();
     ++dirtyRound;
     built = true;
     queriesSinceBuild = 0;
+    oversizedAtBuild = oversized;
     boundsArea = BoundsArea();
 }
 
@@ -835,29 +861,30 @@ void PhysicsWorld::State::RecomputeBounds() {
     boundsArea = BoundsArea();
 }
 
-// Takes the reports of one channel: the colliders on each reported object (and, for parents,
-// on everything below it) are refreshed and filed again.
-void PhysicsWorld::State::Take(World& w, int channel) {
-    std::vector<Handle>& list = moved[channel];
-    const bool parents = channel == TransformNotes::kParents;
-    if (movedOverflow[channel]) {
-        movedOverflow[channel] = false;
-        list.clear();
+// Takes the reports of one layer: the colliders moved are refreshed and filed again.
+void PhysicsWorld::State::Take(int channel) {
+    std::vector<uint32_t>& list = moved[channel];
+    if (list.empty()) return;
+    for (uint32_t slot : list) Update(slot);
+    list.clear();
+    movedRound[channel] = ++rounds;
+    TransformNotes::Advance(channel);
+}
+
+// Objects above colliders: everything below each one that moved is refreshed.
+void PhysicsWorld::State::TakeParents(World& w) {
+    if (parentsOverflow) {
+        parentsOverflow = false;
+        movedParents.clear();
         for (uint32_t i = 0; i < proxies.size(); ++i)
-            if (proxies[i].state == ProxyState::Live &&
-                (parents || ChannelOf(proxies[i].collider->Owner().Layer()) == channel))
-                Update(i);
-        TransformNotes::Advance(channel);
+            if (proxies[i].state == ProxyState::Live) Update(i);
+        TransformNotes::Advance(TransformNotes::kParents);
         return;
     }
-    if (list.empty()) return;
-    for (const Handle& h : list) {
+    if (movedParents.empty()) return;
+    for (const Handle& h : movedParents) {
         auto* g = static_cast<GameObject*>(w.Resolve(h));
         if (!g) continue;  // destroyed since
-        if (!parents) {
-            UpdateObject(*g);
-            continue;
-        }
         walk.clear();
         walk.push_back(g);
         while (!walk.empty()) {
@@ -867,34 +894,36 @@ void PhysicsWorld::State::Take(World& w, int channel) {
             for (GameObject* ch : o->transform.Children()) walk.push_back(ch);
         }
     }
-    list.clear();
-    TransformNotes::Advance(channel);
+    movedParents.clear();
+    TransformNotes::Advance(TransformNotes::kParents);
 }
 
 // A full list drops the reports of destroyed objects; one that stays long (reports piling up
-// from other worlds' epochs) gives way to refreshing the whole channel when it is taken.
-void PhysicsWorld::State::Compact(World& w, int channel) {
-    std::vector<Handle>& list = moved[channel];
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Handle& h) { return !w.Resolve(h); }),
-               list.end());
-    if (list.size() > 4 * proxies.size() + 256) {
-        list.clear();
-        movedOverflow[channel] = true;
+// from other worlds' epochs) gives way to refreshing everything when it is taken.
+void PhysicsWorld::State::CompactParents(World& w) {
+    movedParents.erase(std::remove_if(movedParents.begin(), movedParents.end(),
+                                      [&](const Handle& h) { return !w.Resolve(h); }),
+                       movedParents.end());
+    if (movedParents.size() > 4 * proxies.size() + 256) {
+        movedParents.clear();
+        parentsOverflow = true;
     }
 }
 
 // Before a query: every shape it may meet is as it is now.
 void PhysicsWorld::State::Prepare(World& w, uint32_t layerMask) {
+    // Again when the slots outgrow the buckets, or when many more shapes than at the last build
+    // have grown too large for the cells (not when they were so then: that would not help).
     if (!built || heads.size() < 2 * proxies.size() ||
-        (oversized > 16 + inCells / 8 && queriesSinceBuild > 64))
+        (oversized > 2 * oversizedAtBuild + 16 + inCells / 8 && queriesSinceBuild > 64))
         Rebuild();
     ++queriesSinceBuild;
     for (uint32_t slot : dirty) Update(slot);
     dirty.clear();
     ++dirtyRound;
-    Take(w, TransformNotes::kParents);
+    TakeParents(w);
     for (int l = 0; l < kMaxLayers; ++l)
-        if (layerMask & (1u << l)) Take(w, l);
+        if (layerMask & (1u << l)) Take(l);
     // Cells in use only grow between rebuilds; a few strays that came back leave them too wide.
     if (BoundsArea() > 2 * boundsArea + 64) RecomputeBounds();
 }
@@ -982,13 +1011,34 @@ void PhysicsWorld::ForgetObject(GameObject& obj) {
 void PhysicsWorld::NoteMoved(GameObject& obj, int channel) {
     State& s = *s_;
     // Before the first query nothing is kept: the first one files every shape.
-    if (!s.built || channel < 0 || channel > TransformNotes::kParents || s.movedOverflow[channel]) return;
-    std::vector<Handle>& list = s.moved[channel];
-    if (list.size() == list.capacity() && list.size() >= 256) {
-        s.Compact(world_, channel);
-        if (s.movedOverflow[channel]) return;
+    if (!s.built) return;
+    if (channel == TransformNotes::kParents) {
+        if (s.parentsOverflow) return;
+        if (s.movedParents.size() == s.movedParents.capacity() && s.movedParents.size() >= 256) {
+            s.CompactParents(world_);
+            if (s.parentsOverflow) return;
+        }
+        s.movedParents.push_back(obj.GetHandle());
+        return;
     }
-    list.push_back(obj.GetHandle());
+    if (channel < 0 || channel >= kMaxLayers) return;
+    auto queue = [&](uint32_t slot) {
+        QueryRecord& r = s.records[slot];
+        if (r.movedRound == s.movedRound[channel]) return;
+        r.movedRound = s.movedRound[channel];
+        s.moved[channel].push_back(slot);
+    };
+    // The slot may belong to someone else by now when this object's collider has gone since;
+    // refreshing that one does no harm.
+    if (obj.transform.slot_ != Transform::kNoSlot) {
+        if (obj.transform.slot_ < s.records.size()) queue(obj.transform.slot_);
+        return;
+    }
+    for (const auto& comp : obj.Components()) {
+        if (!s.IsCollider(*comp)) continue;
+        int slot = static_cast<const Collider&>(*comp).proxy_;
+        if (slot >= 0) queue(static_cast<uint32_t>(slot));
+    }
 }
 
 void PhysicsWorld::LayerChanged(GameObject& obj) {

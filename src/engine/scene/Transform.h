@@ -85,13 +85,15 @@ private:
     Vec3 localPosition{};
     float localRotation = 0;
     Vec3 localScale{1, 1, 1};
-    uint8_t channel_ = TransformNotes::kUnwatched;
+    uint32_t channel_ : 8 = TransformNotes::kUnwatched;
+    uint32_t slot_ : 24 = kNoSlot;  // the physics world's slot of the object's one collider
     uint64_t noted_ = TransformNotes::kNever;  // epoch of the last report
 
     void Changed() {
         if (channel_ != TransformNotes::kUnwatched && noted_ != TransformNotes::epoch[channel_]) Report();
     }
     void Report();
+    static constexpr uint32_t kNoSlot = (1u << 24) - 1;  // none, or several
     void Watch(uint8_t channel);
     void WatchAsParent() { Watch(TransformNotes::kParents); }
     GameObject* owner_ = nullptr;
