@@ -195,6 +195,13 @@ TEST_F(PhysicsQuery, GridAnswersAsATestOfEveryCollider) {
         }
         if (chance(30)) StepPhysics(1);
         if (chance(10)) StepFrames(1);  // flushes the destroyed
+        if (round % 50 == 49) {
+            // Everything moves after a step, as in a frame: the first query may test every
+            // collider instead of refreshing them all; the next ones must find them filed.
+            for (GameObject* p : parents) p->transform.Rotate(5);
+            StepPhysics(1);
+            for (GameObject* go : objects) go->transform.Translate({f(-0.3f, 0.3f), f(-0.3f, 0.3f), 0});
+        }
         queries(rng.RandomInt(1, 40));
     }
     // Enough of each kind that the comparison meant something.

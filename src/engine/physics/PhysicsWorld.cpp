@@ -302,7 +302,8 @@ struct PhysicsWorld::State {
     void RecomputeBounds();
     int64_t BoundsArea() const { return bx0 > bx1 ? 0 : (int64_t(bx1) - bx0 + 1) * (int64_t(by1) - by0 + 1); }
     void Take(int channel);
-    void Prepare(World& w, uint32_t layerMask);
+    bool Prepare(World& w, uint32_t layerMask);
+    uint64_t steps = 0, queriedAtStep = ~uint64_t{0};
     void TakeParents(World& w);
     void CompactParents(World& w);
 
@@ -910,13 +911,23 @@ void PhysicsWorld::State::CompactParents(World& w) {
     }
 }
 
-// Before a query: every shape it may meet is as it is now.
-void PhysicsWorld::State::Prepare(World& w, uint32_t layerMask) {
+// Before a query: every shape it may meet is as it is now. False when the query had better test
+// every collider: the first one after a step that would have to refresh most of them (a tap in a
+// frame where everything moved costs no more than the scan then; a second query finds them filed).
+bool PhysicsWorld::State::Prepare(World& w, uint32_t layerMask) {
     // Again when the slots outgrow the buckets, or when many more shapes than at the last build
     // have grown too large for the cells (not when they were so then: that would not help).
     if (!built || heads.size() < 2 * proxies.size() ||
         (oversized > 2 * oversizedAtBuild + 16 + inCells / 8 && queriesSinceBuild > 64))
         Rebuild();
+    const bool first = queriedAtStep != steps;
+    queriedAtStep = steps;
+    if (first) {
+        size_t waiting = dirty.size() + movedParents.size();
+        for (int l = 0; l < kMaxLayers; ++l)
+            if (layerMask & (1u << l)) waiting += moved[l].size();
+        if (2 * waiting > live + 64) return false;
+    }
     ++queriesSinceBuild;
     for (uint32_t slot : dirty) Update(slot);
     dirty.clear();
@@ -926,6 +937,7 @@ void PhysicsWorld::State::Prepare(World& w, uint32_t layerMask) {
         if (layerMask & (1u << l)) Take(l);
     // Cells in use only grow between rebuilds; a few strays that came back leave them too wide.
     if (BoundsArea() > 2 * boundsArea + 64) RecomputeBounds();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1076,6 +1088,7 @@ Collider* PhysicsWorld::Resolve(const Handle& h) const {
 void PhysicsWorld::Step() {
     State& s = *s_;
     if (s.dispatching) return;  // a handler stepping the world again: the outer step goes on
+    ++s.steps;
     if (s.tableRevision != world_.ProjectRevision()) {  // built once per change of the project
         s.BuildCollisionTable(world_.GetProject());
         s.tableRevision = world_.ProjectRevision();
@@ -1161,8 +1174,8 @@ void PhysicsWorld::Deliver(int kind, const Handle& self, const Handle& other, Co
 
 Collider* PhysicsWorld::OverlapPoint(Vec2 pt, uint32_t layerMask) {
     State& s = *s_;
-    if (!std::isfinite(pt.x) || !std::isfinite(pt.y)) return OverlapPointLinear(pt, layerMask);
-    s.Prepare(world_, layerMask);
+    if (!std::isfinite(pt.x) || !std::isfinite(pt.y) || !s.Prepare(world_, layerMask))
+        return OverlapPointLinear(pt, layerMask);
     const b2Vec2 p(pt.x, pt.y);
     Proxy* best = nullptr;
     auto consider = [&](int32_t slot) {
@@ -1216,10 +1229,10 @@ bool PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float length, uint32_t l
     in.maxFraction = 1;
     if (!std::isfinite(in.p2.x) || !std::isfinite(in.p2.y))
         return RaycastLinear(origin, direction, length, layerMask, hit);
+    if (!s.Prepare(world_, layerMask)) return RaycastLinear(origin, direction, length, layerMask, hit);
     b2AABB ray;
     ray.lowerBound = b2Min(in.p1, in.p2);
     ray.upperBound = b2Max(in.p1, in.p2);
-    s.Prepare(world_, layerMask);
 
     // The segment clipped to the cells in use, grown by the reach: nothing filed in a cell lies
     // outside that.
