@@ -271,6 +271,7 @@ struct PhysicsWorld::State {
     size_t oversizedAtBuild = 0;
     bool built = false;
     uint64_t queriesSinceBuild = 0;
+    uint64_t steps = 0, queriedAtStep = ~uint64_t{0};
     // Reports not taken yet: colliders moved, by the layer of their object (each once a round;
     // a taking starts the next, and round numbers never repeat); objects with colliders below
     // them that moved; colliders whose shape, layer or registration changed.
@@ -303,7 +304,6 @@ struct PhysicsWorld::State {
     int64_t BoundsArea() const { return bx0 > bx1 ? 0 : (int64_t(bx1) - bx0 + 1) * (int64_t(by1) - by0 + 1); }
     void Take(int channel);
     bool Prepare(World& w, uint32_t layerMask);
-    uint64_t steps = 0, queriedAtStep = ~uint64_t{0};
     void TakeParents(World& w);
     void CompactParents(World& w);
 
