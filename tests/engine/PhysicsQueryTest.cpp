@@ -2,6 +2,7 @@
 // colliders since, they must answer exactly as a test of every collider does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -82,7 +83,8 @@ TEST_F(PhysicsQuery, GridAnswersAsATestOfEveryCollider) {
     auto f = [&](float a, float b) { return rng.RandomFloat(a, b); };
     auto chance = [&](int percent) { return rng.RandomInt(0, 100) < percent; };
     std::vector<GameObject*> objects;  // live ones
-    std::vector<GameObject*> parents;
+    // Bodies hang on holders, holders on roots: a root carries colliders two levels down.
+    std::vector<GameObject*> roots, holders, parents;
 
     auto shape = [&](Collider& c) {
         c.SetCircle(0);
@@ -105,8 +107,7 @@ TEST_F(PhysicsQuery, GridAnswersAsATestOfEveryCollider) {
         c.SetOffset(chance(25) ? Vec2{f(-0.5f, 0.5f), f(-0.5f, 0.5f)} : Vec2{0, 0});
     };
     auto spawn = [&] {
-        GameObject* parent =
-            !parents.empty() && chance(30) ? parents[size_t(rng.RandomInt(0, int(parents.size())))] : nullptr;
+        GameObject* parent = chance(30) ? holders[size_t(rng.RandomInt(0, int(holders.size())))] : nullptr;
         GameObject* go = world->CreateObject("body", parent);
         go->SetLayer(rng.RandomInt(0, 5));
         go->transform.SetLocalPosition({f(-12, 12), f(-15, 15), 0});
@@ -115,11 +116,14 @@ TEST_F(PhysicsQuery, GridAnswersAsATestOfEveryCollider) {
         if (chance(5)) shape(*go->AddComponent<Collider>());  // a second one on the same object
         objects.push_back(go);
     };
-    for (int i = 0; i < 8; ++i) {
-        GameObject* p = world->CreateObject("parent");
+    auto parentAt = [&](GameObject* above) {
+        GameObject* p = world->CreateObject("parent", above);
         p->transform.SetLocalPosition({f(-10, 10), f(-10, 10), 0});
         parents.push_back(p);
-    }
+        return p;
+    };
+    for (int i = 0; i < 4; ++i) roots.push_back(parentAt(nullptr));
+    for (int i = 0; i < 4; ++i) holders.push_back(parentAt(roots[size_t(i)]));
     for (int i = 0; i < 350; ++i) spawn();
     // A giant and a far stray, which the grid cannot hold in its cells.
     Body("B", {0, 0}, 0, nullptr)->SetBox({40, 3});
@@ -172,9 +176,15 @@ TEST_F(PhysicsQuery, GridAnswersAsATestOfEveryCollider) {
                 p->transform.Translate({f(-1, 1), f(-1, 1), 0});
                 p->transform.Rotate(f(-45, 45));
                 if (chance(20)) p->transform.SetLocalScale({f(0.5f, 2), f(0.5f, 2), 1});
-            } else if (what < 66) {
-                t.SetParent(chance(30) ? nullptr : parents[size_t(rng.RandomInt(0, int(parents.size())))],
+            } else if (what < 64) {
+                t.SetParent(chance(30) ? nullptr : holders[size_t(rng.RandomInt(0, int(holders.size())))],
                             chance(50));
+            } else if (what < 66) {
+                // A holder moves to another root, maybe a new one that held nothing so far.
+                GameObject* root =
+                    chance(50) ? parentAt(nullptr) : roots[size_t(rng.RandomInt(0, int(roots.size())))];
+                if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+                holders[size_t(rng.RandomInt(0, int(holders.size())))]->transform.SetParent(root, chance(50));
             } else if (what < 71) {
                 go->SetLayer(chance(10) ? 40 : rng.RandomInt(0, 5));
             } else if (what < 76) {
@@ -360,6 +370,19 @@ TEST_F(PhysicsQuery, ChangesSinceTheStepAreSeen) {
         EXPECT_EQ(Point({6, 0}, a) == c, k.atNew) << k.what;
         EXPECT_EQ(Ray({-20, 0}, {1, 0}, 40, a), k.atOld || k.atNew) << k.what;
     }
+}
+
+// Moves after a change of layer are filed under the new layer, for queries that ask only it.
+TEST_F(PhysicsQuery, MovesAfterALayerChangeAreSeenByTheNewLayer) {
+    Collider* c = Body("A", {0, 0}, 0.5f);
+    const uint32_t b = Ph().LayerMask("B");
+    EXPECT_EQ(Point({0, 0}, b), nullptr);
+    StepPhysics(1);
+    c->Owner().SetLayer(2);
+    EXPECT_EQ(Point({0, 0}, b), c);
+    c->Owner().transform.SetLocalPosition({6, 0});
+    EXPECT_EQ(Point({6, 0}, b), c);
+    EXPECT_EQ(Point({0, 0}, b), nullptr);
 }
 
 // Created since the step, and the one created last of those a point is in.
