@@ -91,28 +91,28 @@ void BM_PhysicsWorld(benchmark::State& state) {
     for (int i = 0; i < kEnemies; ++i) {
         auto [go, c] = add(1);
         if (Scene::IsBox(i))
-            c->box = {kBoxW, kBoxH};
+            c->SetBox({kBoxW, kBoxH});
         else
-            c->circle = kEnemyRadius;
+            c->SetCircle(kEnemyRadius);
         enemies.push_back(go);
     }
     for (size_t i = 0; i < scene.shots.size(); ++i) {
         auto [go, c] = add(2);
-        c->circle = kShotRadius;
+        c->SetCircle(kShotRadius);
         shots.push_back(go);
     }
     auto [ship, shipCollider] = add(3);
-    shipCollider->circle = kShipRadius;
+    shipCollider->SetCircle(kShipRadius);
 
     auto place = [&] {
         for (size_t i = 0; i < enemies.size(); ++i) {
             const Mover& m = scene.enemies[i];
-            enemies[i]->transform.localPosition = {m.x, m.y, 0};
-            enemies[i]->transform.localRotation = m.rot;
+            enemies[i]->transform.SetLocalPosition({m.x, m.y, 0});
+            enemies[i]->transform.SetLocalRotation(m.rot);
         }
         for (size_t i = 0; i < shots.size(); ++i)
-            shots[i]->transform.localPosition = {scene.shots[i].x, scene.shots[i].y, 0};
-        ship->transform.localPosition = {scene.ship.x, scene.ship.y, 0};
+            shots[i]->transform.SetLocalPosition({scene.shots[i].x, scene.shots[i].y, 0});
+        ship->transform.SetLocalPosition({scene.ship.x, scene.ship.y, 0});
     };
     hd::PhysicsWorld& physics = world.Physics();
     for (int i = 0; i < kWarmUp; ++i) {

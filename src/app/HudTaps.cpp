@@ -23,7 +23,7 @@ std::optional<hd::Vec2> CentreOf(hd::World& world, hd::GameObject& o) {
     // A world button is tapped where its collider is, which may sit off the object's own origin.
     hd::Vec3 at = o.transform.Position();
     if (auto* col = o.GetComponent<hd::Collider>())
-        at = o.transform.TransformPoint({col->offset.x, col->offset.y, 0});
+        at = o.transform.TransformPoint({col->Offset().x, col->Offset().y, 0});
     return OnScreen(world, cam->WorldToScreen(at));
 }
 

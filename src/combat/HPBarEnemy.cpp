@@ -13,11 +13,11 @@ void HPBarEnemy::Describe(hd::ClassBuilder<HPBarEnemy>& b) {
 // enemy's start step has already scaled the hit points read here.
 void HPBarEnemy::OnStart() {
     hd::Transform& tf = Tf();
-    offset.x = -0.5f * tf.localScale.x;
+    offset.x = -0.5f * tf.LocalScale().x;
     offset.z = 0;
     enemy = tf.Parent();
     tf.SetParent(nullptr);
-    tf.localRotation = 0;
+    tf.SetLocalRotation(0);
     if (enemy) _hpScript = enemy->GetComponent<HPEnemy>();
     if (_hpScript) maxHP = _hpScript->hitPoints;
     bar = Owner().GetComponent<hd::SpriteRenderer>();

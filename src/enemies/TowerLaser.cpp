@@ -25,7 +25,7 @@ void TowerLaser::Describe(hd::ClassBuilder<TowerLaser>& b) {
 
 void TowerLaser::OnStart() {
     barrel = isPlayer ? Find(hd::names::kBarrel0) : barrelPoint.Get();
-    if (barrel) zeroes[0] = zeroes[1] = barrel->transform.localPosition;
+    if (barrel) zeroes[0] = zeroes[1] = barrel->transform.LocalPosition();
     mask = GetWorld().Physics().LayerMask(_layerMask);
 }
 

@@ -28,8 +28,8 @@ void Enhancers::Describe(hd::ClassBuilder<Enhancers>& b) {
 
 void Enhancers::OnStart() {
     if (hd::GameObject* p = Tf().Parent()) {
-        const hd::Vec3 ps = p->transform.localScale;
-        Tf().localScale = {ps.x, ps.y, 1};
+        const hd::Vec3 ps = p->transform.LocalScale();
+        Tf().SetLocalScale({ps.x, ps.y, 1});
     }
     camTransform = FindWithTag(hd::tags::kMainCamera);
     currentSprite = Owner().GetComponent<hd::SpriteRenderer>();
@@ -59,8 +59,8 @@ void Enhancers::OnStart() {
 void Enhancers::OnFrame() {
     if (type == 6) {
         if (hd::GameObject* p = Tf().Parent()) {
-            const hd::Vec3 ps = p->transform.localScale;
-            if (ps.x != 0 && ps.y != 0) Tf().localScale = {1 / ps.x, 1 / ps.y, 1};
+            const hd::Vec3 ps = p->transform.LocalScale();
+            if (ps.x != 0 && ps.y != 0) Tf().SetLocalScale({1 / ps.x, 1 / ps.y, 1});
         }
     }
     // Shown in slow motion, hidden under the finger, left as it is while the game is paused.

@@ -54,7 +54,7 @@ void MeetingManager::AddTip(int index, float yPos) {
     // Without its canvas the tip is not drawn, but its timer still moves the script on.
     if (_mainCanvas) tip->transform.SetParent(&_mainCanvas->Owner(), false);
     if (auto* rect = tip->GetComponent<hd::RectTransform>()) rect->anchoredPosition = {0, yPos};
-    tip->transform.localScale = {1, 1, 0};
+    tip->transform.SetLocalScale({1, 1, 0});
 }
 
 void MeetingManager::AddEnemy(int index) {

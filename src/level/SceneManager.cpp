@@ -184,13 +184,13 @@ void SceneManager::OnCreate() {
         // Out of sight until the boss itself arrives and shows it.
         if (bossBar) bossBar->SetActive(false);
         if (audioObjs.size() > 1 && audioObjs[1])
-            Spawn(audioObjs[1], audioObjs[1]->transform.localPosition);
+            Spawn(audioObjs[1], audioObjs[1]->transform.LocalPosition());
         else
             ReportMissing("audioObjs[1]");
     } else {
         if (bossBar) Destroy(bossBar.Get());
         if (!audioObjs.empty() && audioObjs[0])
-            Spawn(audioObjs[0], audioObjs[0]->transform.localPosition);
+            Spawn(audioObjs[0], audioObjs[0]->transform.LocalPosition());
         else
             ReportMissing("audioObjs[0]");
         if (codeLevel < 5)

@@ -14,7 +14,7 @@ void PSOpti::OnStart() {
 
 void PSOpti::OnFrame() {
     if (!thisPS) return;
-    if (hd::GameObject* parent = Tf().Parent()) startScale = parent->transform.localScale.x;
+    if (hd::GameObject* parent = Tf().Parent()) startScale = parent->transform.LocalScale().x;
     thisPS->startRotation = -Tf().Rotation() * 0.017453292f;
     thisPS->startSize = startScale * psStartScale;
 }

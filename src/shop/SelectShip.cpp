@@ -21,7 +21,7 @@ void SelectShip::Describe(hd::ClassBuilder<SelectShip>& b) {
 }
 
 void SelectShip::PlaceStrip() {
-    if (ship) ship->transform.localPosition = {static_cast<float>(currentindex) * -12.0f, 0, 0};
+    if (ship) ship->transform.SetLocalPosition({static_cast<float>(currentindex) * -12.0f, 0, 0});
 }
 
 void SelectShip::OnStart() {

@@ -14,13 +14,15 @@ void explosive::Describe(hd::ClassBuilder<explosive>& b) {
 void explosive::OnStart() {
     Destroy(&Owner(), lifeTime);
     sprite = Owner().GetComponent<hd::SpriteRenderer>();
-    Tf().localScale = {startScale, startScale, 1};
+    Tf().SetLocalScale({startScale, startScale, 1});
 }
 
 void explosive::OnFrame() {
     const float dt = Time().delta;
-    Tf().localScale.x += stepIncreasing * dt;
-    Tf().localScale.y += stepIncreasing * dt;
+    hd::Vec3 scale = Tf().LocalScale();
+    scale.x += stepIncreasing * dt;
+    scale.y += stepIncreasing * dt;
+    Tf().SetLocalScale(scale);
     // Fades over exactly its lifetime; a lifetime of 0 has already destroyed it.
     if (sprite && lifeTime > 0) sprite->color.a -= dt / lifeTime;
 }

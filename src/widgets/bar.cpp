@@ -20,7 +20,7 @@ void bar::OnStart() {
     if (code < 1 || code > 5 || code == 2) return;
     const Fit& f = kFits[code - 1];
     _rectTransform->anchoredPosition.x += f.shift;
-    _rectTransform->Owner().transform.localScale = {f.scale, 1, 0};
+    _rectTransform->Owner().transform.SetLocalScale({f.scale, 1, 0});
 }
 
 }  // namespace game

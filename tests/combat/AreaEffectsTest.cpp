@@ -95,7 +95,7 @@ TEST_F(AreaEffectsTest, BurningAreaKeepsTheShipBurningWhileItOverlaps) {
     Area(R"("fire": 0.5, "tick": 100)");
     StepFrames(120);  // 2 s inside
     EXPECT_GT(ship->onFire, 0.4f);
-    ship->Owner().transform.localPosition = {10, 0, 0};
+    ship->Owner().transform.SetLocalPosition({10, 0, 0});
     StepFrames(18);  // 0.3 s outside
     EXPECT_GT(ship->onFire, 0);
     StepFrames(18);
@@ -145,7 +145,7 @@ TEST_F(SlowingFieldTest, EnteringSlowsAndLeavingRestores) {
     EXPECT_FLOAT_EQ(shot->stepAccelerate, 2.0f / 51);
     StepPhysics(3);  // staying changes nothing more
     EXPECT_FLOAT_EQ(shot->startSpeed, 2);
-    shot->Owner().transform.localPosition = {5, 0, 0};
+    shot->Owner().transform.SetLocalPosition({5, 0, 0});
     StepPhysics(1);
     EXPECT_FLOAT_EQ(shot->startSpeed, 4);
     EXPECT_FLOAT_EQ(shot->stepAccelerate, 2);

@@ -35,7 +35,7 @@ TEST_F(HPBarEnemyTest, StartsDetachedAndInvisibleWithTheScaledHitPoints) {
     EXPECT_EQ(bar->maxHP, 30);
     EXPECT_EQ(bar->enemy, &e->Owner());
     EXPECT_EQ(bar->Tf().Parent(), nullptr);
-    EXPECT_EQ(bar->Tf().localRotation, 0);
+    EXPECT_EQ(bar->Tf().LocalRotation(), 0);
     EXPECT_EQ(bar->offset, (Vec3{-0.4f, 1.2f, 0}));
     EXPECT_EQ(bar->startColor, (hd::Rgba{0.2f, 0.9f, 0.3f, 0.6f}));
     EXPECT_EQ(bar->bar->color, (hd::Rgba{0.2f, 0.9f, 0.3f, 0}));

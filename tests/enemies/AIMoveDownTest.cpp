@@ -41,13 +41,13 @@ TEST_F(AIMoveDownTest, NonRandomDrifterStillDriftsSideways) {
     EXPECT_EQ(m->direction, (Vec3{d.rx * d.speed, -d.speed, 0}));
     EXPECT_NE(m->direction.x, 0);
     EXPECT_EQ(m->speedRotate, d.spin);
-    EXPECT_EQ(m->Tf().localRotation, 0);  // the creation draw is made but not applied
+    EXPECT_EQ(m->Tf().LocalRotation(), 0);  // the creation draw is made but not applied
 
     Vec3 p = m->Position();
     StepFrames(60);
     EXPECT_NEAR(m->Position().x, p.x + m->direction.x, 1e-4f);
     EXPECT_NEAR(m->Position().y, p.y - d.speed, 1e-4f);
-    EXPECT_EQ(m->Tf().localRotation, 0);
+    EXPECT_EQ(m->Tf().LocalRotation(), 0);
 }
 
 TEST_F(AIMoveDownTest, RandomDirectionDrawsTheVerticalShareAfterTheSidewaysOne) {
@@ -60,7 +60,7 @@ TEST_F(AIMoveDownTest, RandomDirectionDrawsTheVerticalShareAfterTheSidewaysOne) 
 TEST_F(AIMoveDownTest, StartRotationFacingAndSpin) {
     Draws d = Replay(world->Rng(), false, 1, 1, 90);
     AIMoveDown* m = Drifter(R"("minSpeed": 1, "maxSpeed": 1, "speedRotate": 90, "randomStartRotate": true)");
-    EXPECT_EQ(m->Tf().localRotation, static_cast<float>(d.z));  // applied in the creation step
+    EXPECT_EQ(m->Tf().LocalRotation(), static_cast<float>(d.z));  // applied in the creation step
     StepFrames(1);
     world->Destroy(&m->Owner());
 
@@ -72,9 +72,9 @@ TEST_F(AIMoveDownTest, StartRotationFacingAndSpin) {
     Vec3 along = m->direction.Normalized();
     EXPECT_NEAR(up.x, along.x, 1e-5f);
     EXPECT_NEAR(up.y, along.y, 1e-5f);
-    float r = m->Tf().localRotation;
+    float r = m->Tf().LocalRotation();
     StepFrames(60);
-    EXPECT_NEAR(m->Tf().localRotation - r, d.spin, 1e-3f);
+    EXPECT_NEAR(m->Tf().LocalRotation() - r, d.spin, 1e-3f);
 }
 
 }  // namespace

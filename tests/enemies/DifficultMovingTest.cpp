@@ -53,10 +53,10 @@ TEST_F(DifficultMovingTest, OrbitsTheShipOnceCloseAndApproachesAgainWhenItLeaves
     EXPECT_EQ(m->speedRotation, 30);
 
     float bearing = Bearing({0, 0}, m->Position());
-    float spin = m->Tf().localRotation;
+    float spin = m->Tf().LocalRotation();
     StepFrames(60);
     EXPECT_NEAR(Bearing({0, 0}, m->Position()) - bearing, 30, 1e-2f);  // 15 x speed 2 degrees per second
-    EXPECT_NEAR(m->Tf().localRotation - spin, 30, 1e-2f);
+    EXPECT_NEAR(m->Tf().LocalRotation() - spin, 30, 1e-2f);
     EXPECT_NEAR(hd::Distance(m->Position(), {0, 0}), d, 1e-4f);
 
     ship->transform.SetPosition({0, -10});

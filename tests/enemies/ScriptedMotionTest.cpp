@@ -109,8 +109,8 @@ TEST_F(SpinTest, RotationTurnsAtItsSpeedEitherWay) {
     hd::GameObject* cw = SpawnJson(R"({"components": [{"class": "Rotation", "speedRotation": 90}]})");
     hd::GameObject* ccw = SpawnJson(R"({"components": [{"class": "Rotation", "speedRotation": -90}]})");
     StepFrames(10, 0.1);
-    EXPECT_NEAR(cw->transform.localRotation, 90, 1e-3);
-    EXPECT_NEAR(ccw->transform.localRotation, -90, 1e-3);
+    EXPECT_NEAR(cw->transform.LocalRotation(), 90, 1e-3);
+    EXPECT_NEAR(ccw->transform.LocalRotation(), -90, 1e-3);
 }
 
 TEST_F(SpinTest, AroundRotationOrbitsTheParentAndTurnsWithIt) {

@@ -97,7 +97,7 @@ TEST_F(TowerLaserTest, LineCollapsesOntoTheMuzzleBetweenAttacks) {
 TEST_F(TowerLaserTest, WarmUpPieceThenBeamPiecesOnTheMuzzle) {
     TowerLaser* l = Laser();
     hd::GameObject* muzzle = l->barrelPoint.Get();
-    muzzle->transform.localRotation = 30;
+    muzzle->transform.SetLocalRotation(30);
     StepFrames(1);
     l->CreateLaser();
     hd::GameObject* pre = world->Find("Pre(Clone)");

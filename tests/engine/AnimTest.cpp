@@ -142,15 +142,15 @@ TEST_F(AnimTest, TracksInterpolateAndHoldAtTheEnd) {
         EXPECT_TRUE(anim->IsPlaying());  // played automatically
         EXPECT_EQ(anim->CurrentClip(), "move");
         Frames(c.midFrames);  // half the clip
-        EXPECT_EQ(go->transform.localPosition, (Vec3{1, 2, 0.5f}));
-        EXPECT_EQ(go->transform.localScale, (Vec3{3, 2, 1}));  // last key held
-        EXPECT_FLOAT_EQ(go->transform.localRotation, 45);
+        EXPECT_EQ(go->transform.LocalPosition(), (Vec3{1, 2, 0.5f}));
+        EXPECT_EQ(go->transform.LocalScale(), (Vec3{3, 2, 1}));  // last key held
+        EXPECT_FLOAT_EQ(go->transform.LocalRotation(), 45);
         EXPECT_EQ(glow->color, (Rgba{0.5f, 0, 0.5f, 0.5f}));
         Frames(c.endFrames + 5);  // past the end
         EXPECT_FALSE(anim->IsPlaying());
         EXPECT_FLOAT_EQ(anim->ClipTime(), 1);
-        EXPECT_EQ(go->transform.localPosition, (Vec3{2, 4, 1}));
-        EXPECT_FLOAT_EQ(go->transform.localRotation, 90);
+        EXPECT_EQ(go->transform.LocalPosition(), (Vec3{2, 4, 1}));
+        EXPECT_FLOAT_EQ(go->transform.LocalRotation(), 90);
         EXPECT_EQ(glow->color, (Rgba{0, 0, 1, 0}));
     }
 }
@@ -159,9 +159,9 @@ TEST_F(AnimTest, StateSpeedTwoHalvesTheTime) {
     GameObject* go = SpawnJson(R"({"animator": {"states": [{"name": "Spin", "speed": 2, "clip": {
       "length": 1, "tracks": [{"property": "rotation", "keys": [[0, 0], [1, 90]]}]}}]}})");
     Frames(4);
-    EXPECT_FLOAT_EQ(go->transform.localRotation, 45);
+    EXPECT_FLOAT_EQ(go->transform.LocalRotation(), 45);
     Frames(4);
-    EXPECT_FLOAT_EQ(go->transform.localRotation, 90);
+    EXPECT_FLOAT_EQ(go->transform.LocalRotation(), 90);
 }
 
 TEST_F(AnimTest, LoopingClipWrapsAndFiresEachEventOncePerPass) {
@@ -178,7 +178,7 @@ TEST_F(AnimTest, LoopingClipWrapsAndFiresEachEventOncePerPass) {
     Frames(35);  // 2.25 s: passes at 0, 1 and 2 have begun, the middles of two have passed
     EXPECT_TRUE(anim->IsPlaying());
     EXPECT_FLOAT_EQ(anim->ClipTime(), 0.25f);
-    EXPECT_FLOAT_EQ(go->transform.localScale.x, 1.5f);
+    EXPECT_FLOAT_EQ(go->transform.LocalScale().x, 1.5f);
     EXPECT_EQ(probe->fired, 3);
     EXPECT_EQ(probe->marked, 2);
 }
@@ -208,11 +208,11 @@ TEST_F(AnimTest, TimeScaleZeroFreezesUnlessUnscaled) {
     world->Time().scale = 0;
     Frames(8);
     EXPECT_EQ(scaled->GetComponent<Animation>()->ClipTime(), 0);
-    EXPECT_EQ(scaled->transform.localPosition.x, 0);
-    EXPECT_FLOAT_EQ(unscaled->transform.localPosition.x, 0.5f);
+    EXPECT_EQ(scaled->transform.LocalPosition().x, 0);
+    EXPECT_FLOAT_EQ(unscaled->transform.LocalPosition().x, 0.5f);
     world->Time().scale = 1;
     Frames(4);
-    EXPECT_FLOAT_EQ(scaled->transform.localPosition.x, 0.25f);
+    EXPECT_FLOAT_EQ(scaled->transform.LocalPosition().x, 0.25f);
 }
 
 TEST_F(AnimTest, MissingTargetsAreLoggedOnceAndTheRestPlays) {
@@ -223,7 +223,7 @@ TEST_F(AnimTest, MissingTargetsAreLoggedOnceAndTheRestPlays) {
                  {"property": "rotation", "keys": [[0, 30]]}],
       "events": [{"time": 0.1, "method": "Vanish"}]}]}})");
     Frames(12);
-    EXPECT_FLOAT_EQ(go->transform.localRotation, 30);
+    EXPECT_FLOAT_EQ(go->transform.LocalRotation(), 30);
     const std::string who = "Animation on Pickup(Clone): ";
     EXPECT_EQ(world->Log().Count(who + "clip \"a\": no object at \"Nope\""), 1);
     EXPECT_EQ(world->Log().Count(who + "clip \"a\": Pickup(Clone) has no component with a colour"), 1);

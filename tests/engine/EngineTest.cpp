@@ -303,7 +303,7 @@ TEST_F(EngineTest, ExtendsMergesChildrenByNameAndComponentsByClass) {
     EXPECT_EQ(t->GetComponent<Recorder>()->value, 5);
     EXPECT_EQ(t->GetComponent<Recorder>()->tag, "base");
     ASSERT_EQ(t->transform.ChildCount(), 3);
-    EXPECT_EQ(t->FindChild("FirePS")->transform.localPosition.y, 2.0f);
+    EXPECT_EQ(t->FindChild("FirePS")->transform.LocalPosition().y, 2.0f);
     EXPECT_NE(t->FindChild("Keep"), nullptr);
     EXPECT_NE(t->FindChild("Extra"), nullptr);
 }

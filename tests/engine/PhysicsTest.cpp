@@ -100,8 +100,8 @@ TEST_F(Physics, EnterStayExitOnBothObjectsOnlyForCollidingLayers) {
     EXPECT_EQ(Count("stay d<a"), 2u);
     TakeLog();
 
-    b->transform.localPosition = {3, 0, 0};
-    d->transform.localPosition = {-3, 0, 0};
+    b->transform.SetLocalPosition({3, 0, 0});
+    d->transform.SetLocalPosition({-3, 0, 0});
     StepPhysics(1);
     EXPECT_EQ(TakeLog(), (Log{"exit a<b", "exit b<a", "exit a<d", "exit d<a", "exit b<a2", "exit a2<b",
                               "exit a2<d", "exit d<a2"}));
@@ -109,10 +109,10 @@ TEST_F(Physics, EnterStayExitOnBothObjectsOnlyForCollidingLayers) {
     EXPECT_TRUE(PhysicsProbe::log.empty());
     EXPECT_EQ(world->Physics().PairCount(), 0u);
 
-    b->transform.localPosition = {0.9f, 0, 0};
+    b->transform.SetLocalPosition({0.9f, 0, 0});
     StepPhysics(1);
     EXPECT_EQ(Count("enter a<b"), 1u);
-    EXPECT_EQ(a->GetComponent<Collider>()->circle, 0.5f);
+    EXPECT_EQ(a->GetComponent<Collider>()->Circle(), 0.5f);
 }
 
 TEST_F(Physics, DisablingOrDeactivatingSendsExitToTheOtherSide) {
@@ -217,7 +217,7 @@ TEST_F(Physics, GridFindsExactlyThePairsOfACheckOfEveryPair) {
                       : R"({"box": [)" + std::to_string(size.x) + ", " + std::to_string(size.y) + "]}";
             GameObject* go = Make(name, p.layers[static_cast<size_t>(layer)], collider, {});
             Collider* c = go->GetComponent<Collider>();
-            bodies.push_back(Body{go, name, layer, c->circle, c->box});
+            bodies.push_back(Body{go, name, layer, c->Circle(), c->Box()});
         };
         auto some = [&](int layer, int n, float minSize, float maxSize) {
             for (int i = 0; i < n; ++i) {
@@ -247,7 +247,7 @@ TEST_F(Physics, GridFindsExactlyThePairsOfACheckOfEveryPair) {
             for (Body& b : bodies) {
                 Vec2 v{rng.RandomFloat(-half, half), rng.RandomFloat(-half, half)};
                 if (round >= 3 && rng.RandomInt(0, 40) == 0) v.x += 1e5f;
-                b.go->transform.localPosition = {v.x, v.y, 0};
+                b.go->transform.SetLocalPosition({v.x, v.y, 0});
                 pos.push_back(v);
             }
             std::set<std::pair<std::string, std::string>> expected;
@@ -365,13 +365,13 @@ TEST_F(Physics, ParentScaleGrowsTheShape) {
     Make("b", "B", R"({"box": [0.2, 0.2]})", {1.55f, 0});
     StepPhysics(1);
     EXPECT_EQ(world->Physics().PairCount(), 0u);
-    parent->transform.localScale = {3, 3, 1};  // radius 1.5 reaches the box at 1.45
+    parent->transform.SetLocalScale({3, 3, 1});  // radius 1.5 reaches the box at 1.45
     StepPhysics(1);
     EXPECT_EQ(Count("enter child<b"), 1u);
-    parent->transform.localScale = {3, 0.5f, 1};  // lossy scale: the larger axis sets the radius
+    parent->transform.SetLocalScale({3, 0.5f, 1});  // lossy scale: the larger axis sets the radius
     StepPhysics(1);
     EXPECT_EQ(Count("stay child<b"), 2u);  // the enter step's and this one's
-    parent->transform.localScale = {1, 1, 1};
+    parent->transform.SetLocalScale({1, 1, 1});
     StepPhysics(1);
     EXPECT_EQ(Count("exit child<b"), 1u);
 }
@@ -404,7 +404,7 @@ TEST_F(Physics, RayStopsAtTheNearestColliderOfItsLayers) {
     EXPECT_FALSE(ph.Raycast({0, 0}, {0, 1}, 20, 0, &hit));
     EXPECT_FALSE(ph.Raycast({0, 0}, {0, 0}, 20, ~0u, &hit));
 
-    box->transform.localPosition = {0, 9};  // moved since: the ray finds it there... behind "far"
+    box->transform.SetLocalPosition({0, 9});  // moved since: the ray finds it there... behind "far"
     ASSERT_TRUE(ph.Raycast({0, 0}, {0, 1}, 20, a, &hit));
     EXPECT_EQ(hit.collider->Owner().Name(), "far");
     EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);

@@ -108,8 +108,8 @@ TEST_F(RenderData, WorldParticlesStayBehindLocalOnesFollowTheEmitter) {
         e->Emit(1);
         StepFrames(30);
         ExpectNear(e->StateAt(0).position, {0, 0.5f});
-        e->Owner().transform.localPosition = {5, 0, 0};
-        e->Owner().transform.localRotation = 90;  // up now points to -x
+        e->Owner().transform.SetLocalPosition({5, 0, 0});
+        e->Owner().transform.SetLocalRotation(90);  // up now points to -x
         StepFrames(30);
         ExpectNear(e->StateAt(0).position, c.expected);
         world->Destroy(&e->Owner());
@@ -192,7 +192,7 @@ TEST_F(RenderData, TrailPointsExpireAfterTimeAndAShorterTimeDropsOlderOnes) {
     auto* t = go->GetComponent<TrailRenderer>();
     auto move = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
-            go->transform.localPosition.x += 0.1f;
+            go->transform.Translate({0.1f, 0, 0});
             StepFrames(1);
         }
     };
@@ -233,8 +233,8 @@ TEST_F(RenderData, LineWorldPointsFollowRotationAndScale) {
     auto* line = go->GetComponent<LineRenderer>();
     std::vector<Vec3> out;
     for (auto c : cases) {
-        go->transform.localRotation = c.rot;
-        go->transform.localScale = c.scale;
+        go->transform.SetLocalRotation(c.rot);
+        go->transform.SetLocalScale(c.scale);
         line->SetPoint(1, c.local);
         ExpectNear(line->WorldPoint(1), c.world);
         line->WorldPoints(out);
@@ -269,7 +269,7 @@ TEST_F(RenderData, SpawnCopiesDescribedFieldsButNotLiveState) {
     auto* e = src->GetComponent<ParticleEmitter>();
     auto* t = src->GetComponent<TrailRenderer>();
     for (int i = 0; i < 20; ++i) {
-        src->transform.localPosition.y += 0.2f;
+        src->transform.Translate({0, 0.2f, 0});
         StepFrames(1);
     }
     e->startLifetime = 0.3f;

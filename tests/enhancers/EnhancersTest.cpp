@@ -91,7 +91,7 @@ TEST_F(EnhancersTest, ASecondPickupReplacesTheEnhancerAndLeavesTheOldButton) {
     ASSERT_NE(Held(), nullptr);
     EXPECT_EQ(Held()->type, 3);
     EXPECT_EQ(Held()->Owner().transform.Parent(), ship);
-    EXPECT_EQ(Held()->Owner().transform.localScale.x, 1.5f);  // the parent's scale, kept from the pickup's size
+    EXPECT_EQ(Held()->Owner().transform.LocalScale().x, 1.5f);  // the parent's scale, kept from the pickup's size
     EXPECT_TRUE(Logged("btn"));
     EXPECT_EQ(Named("Btn3").size(), 1u);
     EXPECT_EQ(Named("Btn3")[0]->transform.Parent(), camera);

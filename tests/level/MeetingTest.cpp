@@ -68,7 +68,7 @@ TEST_F(MeetingTest, FirstStartGoesStraightToTheEncounterAndItsFirstTip) {
     GameObject* tip = Tip(0);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(Placed(tip), hd::Vec2(0, -400));
-    EXPECT_EQ(tip->transform.localScale, hd::Vec3(1, 1, 0));
+    EXPECT_EQ(tip->transform.LocalScale(), hd::Vec3(1, 1, 0));
     ASSERT_TRUE(MeetingManager::instance->activeBtn);
     EXPECT_FALSE(MeetingManager::instance->activeBtn->ActiveSelf()) << "hidden until the script shows it";
 }
@@ -246,7 +246,7 @@ TEST_F(MeetingStepsTest, TypeTwoShowsTheAbilityButtonBeforeItsTip) {
     GameObject* tip = Placed("Tip1");
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->GetComponent<hd::RectTransform>()->anchoredPosition, hd::Vec2(0, 250));
-    EXPECT_EQ(tip->transform.localScale, hd::Vec3(1, 1, 0));
+    EXPECT_EQ(tip->transform.LocalScale(), hd::Vec3(1, 1, 0));
 }
 
 TEST_F(MeetingStepsTest, EachStepTypeAddsItsObjects) {

@@ -46,7 +46,7 @@ TEST_F(EffectHelpersTest, FollowerTakesTheParentsScaleAndTheObjectsTurn) {
     auto* ps = root->FindChild("Fx")->GetComponent<hd::ParticleEmitter>();
     EXPECT_FLOAT_EQ(ps->startSize, 0.6f);
     EXPECT_NEAR(ps->startRotation, -M_PI / 2, 1e-5);
-    root->transform.localScale = {0.5f, 0.5f, 1};  // followed every frame, from the size at start
+    root->transform.SetLocalScale({0.5f, 0.5f, 1});  // followed every frame, from the size at start
     StepFrames(1);
     EXPECT_FLOAT_EQ(ps->startSize, 0.15f);
 }

@@ -132,7 +132,7 @@ TEST_F(ShopTest, ShipArrowsWrapAndShowPlayOnlyForOwnedShips) {
         s.arrow->Press();
         EXPECT_EQ(store->GetInt("CodeShip"), s.code);
         EXPECT_EQ(play->ActiveSelf(), s.playShown) << s.code;
-        EXPECT_EQ(strip->transform.localPosition.x, (s.code - 1) * -12.0f);
+        EXPECT_EQ(strip->transform.LocalPosition().x, (s.code - 1) * -12.0f);
     }
 }
 

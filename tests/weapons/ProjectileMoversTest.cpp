@@ -372,9 +372,9 @@ TEST_F(MoversTest, ExplosionGrowsFadesAndGoesAfterItsLifetime) {
     hd::Ref<hd::GameObject> ref = go;
     auto* sprite = go->GetComponent<hd::SpriteRenderer>();
     StepFrames(15);
-    EXPECT_NEAR(go->transform.localScale.x, 0.01f + 2 * 0.25f, 1e-4);
-    EXPECT_NEAR(go->transform.localScale.y, 0.01f + 2 * 0.25f, 1e-4);
-    EXPECT_EQ(go->transform.localScale.z, 1);
+    EXPECT_NEAR(go->transform.LocalScale().x, 0.01f + 2 * 0.25f, 1e-4);
+    EXPECT_NEAR(go->transform.LocalScale().y, 0.01f + 2 * 0.25f, 1e-4);
+    EXPECT_EQ(go->transform.LocalScale().z, 1);
     EXPECT_NEAR(sprite->color.a, 0.5f, 1e-4);
     EXPECT_EQ(sprite->color.g, 0.5f);
     float lastAlpha = sprite->color.a;
@@ -400,7 +400,7 @@ TEST_F(MoversTest, TrailDetachesFollowsItsProjectileAndLingers) {
     EXPECT_NEAR(trail->transform.Rotation(), 90, 1e-4);
     EXPECT_EQ(trail->GetComponent<game::TrailControl>()->parentThis, shot);
     shot->transform.SetPosition({4, 4, 0});
-    shot->transform.localRotation = 0;
+    shot->transform.SetLocalRotation(0);
     StepFrames(1);
     EXPECT_NEAR(trail->transform.Position().x, 4, 1e-4);  // offset in the projectile's own space
     EXPECT_NEAR(trail->transform.Position().y, 3, 1e-4);

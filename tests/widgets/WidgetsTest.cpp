@@ -166,7 +166,7 @@ TEST_F(WidgetsTest, ArmourBarFitsTheShipAfterTheFirstEncounter) {
             "components": [{"class": "bar", "_rectTransform": "#Bar"}]}]})")->FindChild("Bar");
         StepFrames(1);
         EXPECT_FLOAT_EQ(barObj->GetComponent<hd::RectTransform>()->anchoredPosition.x, c.x) << c.ship;
-        EXPECT_FLOAT_EQ(barObj->transform.localScale.x, c.scale) << c.ship;
+        EXPECT_FLOAT_EQ(barObj->transform.LocalScale().x, c.scale) << c.ship;
     }
 }
 

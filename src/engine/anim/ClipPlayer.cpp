@@ -60,13 +60,13 @@ void ClipPlayer::Apply(const AnimationClip& clip, Component& host) {
         AnimationClip::Sample(tr, time_, v);
         switch (tr.property) {
             case P::Position:
-                go->transform.localPosition = {v[0], v[1], v[2]};
+                go->transform.SetLocalPosition({v[0], v[1], v[2]});
                 break;
             case P::Scale:
-                go->transform.localScale = {v[0], v[1], v[2]};
+                go->transform.SetLocalScale({v[0], v[1], v[2]});
                 break;
             case P::Rotation:
-                go->transform.localRotation = v[0];
+                go->transform.SetLocalRotation(v[0]);
                 break;
             case P::Color:
             case P::Alpha:

@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/data/LoadContext.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -82,6 +83,26 @@ void Collider::Check(const Collider& c, LoadContext& ctx) {
         LoadContext::Scope s(ctx, "offset");
         ctx.Fail("the offset must be finite");
     }
+}
+
+void Collider::SetCircle(float radius) {
+    circle = radius;
+    ShapeChanged();
+}
+void Collider::SetBox(Vec2 size) {
+    box = size;
+    ShapeChanged();
+}
+void Collider::SetPolygon(std::vector<Vec2> points) {
+    polygon = std::move(points);
+    ShapeChanged();
+}
+void Collider::SetOffset(Vec2 centre) {
+    offset = centre;
+    ShapeChanged();
+}
+void Collider::ShapeChanged() {
+    if (proxy_ >= 0 && HasWorld()) GetWorld().Physics().ShapeChanged(*this);
 }
 
 void Collider::OnEnable() {

@@ -17,11 +17,16 @@ class LoadContext;
 class Collider final : public Component {
 public:
     // A zero (or empty) value means "not this shape", so a template that extends a circle
-    // collider turns it into a box with {"circle": 0, "box": [w, h]}.
-    float circle = 0;           // radius
-    Vec2 box{0, 0};             // width, height
-    std::vector<Vec2> polygon;  // convex, 3 to 8 points, either winding
-    Vec2 offset{0, 0};          // shape centre in local space (before scale)
+    // collider turns it into a box with {"circle": 0, "box": [w, h]}. Changed through the
+    // setters only, so the physics world's queries see the change at once.
+    float Circle() const { return circle; }                       // radius
+    Vec2 Box() const { return box; }                              // width, height
+    const std::vector<Vec2>& Polygon() const { return polygon; }  // convex, 3 to 8 points
+    Vec2 Offset() const { return offset; }  // shape centre in local space (before scale)
+    void SetCircle(float radius);
+    void SetBox(Vec2 size);
+    void SetPolygon(std::vector<Vec2> points);
+    void SetOffset(Vec2 centre);
 
     enum class Kind { None, Circle, Box, Polygon };
     // The shape in use; when code sets several, circle wins over box over polygon. A collider
@@ -47,6 +52,11 @@ public:
 
 private:
     friend class PhysicsWorld;
+    void ShapeChanged();
+    float circle = 0;
+    Vec2 box{0, 0};
+    std::vector<Vec2> polygon;  // either winding
+    Vec2 offset{0, 0};
     int proxy_ = -1;  // slot in the physics world while registered
 };
 

@@ -173,6 +173,73 @@ void SortPairs(std::vector<Pair>& v, std::vector<Pair>& tmp, uint64_t maxKey) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Query grid: the world shapes of the last refresh of each collider, kept between steps. Every
+// change of what a shape is made of (a transform on or above the collider, the shape, the layer,
+// enabling) is reported and the shape refreshed before the next query that may meet it, so a
+// query only looks at the cells along its ray or around its point. A shape is filed in one cell,
+// the one under the centre of its bounds when filed, and its bounds always lie inside that cell
+// grown by the reach. Larger or far-off shapes are on a list every query tests.
+
+enum class Where : uint8_t { Nowhere, Cell, Oversize };
+
+struct QueryRecord {
+    int32_t cx = 0, cy = 0;        // the cell
+    int32_t prev = -1, next = -1;  // neighbours in the bucket (or the oversize list)
+    uint32_t bucket = 0;
+    int32_t layer = -1;
+    Where where = Where::Nowhere;
+    uint64_t dirtyRound = 0;  // queued in this round of the dirty list
+    uint64_t movedRound = 0;  // of its channel's list
+};
+
+constexpr float kGridPercentile = 0.97f;  // shapes larger than this share of them are oversize
+constexpr float kCellPerReach = 2.0f;     // cell size relative to the reach
+constexpr int32_t kSafeCells = 1 << 16;   // shapes further out than this many cells are oversize
+constexpr size_t kMinBuckets = 64;
+
+inline uint32_t HashCell(int32_t x, int32_t y, uint32_t mask) {
+    return ((static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u)) & mask;
+}
+
+// Whether the refreshed shape contains p; its edge counts as inside.
+bool Contains(const Proxy& x, b2Vec2 p) {
+    if (p.x < x.aabb.lowerBound.x || p.x > x.aabb.upperBound.x || p.y < x.aabb.lowerBound.y ||
+        p.y > x.aabb.upperBound.y)
+        return false;
+    if (x.kind == WorldKind::Circle) {
+        float dx = p.x - x.cx, dy = p.y - x.cy;
+        return dx * dx + dy * dy <= x.r * x.r;
+    }
+    // TestPoint counts the boundary as outside; a tap on the edge is on the shape.
+    const b2PolygonShape& sh = x.poly->shape;
+    b2Vec2 local = b2MulT(x.xf, p);
+    for (int i = 0; i < sh.m_count; ++i)
+        if (!(b2Dot(sh.m_normals[i], local - sh.m_vertices[i]) <= 0)) return false;  // NaN: outside
+    return true;
+}
+
+// The ray against one refreshed shape; `ray` is the ray's bounds.
+bool CastAt(const Proxy& x, const b2RayCastInput& in, const b2AABB& ray, b2RayCastOutput* out) {
+    if (!b2TestOverlap(ray, x.aabb)) return false;
+    if (x.kind == WorldKind::Circle) {
+        b2CircleShape c;
+        c.m_p.Set(x.cx, x.cy);
+        c.m_radius = x.r;
+        b2Transform id;
+        id.SetIdentity();
+        return c.RayCast(out, in, id, 0);
+    }
+    return x.poly->shape.RayCast(out, in, x.xf, 0);
+}
+
+// Nearest first; at equal distances the collider created last, as for taps.
+inline bool Nearer(const Proxy& x, const b2RayCastOutput& out, const Proxy* best,
+                   const b2RayCastOutput& bestOut) {
+    return !best || out.fraction < bestOut.fraction ||
+           (out.fraction == bestOut.fraction && x.order > best->order);
+}
+
 }  // namespace
 
 struct PhysicsWorld::State {
@@ -191,6 +258,57 @@ struct PhysicsWorld::State {
     std::vector<Pair> prev, cur, sortTmp;
     std::vector<Event> events;
     bool dispatching = false;
+
+    // Query grid (see QueryRecord).
+    std::vector<QueryRecord> records;  // by proxy slot
+    std::vector<int32_t> heads;        // first record of each bucket
+    uint32_t bucketMask = 0;
+    int32_t oversize = -1;  // first oversize record
+    float cell = 1, inv = 1, reach = 1, pad = 0;
+    int32_t bx0 = 0, by0 = 0, bx1 = -1, by1 = -1;  // cells in use, grown only between rebuilds
+    int64_t boundsArea = 0;                        // at the last count
+    size_t inCells = 0, oversized = 0;
+    size_t oversizedAtBuild = 0;
+    bool built = false;
+    uint64_t queriesSinceBuild = 0;
+    uint64_t steps = 0, queriedAtStep = ~uint64_t{0};
+    // Reports not taken yet: colliders moved, by the layer of their object (each once a round;
+    // a taking starts the next, and round numbers never repeat); objects with colliders below
+    // them that moved; colliders whose shape, layer or registration changed.
+    std::vector<uint32_t> moved[kMaxLayers];
+    // A list at its room (a collider filed again after its layer changed): the whole layer is
+    // refreshed at its taking instead of the list growing in play.
+    bool movedOverflow[kMaxLayers]{};
+    uint64_t movedRound[kMaxLayers]{};
+    uint64_t rounds = 0;
+    std::vector<Handle> movedParents;
+    bool parentsOverflow = false;
+    std::vector<uint32_t> dirty;
+    uint64_t dirtyRound = 1;
+    std::vector<GameObject*> walk;
+    std::vector<float> extents;
+    std::vector<uint32_t> placing;
+    const ClassInfo* colliderClass = nullptr;
+
+    static uint8_t ChannelOf(int layer) {
+        return layer >= 0 && layer < kMaxLayers ? static_cast<uint8_t>(layer) : TransformNotes::kIgnored;
+    }
+    bool IsCollider(const Component& c) const {
+        return colliderClass ? &c.Class() == colliderClass : dynamic_cast<const Collider*>(&c) != nullptr;
+    }
+    void Watch(Collider& c);
+    void MarkDirty(uint32_t slot);
+    void Unlink(uint32_t slot);
+    void Place(uint32_t slot);
+    void Update(uint32_t slot);
+    void UpdateObject(GameObject& g);
+    void Rebuild();
+    void RecomputeBounds();
+    int64_t BoundsArea() const { return bx0 > bx1 ? 0 : (int64_t(bx1) - bx0 + 1) * (int64_t(by1) - by0 + 1); }
+    void Take(int channel);
+    bool Prepare(World& w, uint32_t layerMask);
+    void TakeParents(World& w);
+    void CompactParents(World& w);
 
     void BuildCollisionTable(const Project& p);
     uint64_t tableRevision = 0;  // the project revision the table was built from
@@ -542,6 +660,7 @@ void PhysicsWorld::State::ReleaseRetired() {
     if (retired.empty()) return;
     for (uint32_t slot : retired) {
         Proxy& p = proxies[slot];
+        Unlink(slot);
         if (p.state == ProxyState::Exiting) p.collider->proxy_ = -1;
         p.state = ProxyState::Free;
         p.collider = nullptr;
@@ -558,8 +677,283 @@ void PhysicsWorld::State::ReleaseRetired() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Query grid upkeep
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), s_(std::make_unique<State>()) {}
+void PhysicsWorld::State::Watch(Collider& c) {
+    Transform& t = c.Owner().transform;
+    if (t.channel_ != TransformNotes::kParents) t.Watch(ChannelOf(c.Owner().Layer()));
+    for (GameObject* p = t.parent_; p; p = p->transform.parent_) p->transform.WatchAsParent();
+    // An object with one collider reports it without a look through its components.
+    uint32_t slot = Transform::kNoSlot;
+    int n = 0;
+    for (const auto& comp : c.Owner().Components())
+        if (IsCollider(*comp) && static_cast<const Collider&>(*comp).proxy_ >= 0) {
+            ++n;
+            slot = static_cast<uint32_t>(static_cast<const Collider&>(*comp).proxy_);
+        }
+    t.slot_ = n == 1 && slot < Transform::kNoSlot ? slot : Transform::kNoSlot;
+}
+
+void PhysicsWorld::State::MarkDirty(uint32_t slot) {
+    QueryRecord& r = records[slot];
+    if (r.dirtyRound == dirtyRound) return;
+    r.dirtyRound = dirtyRound;
+    dirty.push_back(slot);
+}
+
+void PhysicsWorld::State::Unlink(uint32_t slot) {
+    QueryRecord& r = records[slot];
+    if (r.where == Where::Nowhere) return;
+    int32_t& head = r.where == Where::Cell ? heads[r.bucket] : oversize;
+    if (r.prev >= 0)
+        records[static_cast<size_t>(r.prev)].next = r.next;
+    else
+        head = r.next;
+    if (r.next >= 0) records[static_cast<size_t>(r.next)].prev = r.prev;
+    (r.where == Where::Cell ? inCells : oversized) -= 1;
+    r.where = Where::Nowhere;
+    r.prev = r.next = -1;
+}
+
+// Files a freshly refreshed shape under its cell, or as oversize.
+void PhysicsWorld::State::Place(uint32_t slot) {
+    const b2AABB& b = proxies[slot].aabb;
+    QueryRecord& r = records[slot];
+    float mx = 0.5f * (b.lowerBound.x + b.upperBound.x), my = 0.5f * (b.lowerBound.y + b.upperBound.y);
+    float hx = 0.5f * (b.upperBound.x - b.lowerBound.x), hy = 0.5f * (b.upperBound.y - b.lowerBound.y);
+    const float far = kSafeCells * cell;
+    Where where = hx <= reach && hy <= reach && std::fabs(mx) < far && std::fabs(my) < far ? Where::Cell
+                                                                                           : Where::Oversize;
+    int32_t x = 0, y = 0;
+    if (where == Where::Cell) {
+        // A shape stays in its cell while its bounds stay within the reach of it, so small
+        // moves are not refiled.
+        if (r.where == Where::Cell && b.lowerBound.x >= r.cx * cell - reach &&
+            b.upperBound.x <= (r.cx + 1) * cell + reach && b.lowerBound.y >= r.cy * cell - reach &&
+            b.upperBound.y <= (r.cy + 1) * cell + reach)
+            return;
+        x = CellOf(mx * inv);
+        y = CellOf(my * inv);
+        if (r.where == Where::Cell && r.cx == x && r.cy == y) return;
+    } else if (r.where == Where::Oversize) {
+        return;
+    }
+    Unlink(slot);
+    r.where = where;
+    r.prev = -1;
+    int32_t* head = &oversize;
+    if (where == Where::Cell) {
+        r.cx = x;
+        r.cy = y;
+        r.bucket = HashCell(x, y, bucketMask);
+        head = &heads[r.bucket];
+        ++inCells;
+        if (bx0 > bx1) {
+            bx0 = bx1 = x;
+            by0 = by1 = y;
+        } else {
+            bx0 = std::min(bx0, x);
+            bx1 = std::max(bx1, x);
+            by0 = std::min(by0, y);
+            by1 = std::max(by1, y);
+        }
+    } else {
+        ++oversized;
+    }
+    r.next = *head;
+    if (*head >= 0) records[static_cast<size_t>(*head)].prev = static_cast<int32_t>(slot);
+    *head = static_cast<int32_t>(slot);
+}
+
+// Brings one collider's record up to date with its current shape and layer.
+void PhysicsWorld::State::Update(uint32_t slot) {
+    Proxy& p = proxies[slot];
+    QueryRecord& r = records[slot];
+    if (p.state != ProxyState::Live) {
+        Unlink(slot);
+        return;
+    }
+    int l = p.collider->Owner().Layer();
+    if (l < 0 || l >= kMaxLayers || !Refresh(p)) {
+        Unlink(slot);
+        return;
+    }
+    r.layer = l;
+    Place(slot);
+}
+
+void PhysicsWorld::State::UpdateObject(GameObject& g) {
+    for (const auto& comp : g.Components()) {
+        if (!IsCollider(*comp)) continue;
+        int slot = static_cast<const Collider&>(*comp).proxy_;
+        if (slot >= 0) Update(static_cast<uint32_t>(slot));
+    }
+}
+
+// Every record anew, with a cell size for the shapes there are now; the reports waiting are
+// all covered by it.
+void PhysicsWorld::State::Rebuild() {
+    size_t buckets = kMinBuckets;
+    while (buckets < 2 * proxies.size()) buckets <<= 1;
+    heads.assign(buckets, -1);
+    bucketMask = static_cast<uint32_t>(buckets - 1);
+    oversize = -1;
+    inCells = oversized = 0;
+    bx0 = by0 = 0;
+    bx1 = by1 = -1;
+    extents.clear();
+    placing.clear();
+    for (uint32_t i = 0; i < proxies.size(); ++i) {
+        QueryRecord& r = records[i];
+        r.where = Where::Nowhere;
+        r.prev = r.next = -1;
+        r.layer = -1;
+        Proxy& p = proxies[i];
+        if (p.state != ProxyState::Live) continue;
+        int l = p.collider->Owner().Layer();
+        if (l < 0 || l >= kMaxLayers || !Refresh(p)) continue;
+        r.layer = l;
+        const b2AABB& b = p.aabb;
+        extents.push_back(0.5f * std::max(b.upperBound.x - b.lowerBound.x, b.upperBound.y - b.lowerBound.y));
+        placing.push_back(i);
+    }
+    reach = 1;
+    if (!extents.empty()) {
+        auto at = extents.begin() + static_cast<std::ptrdiff_t>(kGridPercentile * (extents.size() - 1));
+        std::nth_element(extents.begin(), at, extents.end());
+        if (*at > 1e-4f && *at < 1e6f) reach = *at;
+    }
+    cell = reach * kCellPerReach;
+    inv = 1 / cell;
+    // Room for rounding where cells are worked out, far more than float errors inside kSafeCells.
+    pad = cell / 16;
+    for (uint32_t i : placing) Place(i);
+    for (int c = 0; c < kMaxLayers; ++c) {
+        moved[c].clear();
+        movedOverflow[c] = false;
+        movedRound[c] = ++rounds;
+        TransformNotes::Advance(c);
+    }
+    movedParents.clear();
+    parentsOverflow = false;
+    TransformNotes::Advance(TransformNotes::kParents);
+    dirty.clear();
+    ++dirtyRound;
+    built = true;
+    queriesSinceBuild = 0;
+    oversizedAtBuild = oversized;
+    boundsArea = BoundsArea();
+}
+
+void PhysicsWorld::State::RecomputeBounds() {
+    bx0 = by0 = 0;
+    bx1 = by1 = -1;
+    for (const QueryRecord& r : records) {
+        if (r.where != Where::Cell) continue;
+        if (bx0 > bx1) {
+            bx0 = bx1 = r.cx;
+            by0 = by1 = r.cy;
+        }
+        bx0 = std::min(bx0, r.cx);
+        bx1 = std::max(bx1, r.cx);
+        by0 = std::min(by0, r.cy);
+        by1 = std::max(by1, r.cy);
+    }
+    boundsArea = BoundsArea();
+}
+
+// Takes the reports of one layer: the colliders moved are refreshed and filed again.
+void PhysicsWorld::State::Take(int channel) {
+    std::vector<uint32_t>& list = moved[channel];
+    if (movedOverflow[channel]) {
+        movedOverflow[channel] = false;
+        for (uint32_t i = 0; i < proxies.size(); ++i)
+            if (proxies[i].state == ProxyState::Live) Update(i);
+        list.clear();
+        movedRound[channel] = ++rounds;
+        TransformNotes::Advance(channel);
+        return;
+    }
+    if (list.empty()) return;
+    for (uint32_t slot : list) Update(slot);
+    list.clear();
+    movedRound[channel] = ++rounds;
+    TransformNotes::Advance(channel);
+}
+
+// Objects above colliders: everything below each one that moved is refreshed.
+void PhysicsWorld::State::TakeParents(World& w) {
+    if (parentsOverflow) {
+        parentsOverflow = false;
+        movedParents.clear();
+        for (uint32_t i = 0; i < proxies.size(); ++i)
+            if (proxies[i].state == ProxyState::Live) Update(i);
+        TransformNotes::Advance(TransformNotes::kParents);
+        return;
+    }
+    if (movedParents.empty()) return;
+    for (const Handle& h : movedParents) {
+        auto* g = static_cast<GameObject*>(w.Resolve(h));
+        if (!g) continue;  // destroyed since
+        walk.clear();
+        walk.push_back(g);
+        while (!walk.empty()) {
+            GameObject* o = walk.back();
+            walk.pop_back();
+            UpdateObject(*o);
+            for (GameObject* ch : o->transform.Children()) walk.push_back(ch);
+        }
+    }
+    movedParents.clear();
+    TransformNotes::Advance(TransformNotes::kParents);
+}
+
+// A full list drops the reports of destroyed objects; one that stays long (reports piling up
+// from other worlds' epochs) gives way to refreshing everything when it is taken.
+void PhysicsWorld::State::CompactParents(World& w) {
+    movedParents.erase(std::remove_if(movedParents.begin(), movedParents.end(),
+                                      [&](const Handle& h) { return !w.Resolve(h); }),
+                       movedParents.end());
+    if (movedParents.size() > 4 * proxies.size() + 256) {
+        movedParents.clear();
+        parentsOverflow = true;
+    }
+}
+
+// Before a query: every shape it may meet is as it is now. False when the query had better test
+// every collider: the first one after a step that would have to refresh most of them (a tap in a
+// frame where everything moved costs no more than the scan then; a second query finds them filed).
+bool PhysicsWorld::State::Prepare(World& w, uint32_t layerMask) {
+    // Again when the slots outgrow the buckets, or when many more shapes than at the last build
+    // have grown too large for the cells (not when they were so then: that would not help).
+    if (!built || heads.size() < 2 * proxies.size() ||
+        (oversized > 2 * oversizedAtBuild + 16 + inCells / 8 && queriesSinceBuild > 64))
+        Rebuild();
+    const bool first = queriedAtStep != steps;
+    queriedAtStep = steps;
+    if (first) {
+        size_t waiting = dirty.size() + movedParents.size();
+        for (int l = 0; l < kMaxLayers; ++l)
+            if (layerMask & (1u << l)) waiting += movedOverflow[l] ? proxies.size() : moved[l].size();
+        if (2 * waiting > live + 64) return false;
+    }
+    ++queriesSinceBuild;
+    for (uint32_t slot : dirty) Update(slot);
+    dirty.clear();
+    ++dirtyRound;
+    TakeParents(w);
+    for (int l = 0; l < kMaxLayers; ++l)
+        if (layerMask & (1u << l)) Take(l);
+    // Cells in use only grow between rebuilds; a few strays that came back leave them too wide.
+    if (BoundsArea() > 2 * boundsArea + 64) RecomputeBounds();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), s_(std::make_unique<State>()) {
+    s_->colliderClass = ClassRegistry::Get().FindType(typeid(Collider));
+}
 PhysicsWorld::~PhysicsWorld() {
     // Colliders still registered must not point at a physics world that is gone.
     for (Proxy& p : s_->proxies)
@@ -574,6 +968,8 @@ void PhysicsWorld::Register(Collider& c) {
         if (p.state == ProxyState::Exiting) {
             p.state = ProxyState::Live;  // back before the next step: its pairs simply go on
             ++s.live;
+            s.Watch(c);
+            if (s.built) s.MarkDirty(static_cast<uint32_t>(c.proxy_));
         }
         return;
     }
@@ -588,6 +984,15 @@ void PhysicsWorld::Register(Collider& c) {
         Proxy& fresh = s.proxies.emplace_back();
         fresh.poly = std::make_unique<PolyCache>();
         fresh.poly->points.reserve(Collider::kMaxPolygonPoints);  // the slot's later shapes fit
+        s.records.emplace_back();
+        // A slot is filed at most once in each of these lists per round: room for every slot,
+        // made with the slots, so noting moves in play does not allocate.
+        if (s.dirty.capacity() < s.proxies.size()) {
+            const size_t room = std::max<size_t>(64, 2 * s.proxies.size());
+            s.dirty.reserve(room);
+            for (auto& m : s.moved) m.reserve(room);
+            if (s.movedParents.capacity() < 256) s.movedParents.reserve(256);
+        }
     }
     const auto& comps = c.Owner().Components();
     uint64_t place = 0;
@@ -603,6 +1008,8 @@ void PhysicsWorld::Register(Collider& c) {
     s.added.push_back(slot);
     s.rankDirty = true;
     ++s.live;
+    s.Watch(c);
+    if (s.built) s.MarkDirty(slot);
 }
 
 void PhysicsWorld::Unregister(Collider& c, bool silent) {
@@ -614,6 +1021,7 @@ void PhysicsWorld::Unregister(Collider& c, bool silent) {
         // Destroyed: the proxy waits for the next step to drop its pairs, without its collider.
         p.state = ProxyState::Dead;
         p.collider = nullptr;
+        s.Unlink(static_cast<uint32_t>(c.proxy_));
         c.proxy_ = -1;
         ++s.forgets;
     } else {
@@ -631,6 +1039,61 @@ void PhysicsWorld::ForgetObject(GameObject& obj) {
         if (collider ? &comp->Class() != collider : !dynamic_cast<Collider*>(comp.get())) continue;
         Unregister(static_cast<Collider&>(*comp), true);
     }
+}
+
+void PhysicsWorld::NoteMoved(GameObject& obj, int channel) {
+    State& s = *s_;
+    // Before the first query nothing is kept: the first one files every shape.
+    if (!s.built) return;
+    if (channel == TransformNotes::kParents) {
+        if (s.parentsOverflow) return;
+        if (s.movedParents.size() == s.movedParents.capacity() && s.movedParents.size() >= 256) {
+            s.CompactParents(world_);
+            if (s.parentsOverflow) return;
+        }
+        s.movedParents.push_back(obj.GetHandle());
+        return;
+    }
+    if (channel < 0 || channel >= kMaxLayers) return;
+    auto queue = [&](uint32_t slot) {
+        QueryRecord& r = s.records[slot];
+        if (r.movedRound == s.movedRound[channel]) return;
+        r.movedRound = s.movedRound[channel];
+        std::vector<uint32_t>& list = s.moved[channel];
+        if (s.movedOverflow[channel]) return;
+        if (list.size() == list.capacity()) {
+            s.movedOverflow[channel] = true;
+            return;
+        }
+        list.push_back(slot);
+    };
+    // The slot may belong to someone else by now when this object's collider has gone since;
+    // refreshing that one does no harm.
+    if (obj.transform.slot_ != Transform::kNoSlot) {
+        if (obj.transform.slot_ < s.records.size()) queue(obj.transform.slot_);
+        return;
+    }
+    for (const auto& comp : obj.Components()) {
+        if (!s.IsCollider(*comp)) continue;
+        int slot = static_cast<const Collider&>(*comp).proxy_;
+        if (slot >= 0) queue(static_cast<uint32_t>(slot));
+    }
+}
+
+void PhysicsWorld::LayerChanged(GameObject& obj) {
+    State& s = *s_;
+    Transform& t = obj.transform;
+    if (t.channel_ != TransformNotes::kParents) t.Watch(State::ChannelOf(obj.Layer()));
+    if (!s.built) return;
+    for (const auto& comp : obj.Components()) {
+        if (!s.IsCollider(*comp)) continue;
+        int slot = static_cast<const Collider&>(*comp).proxy_;
+        if (slot >= 0) s.MarkDirty(static_cast<uint32_t>(slot));
+    }
+}
+
+void PhysicsWorld::ShapeChanged(Collider& c) {
+    if (s_->built && c.proxy_ >= 0) s_->MarkDirty(static_cast<uint32_t>(c.proxy_));
 }
 
 size_t PhysicsWorld::PairCount() const {
@@ -652,6 +1115,7 @@ Collider* PhysicsWorld::Resolve(const Handle& h) const {
 void PhysicsWorld::Step() {
     State& s = *s_;
     if (s.dispatching) return;  // a handler stepping the world again: the outer step goes on
+    ++s.steps;
     if (s.tableRevision != world_.ProjectRevision()) {  // built once per change of the project
         s.BuildCollisionTable(world_.GetProject());
         s.tableRevision = world_.ProjectRevision();
@@ -737,6 +1201,34 @@ void PhysicsWorld::Deliver(int kind, const Handle& self, const Handle& other, Co
 
 Collider* PhysicsWorld::OverlapPoint(Vec2 pt, uint32_t layerMask) {
     State& s = *s_;
+    if (!std::isfinite(pt.x) || !std::isfinite(pt.y) || !s.Prepare(world_, layerMask))
+        return OverlapPointLinear(pt, layerMask);
+    const b2Vec2 p(pt.x, pt.y);
+    Proxy* best = nullptr;
+    auto consider = [&](int32_t slot) {
+        if (!(layerMask & (1u << s.records[static_cast<size_t>(slot)].layer))) return;
+        Proxy& x = s.proxies[static_cast<size_t>(slot)];
+        if (x.state != ProxyState::Live || (best && x.order < best->order)) return;
+        if (Contains(x, p) && !x.collider->Owner().IsMarked()) best = &x;
+    };
+    for (int32_t i = s.oversize; i >= 0; i = s.records[static_cast<size_t>(i)].next) consider(i);
+    const float r = s.reach + s.pad;
+    const int32_t x0 = std::max(CellOf((p.x - r) * s.inv), s.bx0),
+                  x1 = std::min(CellOf((p.x + r) * s.inv), s.bx1);
+    const int32_t y0 = std::max(CellOf((p.y - r) * s.inv), s.by0),
+                  y1 = std::min(CellOf((p.y + r) * s.inv), s.by1);
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x)
+            for (int32_t i = s.heads[HashCell(x, y, s.bucketMask)]; i >= 0;) {
+                const QueryRecord& rec = s.records[static_cast<size_t>(i)];
+                if (rec.cx == x && rec.cy == y) consider(i);
+                i = rec.next;
+            }
+    return best ? best->collider : nullptr;
+}
+
+Collider* PhysicsWorld::OverlapPointLinear(Vec2 pt, uint32_t layerMask) {
+    State& s = *s_;
     Proxy* best = nullptr;
     b2Vec2 p(pt.x, pt.y);
     for (Proxy& x : s.proxies) {
@@ -746,22 +1238,7 @@ Collider* PhysicsWorld::OverlapPoint(Vec2 pt, uint32_t layerMask) {
         if (go.IsMarked() || l < 0 || l >= kMaxLayers || !(layerMask & (1u << l))) continue;
         if (best && x.order < best->order) continue;
         if (!s.Refresh(x)) continue;
-        if (p.x < x.aabb.lowerBound.x || p.x > x.aabb.upperBound.x || p.y < x.aabb.lowerBound.y ||
-            p.y > x.aabb.upperBound.y)
-            continue;
-        bool inside;
-        if (x.kind == WorldKind::Circle) {
-            float dx = p.x - x.cx, dy = p.y - x.cy;
-            inside = dx * dx + dy * dy <= x.r * x.r;
-        } else {
-            // TestPoint counts the boundary as outside; a tap on the edge is on the shape.
-            const b2PolygonShape& sh = x.poly->shape;
-            b2Vec2 local = b2MulT(x.xf, p);
-            inside = true;
-            for (int i = 0; i < sh.m_count && inside; ++i)
-                inside = b2Dot(sh.m_normals[i], local - sh.m_vertices[i]) <= 0;
-        }
-        if (inside) best = &x;
+        if (Contains(x, p)) best = &x;
     }
     return best ? best->collider : nullptr;
 }
@@ -777,33 +1254,145 @@ bool PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float length, uint32_t l
     in.p1.Set(origin.x, origin.y);
     in.p2.Set(origin.x + d.x * length, origin.y + d.y * length);
     in.maxFraction = 1;
+    if (!std::isfinite(in.p2.x) || !std::isfinite(in.p2.y))
+        return RaycastLinear(origin, direction, length, layerMask, hit);
+    if (!s.Prepare(world_, layerMask)) return RaycastLinear(origin, direction, length, layerMask, hit);
+    b2AABB ray;
+    ray.lowerBound = b2Min(in.p1, in.p2);
+    ray.upperBound = b2Max(in.p1, in.p2);
+
+    // The segment clipped to the cells in use, grown by the reach: nothing filed in a cell lies
+    // outside that.
+    const float r = s.reach + s.pad, cell = s.cell;
+    const float p0[2] = {in.p1.x, in.p1.y}, dp[2] = {in.p2.x - in.p1.x, in.p2.y - in.p1.y};
+    const float lo[2] = {s.bx0 * cell - r, s.by0 * cell - r};
+    const float hi[2] = {(s.bx1 + 1) * cell + r, (s.by1 + 1) * cell + r};
+    float t0 = 0, t1 = 1;
+    bool cells = s.bx0 <= s.bx1;
+    for (int a = 0; a < 2 && cells; ++a) {
+        if (dp[a] == 0) {
+            cells = p0[a] >= lo[a] && p0[a] <= hi[a];
+            continue;
+        }
+        float ta = (lo[a] - p0[a]) / dp[a], tb = (hi[a] - p0[a]) / dp[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        cells = t0 <= t1;
+    }
+    // Columns across the main axis u, in the ray's direction; in each, the rows the segment
+    // meets there.
+    const int u = std::fabs(dp[0]) >= std::fabs(dp[1]) ? 0 : 1, v = 1 - u;
+    const int32_t step = dp[u] >= 0 ? 1 : -1;
+    const int32_t ulo = u == 0 ? s.bx0 : s.by0, uhi = u == 0 ? s.bx1 : s.by1;
+    const int32_t vlo = u == 0 ? s.by0 : s.bx0, vhi = u == 0 ? s.by1 : s.bx1;
+    int32_t i0 = 0, i1 = -step;
+    if (cells) {
+        const float ua = p0[u] + t0 * dp[u], ub = p0[u] + t1 * dp[u];
+        i0 = CellOf((ua - step * r) * s.inv);
+        i1 = CellOf((ub + step * r) * s.inv);
+        if (step > 0) {
+            i0 = std::max(i0, ulo);
+            i1 = std::min(i1, uhi);
+        } else {
+            i0 = std::min(i0, uhi);
+            i1 = std::max(i1, ulo);
+        }
+        cells = step > 0 ? i0 <= i1 : i0 >= i1;
+    }
+    if (cells) {
+        // A long ray through thinly spread cells costs more than testing every collider.
+        float slope = dp[u] != 0 ? std::fabs(dp[v] / dp[u]) : 0;
+        double rows = ((cell + 2 * r) * slope + 2 * r) * s.inv + 2;
+        double columns = std::fabs(double(i1) - i0) + 1;
+        if (columns * rows > 4.0 * double(s.live) + 256)
+            return RaycastLinear(origin, direction, length, layerMask, hit);
+    }
+
+    Proxy* best = nullptr;
+    b2RayCastOutput bestOut;
+    bestOut.normal.SetZero();
+    bestOut.fraction = 0;
+    auto consider = [&](int32_t slot) {
+        if (!(layerMask & (1u << s.records[static_cast<size_t>(slot)].layer))) return;
+        Proxy& x = s.proxies[static_cast<size_t>(slot)];
+        if (x.state != ProxyState::Live) return;
+        b2RayCastOutput out;
+        if (!CastAt(x, in, ray, &out) || x.collider->Owner().IsMarked()) return;
+        if (Nearer(x, out, best, bestOut)) {
+            best = &x;
+            bestOut = out;
+        }
+    };
+    for (int32_t i = s.oversize; i >= 0; i = s.records[static_cast<size_t>(i)].next) consider(i);
+    // Past a column, a hit nearer than the next column's edge ends the walk. The slack covers
+    // how far Box2D's fraction may stray from the exact one near a grazing hit.
+    const float slack = dp[u] != 0 ? 2 * cell / std::fabs(dp[u]) + 1e-3f : 0;
+    for (int32_t i = i0; cells; i += step) {
+        float ta = t0, tb = t1;
+        if (dp[u] != 0) {
+            float a = (i * cell - r - p0[u]) / dp[u], b = ((i + 1) * cell + r - p0[u]) / dp[u];
+            if (a > b) std::swap(a, b);
+            ta = std::max(ta, a);
+            tb = std::min(tb, b);
+        }
+        if (ta <= tb) {
+            float va = p0[v] + ta * dp[v], vb = p0[v] + tb * dp[v];
+            if (va > vb) std::swap(va, vb);
+            const int32_t j0 = std::max(CellOf((va - r) * s.inv), vlo),
+                          j1 = std::min(CellOf((vb + r) * s.inv), vhi);
+            for (int32_t j = j0; j <= j1; ++j) {
+                const int32_t x = u == 0 ? i : j, y = u == 0 ? j : i;
+                for (int32_t k = s.heads[HashCell(x, y, s.bucketMask)]; k >= 0;) {
+                    const QueryRecord& rec = s.records[static_cast<size_t>(k)];
+                    if (rec.cx == x && rec.cy == y) consider(k);
+                    k = rec.next;
+                }
+            }
+        }
+        if (i == i1) break;
+        if (best && dp[u] != 0) {
+            float edge = step > 0 ? (i + 1) * cell - r : i * cell + r;
+            if (bestOut.fraction + slack < (edge - p0[u]) / dp[u]) break;
+        }
+    }
+    if (!best) return false;
+    if (hit) {
+        hit->collider = best->collider;
+        hit->distance = bestOut.fraction * length;
+        hit->point = origin + d * hit->distance;
+        hit->normal = {bestOut.normal.x, bestOut.normal.y};
+    }
+    return true;
+}
+
+bool PhysicsWorld::RaycastLinear(Vec2 origin, Vec2 direction, float length, uint32_t layerMask,
+                                 RaycastHit* hit) {
+    State& s = *s_;
+    float dl = direction.Length();
+    if (!(dl > 1e-12f) || !(length > 0) || !std::isfinite(length) || !std::isfinite(origin.x) ||
+        !std::isfinite(origin.y))
+        return false;
+    Vec2 d = direction / dl;
+    b2RayCastInput in;
+    in.p1.Set(origin.x, origin.y);
+    in.p2.Set(origin.x + d.x * length, origin.y + d.y * length);
+    in.maxFraction = 1;
     b2AABB ray;
     ray.lowerBound = b2Min(in.p1, in.p2);
     ray.upperBound = b2Max(in.p1, in.p2);
     Proxy* best = nullptr;
-    b2RayCastOutput bestOut{};
+    b2RayCastOutput bestOut;
+    bestOut.normal.SetZero();
+    bestOut.fraction = 0;
     for (Proxy& x : s.proxies) {
         if (x.state != ProxyState::Live) continue;
         const GameObject& go = x.collider->Owner();
         int l = go.Layer();
         if (go.IsMarked() || l < 0 || l >= kMaxLayers || !(layerMask & (1u << l))) continue;
-        if (!s.Refresh(x) || !b2TestOverlap(ray, x.aabb)) continue;
         b2RayCastOutput out;
-        bool got;
-        if (x.kind == WorldKind::Circle) {
-            b2CircleShape c;
-            c.m_p.Set(x.cx, x.cy);
-            c.m_radius = x.r;
-            b2Transform id;
-            id.SetIdentity();
-            got = c.RayCast(&out, in, id, 0);
-        } else {
-            got = x.poly->shape.RayCast(&out, in, x.xf, 0);
-        }
-        if (!got) continue;
-        // Equal distances: the collider created last, as for taps.
-        if (!best || out.fraction < bestOut.fraction ||
-            (out.fraction == bestOut.fraction && x.order > best->order)) {
+        if (!s.Refresh(x) || !CastAt(x, in, ray, &out)) continue;
+        if (Nearer(x, out, best, bestOut)) {
             best = &x;
             bestOut = out;
         }

@@ -45,6 +45,10 @@ public:
     bool Raycast(Vec2 origin, Vec2 direction, float length, uint32_t layerMask, RaycastHit* hit);
     // The collider of a layer in layerMask containing p, the one created last when several do.
     Collider* OverlapPoint(Vec2 p, uint32_t layerMask = ~0u);
+    // The same answers found by testing every collider: what the grid behind the two above is
+    // checked and measured against.
+    bool RaycastLinear(Vec2 origin, Vec2 direction, float length, uint32_t layerMask, RaycastHit* hit);
+    Collider* OverlapPointLinear(Vec2 p, uint32_t layerMask = ~0u);
     // Bit of the named layer for layer masks; 0 for an unknown name.
     uint32_t LayerMask(const std::string& layerName) const;
 
@@ -52,6 +56,11 @@ public:
     // A silent removal (destroyed object) drops its pairs without exit calls.
     void Register(Collider& c);
     void Unregister(Collider& c, bool silent = false);
+    // Changes the queries must see: a watched transform's first change in its channel's epoch
+    // (Transform), a watched object's layer (GameObject::SetLayer), a collider's shape.
+    void NoteMoved(GameObject& obj, int channel);
+    void LayerChanged(GameObject& obj);
+    void ShapeChanged(Collider& c);
 
     // Overlapping pairs found by the last Step().
     size_t PairCount() const;

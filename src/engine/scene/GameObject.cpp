@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
@@ -47,6 +48,14 @@ void GameObject::SetTag(std::string tag) {
     tag_ = Intern(*this, std::move(tag));
     if (isTemplate_ && HasWorld()) GetWorld().OnTemplateTreeChanged();
     if (inWorld_) GetWorld().OnNameOrTagChanged(*this, name_, old);
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    // The physics world files colliders by layer between steps.
+    if (inWorld_ && transform.channel_ != TransformNotes::kUnwatched)
+        GetWorld().Physics().LayerChanged(*this);
 }
 
 void GameObject::SetActive(bool active) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Orientation.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
@@ -11,19 +12,21 @@ namespace hd {
 namespace {
 // Point of a child's local space expressed in its parent's space.
 Vec3 LocalToParent(const Transform& t, Vec3 p) {
-    Vec3 s{p.x * t.localScale.x, p.y * t.localScale.y, p.z * t.localScale.z};
-    float r = t.localRotation * kDeg2Rad;
+    const Vec3& ls = t.LocalScale();
+    const Vec3& lp = t.LocalPosition();
+    Vec3 s{p.x * ls.x, p.y * ls.y, p.z * ls.z};
+    float r = t.LocalRotation() * kDeg2Rad;
     float c = std::cos(r), sn = std::sin(r);
-    return {t.localPosition.x + s.x * c - s.y * sn, t.localPosition.y + s.x * sn + s.y * c,
-            t.localPosition.z + s.z};
+    return {lp.x + s.x * c - s.y * sn, lp.y + s.x * sn + s.y * c, lp.z + s.z};
 }
 Vec3 ParentToLocal(const Transform& t, Vec3 p) {
-    Vec3 d = p - t.localPosition;
-    float r = -t.localRotation * kDeg2Rad;
+    Vec3 d = p - t.LocalPosition();
+    float r = -t.LocalRotation() * kDeg2Rad;
     float c = std::cos(r), sn = std::sin(r);
     Vec3 q{d.x * c - d.y * sn, d.x * sn + d.y * c, d.z};
     auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {div(q.x, t.localScale.x), div(q.y, t.localScale.y), div(q.z, t.localScale.z)};
+    const Vec3& ls = t.LocalScale();
+    return {div(q.x, ls.x), div(q.y, ls.y), div(q.z, ls.z)};
 }
 }  // namespace
 
@@ -50,7 +53,7 @@ Vec3 Transform::Position() const {
 }
 
 void Transform::SetPosition(Vec3 world) {
-    localPosition = parent_ ? parent_->transform.InverseTransformPoint(world) : world;
+    SetLocalPosition(parent_ ? parent_->transform.InverseTransformPoint(world) : world);
 }
 
 float Transform::Rotation() const {
@@ -60,7 +63,7 @@ float Transform::Rotation() const {
 }
 
 void Transform::SetRotation(float worldDegrees) {
-    localRotation = worldDegrees - (parent_ ? parent_->transform.Rotation() : 0.0f);
+    SetLocalRotation(worldDegrees - (parent_ ? parent_->transform.Rotation() : 0.0f));
 }
 
 Vec3 Transform::LossyScale() const {
@@ -89,7 +92,7 @@ void Transform::TranslateLocal(Vec3 d) {
 
 void Transform::RotateAround(Vec3 pivot, float degrees) {
     SetPosition(OrbitPoint(Position(), pivot, degrees));
-    localRotation += degrees;
+    Rotate(degrees);
 }
 
 Vec3 Transform::TransformDirection(Vec3 local) const {
@@ -121,14 +124,29 @@ void Transform::SetParent(GameObject* parent, bool keepWorld) {
         owner_->GetWorld().OnTemplateTreeChanged();
     parent_ = parent;
     if (parent_) parent_->transform.children_.push_back(owner_);
+    // Colliders on or below this object now move with the new parents too.
+    if (channel_ != TransformNotes::kUnwatched)
+        for (GameObject* p = parent_; p; p = p->transform.parent_) p->transform.WatchAsParent();
+    Changed();
     if (keepWorld) {
         SetPosition(wp);
         SetRotation(wr);
         Vec3 ps = parent_ ? parent_->transform.LossyScale() : Vec3{1, 1, 1};
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-        localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+        SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     }
     owner_->OnParentChanged();
+}
+
+void Transform::Report() {
+    noted_ = TransformNotes::epoch[channel_];
+    if (owner_ && owner_->InScene()) owner_->GetWorld().Physics().NoteMoved(*owner_, channel_);
+}
+
+void Transform::Watch(uint8_t channel) {
+    if (channel_ == channel) return;
+    channel_ = channel;
+    noted_ = TransformNotes::kNever;
 }
 
 }  // namespace hd

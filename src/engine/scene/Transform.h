@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "core/Math.h"
@@ -8,17 +9,43 @@ namespace hd {
 
 class GameObject;
 
+// Change reports for whoever keeps world shapes between steps (the physics world's query grid).
+// A watched transform (one with a collider on it or below it) belongs to a channel and reports
+// its first change after each time its channel's reports were taken; taking them moves the
+// channel's epoch on. Per thread, like the worlds that use them.
+struct TransformNotes {
+    static constexpr int kChannels = 34;
+    static constexpr uint8_t kParents = 32;  // transforms with watched ones below them
+    static constexpr uint8_t kIgnored = 33;  // watched, but nobody takes the reports
+    static constexpr uint8_t kUnwatched = 0xFF;
+    static constexpr uint64_t kNever = ~uint64_t{0};  // reported in no epoch yet
+    static inline constinit thread_local uint64_t epoch[kChannels] = {};
+    static void Advance(int channel) { ++epoch[channel]; }
+};
+
 // Position, rotation about z (degrees) and scale relative to the parent. World values are
-// computed through the parent chain on demand; nothing is cached, so direct writes to the
-// local fields are always safe.
+// computed through the parent chain on demand; the local values change only through the setters,
+// so the physics world hears of every change.
 class Transform {
 public:
     // Pooled: objects spawned under a parent in play (a turret's beam, a boss's parts) grow its list.
     using ChildList = PooledVector<GameObject*>;
 
-    Vec3 localPosition{};
-    float localRotation = 0;  // degrees about the screen normal
-    Vec3 localScale{1, 1, 1};
+    const Vec3& LocalPosition() const { return localPosition; }
+    float LocalRotation() const { return localRotation; }  // degrees about the screen normal
+    const Vec3& LocalScale() const { return localScale; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition = p;
+        Changed();
+    }
+    void SetLocalRotation(float degrees) {
+        localRotation = degrees;
+        Changed();
+    }
+    void SetLocalScale(Vec3 s) {
+        localScale = s;
+        Changed();
+    }
 
     GameObject& Owner() const { return *owner_; }
     GameObject* Parent() const { return parent_; }
@@ -40,7 +67,7 @@ public:
     Vec3 Down() const { return -Up(); }
     // Turns the object about z so its world up axis points along v (no change when v is zero).
     void SetUp(Vec3 v);
-    void Rotate(float degrees) { localRotation += degrees; }
+    void Rotate(float degrees) { SetLocalRotation(localRotation + degrees); }
     void Translate(Vec3 worldDelta) { SetPosition(Position() + worldDelta); }
     // Moves along the object's own axes (local +y is forward for projectiles).
     void TranslateLocal(Vec3 d);
@@ -57,6 +84,22 @@ private:
     friend class World;
     friend class ObjectBuilder;
     friend class ObjectCopier;
+    friend class PhysicsWorld;
+    // Friends write the fields directly only while building objects that are not in the scene yet.
+    Vec3 localPosition{};
+    float localRotation = 0;
+    Vec3 localScale{1, 1, 1};
+    uint32_t channel_ : 8 = TransformNotes::kUnwatched;
+    uint32_t slot_ : 24 = kNoSlot;  // the physics world's slot of the object's one collider
+    uint64_t noted_ = TransformNotes::kNever;  // epoch of the last report
+
+    void Changed() {
+        if (channel_ != TransformNotes::kUnwatched && noted_ != TransformNotes::epoch[channel_]) Report();
+    }
+    void Report();
+    static constexpr uint32_t kNoSlot = (1u << 24) - 1;  // none, or several
+    void Watch(uint8_t channel);
+    void WatchAsParent() { Watch(TransformNotes::kParents); }
     GameObject* owner_ = nullptr;
     GameObject* parent_ = nullptr;
     ChildList children_;

@@ -52,7 +52,7 @@ RectTransform::Frame RectTransform::GetFrame() const {
     Frame parent = ParentFrameOf(Owner());
     Vec2 anchorPoint = parent.local.min + Mul(anchor, parent.local.size);
     Vec2 pivotPoint = anchorPoint + anchoredPosition;
-    Vec3 ls = Owner().transform.localScale;
+    Vec3 ls = Owner().transform.LocalScale();
     Frame f;
     f.origin = parent.origin + Mul(parent.scale, pivotPoint);
     f.scale = Mul(parent.scale, Vec2{ls.x, ls.y});

@@ -10,7 +10,7 @@ namespace hd {
 // Places an interface element inside its parent's rectangle (the canvas's is the whole
 // reference area). Reference units, y up. The element's pivot sits at the parent's anchor point
 // plus anchoredPosition; its rectangle is 'size' around the pivot, scaled about the pivot by the
-// object's transform.localScale (x and y). Scale carries down to children; rotation is ignored.
+// object's local scale (x and y). Scale carries down to children; rotation is ignored.
 class RectTransform : public Component {
 public:
     Vec2 anchor{0.5f, 0.5f};  // 0..1 inside the parent rect
