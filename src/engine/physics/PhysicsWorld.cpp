@@ -1243,17 +1243,25 @@ Collider* PhysicsWorld::OverlapPointLinear(Vec2 pt, uint32_t layerMask) {
     return best ? best->collider : nullptr;
 }
 
-bool PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float length, uint32_t layerMask, RaycastHit* hit) {
-    State& s = *s_;
-    float dl = direction.Length();
+namespace {
+// The segment origin + direction * [0, length] for Box2D; false for a ray that cannot hit anything.
+bool MakeRay(Vec2 origin, Vec2 direction, float length, b2RayCastInput& in) {
+    const float dl = direction.Length();
     if (!(dl > 1e-12f) || !(length > 0) || !std::isfinite(length) || !std::isfinite(origin.x) ||
         !std::isfinite(origin.y))
         return false;
-    Vec2 d = direction / dl;
-    b2RayCastInput in;
+    const Vec2 d = direction / dl;
     in.p1.Set(origin.x, origin.y);
     in.p2.Set(origin.x + d.x * length, origin.y + d.y * length);
     in.maxFraction = 1;
+    return true;
+}
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float length, uint32_t layerMask, RaycastHit* hit) {
+    State& s = *s_;
+    b2RayCastInput in;
+    if (!MakeRay(origin, direction, length, in)) return false;
     if (!std::isfinite(in.p2.x) || !std::isfinite(in.p2.y))
         return RaycastLinear(origin, direction, length, layerMask, hit);
     if (!s.Prepare(world_, layerMask)) return RaycastLinear(origin, direction, length, layerMask, hit);
@@ -1369,15 +1377,8 @@ bool PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float length, uint32_t l
 bool PhysicsWorld::RaycastLinear(Vec2 origin, Vec2 direction, float length, uint32_t layerMask,
                                  RaycastHit* hit) {
     State& s = *s_;
-    float dl = direction.Length();
-    if (!(dl > 1e-12f) || !(length > 0) || !std::isfinite(length) || !std::isfinite(origin.x) ||
-        !std::isfinite(origin.y))
-        return false;
-    Vec2 d = direction / dl;
     b2RayCastInput in;
-    in.p1.Set(origin.x, origin.y);
-    in.p2.Set(origin.x + d.x * length, origin.y + d.y * length);
-    in.maxFraction = 1;
+    if (!MakeRay(origin, direction, length, in)) return false;
     b2AABB ray;
     ray.lowerBound = b2Min(in.p1, in.p2);
     ray.upperBound = b2Max(in.p1, in.p2);
