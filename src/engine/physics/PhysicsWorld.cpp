@@ -1262,6 +1262,7 @@ bool PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float length, uint32_t l
     State& s = *s_;
     b2RayCastInput in;
     if (!MakeRay(origin, direction, length, in)) return false;
+    const Vec2 d = direction / direction.Length();
     if (!std::isfinite(in.p2.x) || !std::isfinite(in.p2.y))
         return RaycastLinear(origin, direction, length, layerMask, hit);
     if (!s.Prepare(world_, layerMask)) return RaycastLinear(origin, direction, length, layerMask, hit);
@@ -1379,6 +1380,7 @@ bool PhysicsWorld::RaycastLinear(Vec2 origin, Vec2 direction, float length, uint
     State& s = *s_;
     b2RayCastInput in;
     if (!MakeRay(origin, direction, length, in)) return false;
+    const Vec2 d = direction / direction.Length();
     b2AABB ray;
     ray.lowerBound = b2Min(in.p1, in.p2);
     ray.upperBound = b2Max(in.p1, in.p2);
