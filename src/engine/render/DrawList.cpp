@@ -63,13 +63,13 @@ void DrawList::Collect(const World& world) {
     }
     const bool freed = world.FreeCount() != frees_;
     frees_ = world.FreeCount();
-    if (!Fill(freed)) {
+    if (!Fill(world, freed)) {
         std::sort(entries_.begin(), entries_.end(), Before);
-        Fill(false);
+        Fill(world, false);
     }
 }
 
-bool DrawList::Fill(bool freed) {
+bool DrawList::Fill(const World& world, bool freed) {
     // One pass: the destroyed leave, orders are read, the visible become items.
     items_.clear();
     size_t kept = 0;
@@ -82,7 +82,7 @@ bool DrawList::Fill(bool freed) {
         }
         Entry e = entries_[i];
         // Freed memory is never touched: the handle says whether the component still lives.
-        if (freed && ResolveHandle(e.handle) != e.component) continue;
+        if (freed && world.Resolve(e.handle) != e.component) continue;
         Component* c = e.component;
         const GameObject& owner = *e.owner;
         if (!owner.InScene()) continue;  // destroyed

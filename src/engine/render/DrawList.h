@@ -45,7 +45,7 @@ private:
     };
     static bool Before(const Entry& a, const Entry& b);
     // Items from the entries; false (and stops) when an order has changed since the last sort.
-    bool Fill(bool freed);
+    bool Fill(const World& world, bool freed);
 
     std::vector<Entry> entries_, fresh_, merged_;
     std::vector<DrawItem> items_;

@@ -174,11 +174,6 @@ void World::ReleaseObjectHandles(GameObject& obj) {
     obj.handlesReleased_ = true;
 }
 
-Object* World::Resolve(const Handle& h) const {
-    if (h.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[h.index];
-    return s.gen == h.gen ? s.ptr : nullptr;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Creation

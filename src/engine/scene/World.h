@@ -170,7 +170,12 @@ public:
     GameObject* AttachTree(std::vector<std::unique_ptr<GameObject>> objects);
     // The same, leaving `objects` empty with its capacity.
     GameObject* AttachTreeFrom(std::vector<std::unique_ptr<GameObject>>& objects);
-    Object* Resolve(const Handle& h) const;
+    // A handle of this world to its live object, or null.
+    Object* Resolve(const Handle& h) const {
+        if (h.world != id_ || h.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[h.index];
+        return s.gen == h.gen ? s.ptr : nullptr;
+    }
     // Sizes the component and child lists of a copy under way.
     void ReserveLists(GameObject& obj, size_t components, size_t children);
     void ReleaseObjectHandles(GameObject& obj);
