@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "BenchWorld.h"
 #include "RegisterComponents.h"
 #include "core/Random.h"
 #include "engine/data/TemplateLibrary.h"
@@ -26,15 +27,7 @@ struct Firefight {
     hd::GameObject* playerShot = nullptr;
 
     Firefight(int enemies, int projectiles, bool drawn = false) {
-        game::RegisterComponents();
-        game::ResetStatics();
-        store.SetInt("Meeting", 1);
-        hd::WorldOptions o;
-        const char* content = std::getenv("HD_BENCH_CONTENT");  // another data dir, for comparisons
-        o.contentDir = content ? content : std::string(HD_SOURCE_DIR) + "/data";
-        o.seed = 5;
-        o.store = &store;
-        world = std::make_unique<hd::World>(o);
+        world = MakeBenchWorld(store, 5);
         world->SetDrawing(drawn);  // headless unless asked, as the game runs without a window
         auto& t = world->Templates();
         // An invulnerable target for the turrets: a ship whose armour cannot run out in the run.

@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "BenchWorld.h"
 #include "RegisterComponents.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/scene/World.h"
@@ -38,15 +39,7 @@ struct Level {
     std::unique_ptr<hd::World> world;
 
     Level() {
-        game::RegisterComponents();
-        game::ResetStatics();
-        store.SetInt("Meeting", 1);
-        hd::WorldOptions o;
-        const char* content = std::getenv("HD_BENCH_CONTENT");  // another data dir, for comparisons
-        o.contentDir = content ? content : std::string(HD_SOURCE_DIR) + "/data";
-        o.seed = 7;
-        o.store = &store;
-        world = std::make_unique<hd::World>(o);
+        world = MakeBenchWorld(store, 7);
     }
 };
 

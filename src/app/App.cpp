@@ -316,28 +316,25 @@ int RunApp(int argc, char** argv) {
         run.input = bot.get();
 
         // Wraps a source that lives in the runner: after the run it only writes hashes and flushes.
-        std::unique_ptr<hd::InputRecorder> recorder;
-        if (!opt.record.empty()) {
-            run.wrapInput = [&](hd::InputSource& source) -> hd::InputSource* {
-                hd::RecordingInfo info;
-                info.gameVersion = HD_VERSION;
-                info.contentHash = hd::ContentHash(contentDir);
-                info.seed = seed;
-                info.scene = scene;
-                info.prefs = startPrefs;
-                recorder = std::make_unique<hd::InputRecorder>(source, opt.record, info);
-                return recorder.get();
-            };
-        }
-        std::unique_ptr<ReplaySession> session;
-        if (keepReplays) {
+        auto recordingInfo = [&](const auto& prefs) {
             hd::RecordingInfo info;
             info.gameVersion = HD_VERSION;
             info.contentHash = hd::ContentHash(contentDir);
             info.seed = seed;
             info.scene = scene;
-            info.prefs = sessionPrefs;
-            session = std::make_unique<ReplaySession>(saveDir, info);
+            info.prefs = prefs;
+            return info;
+        };
+        std::unique_ptr<hd::InputRecorder> recorder;
+        if (!opt.record.empty()) {
+            run.wrapInput = [&](hd::InputSource& source) -> hd::InputSource* {
+                recorder = std::make_unique<hd::InputRecorder>(source, opt.record, recordingInfo(startPrefs));
+                return recorder.get();
+            };
+        }
+        std::unique_ptr<ReplaySession> session;
+        if (keepReplays) {
+            session = std::make_unique<ReplaySession>(saveDir, recordingInfo(sessionPrefs));
             run.wrapInput = [&](hd::InputSource& source) { return session->Wrap(source); };
         }
         long long stepped = 0;

@@ -1256,6 +1256,16 @@ bool MakeRay(Vec2 origin, Vec2 direction, float length, b2RayCastInput& in) {
     in.maxFraction = 1;
     return true;
 }
+
+// What a ray of unit direction d found, as the callers read it.
+RaycastHit HitOf(Collider* c, const b2RayCastOutput& out, Vec2 origin, Vec2 d, float length) {
+    RaycastHit h;
+    h.collider = c;
+    h.distance = out.fraction * length;
+    h.point = origin + d * h.distance;
+    h.normal = {out.normal.x, out.normal.y};
+    return h;
+}
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float length, uint32_t layerMask, RaycastHit* hit) {
@@ -1366,12 +1376,7 @@ bool PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float length, uint32_t l
         }
     }
     if (!best) return false;
-    if (hit) {
-        hit->collider = best->collider;
-        hit->distance = bestOut.fraction * length;
-        hit->point = origin + d * hit->distance;
-        hit->normal = {bestOut.normal.x, bestOut.normal.y};
-    }
+    if (hit) *hit = HitOf(best->collider, bestOut, origin, d, length);
     return true;
 }
 
@@ -1401,12 +1406,7 @@ bool PhysicsWorld::RaycastLinear(Vec2 origin, Vec2 direction, float length, uint
         }
     }
     if (!best) return false;
-    if (hit) {
-        hit->collider = best->collider;
-        hit->distance = bestOut.fraction * length;
-        hit->point = origin + d * hit->distance;
-        hit->normal = {bestOut.normal.x, bestOut.normal.y};
-    }
+    if (hit) *hit = HitOf(best->collider, bestOut, origin, d, length);
     return true;
 }
 

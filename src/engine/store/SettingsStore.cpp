@@ -261,7 +261,19 @@ const char* KindName(const SettingsStore::Value& v) {
 
 }  // namespace
 
-SettingsStore::SettingsStore() = default;
+namespace {
+constexpr size_t kSpareNodes = 1024;
+// Room a kept node's key is given once, so any key of the game fits it when it is used again.
+constexpr size_t kKeyRoom = 40;
+}  // namespace
+
+SettingsStore::SettingsStore() {
+    // The lists of kept nodes have their room from the start: keeping a node never allocates.
+    spareValues_.reserve(kSpareNodes);
+    spareIndex_.reserve(kSpareNodes);
+    spareDirty_.reserve(kSpareNodes);
+    spareChanges_.reserve(kSpareNodes);
+}
 
 SettingsStore::~SettingsStore() {
     Close();
@@ -589,11 +601,6 @@ std::optional<T> SettingsStore::ReadLoose(std::string_view key, const char* kind
     return out;
 }
 
-namespace {
-constexpr size_t kSpareNodes = 1024;
-// Room a kept node's key is given once, so any key of the game fits it when it is used again.
-constexpr size_t kKeyRoom = 40;
-}  // namespace
 
 void SettingsStore::IndexValue(const std::string& key, const Value* v) const {
     if (spareIndex_.empty()) {
@@ -608,8 +615,6 @@ void SettingsStore::IndexValue(const std::string& key, const Value* v) const {
 }
 
 void SettingsStore::KeepValue(ValueMap::iterator it) {
-    if (spareValues_.capacity() < kSpareNodes) spareValues_.reserve(kSpareNodes);
-    if (spareIndex_.capacity() < kSpareNodes) spareIndex_.reserve(kSpareNodes);
     if (!indexStale_) {
         auto found = index_.find(it->first);
         if (found != index_.end()) {
@@ -629,7 +634,6 @@ void SettingsStore::KeepValue(ValueMap::iterator it) {
 
 const SettingsStore::Value* SettingsStore::FindValue(std::string_view key) const {
     if (indexStale_) {
-        if (spareIndex_.capacity() < kSpareNodes) spareIndex_.reserve(kSpareNodes);
         while (!index_.empty() && spareIndex_.size() < kSpareNodes) spareIndex_.push_back(index_.extract(index_.begin()));
         index_.clear();
         for (auto& [k, v] : values_) IndexValue(k, &v);
@@ -688,8 +692,6 @@ void SettingsStore::Set(std::string_view key, Value v) {
 }
 
 void SettingsStore::KeepDirtyNodes() {
-    // Room for them all at once, the first time: the list of spares never grows in play.
-    if (spareDirty_.capacity() < kSpareNodes) spareDirty_.reserve(kSpareNodes);
     while (!dirty_.empty() && spareDirty_.size() < kSpareNodes) {
         spareDirty_.push_back(dirty_.extract(dirty_.begin()));
         spareDirty_.back().value().reserve(kKeyRoom);
@@ -983,7 +985,6 @@ void SettingsStore::SetBackgroundCommit(bool on) {
 
 bool SettingsStore::WaitForCommits() {
     if (!writer_) return true;
-    if (spareChanges_.capacity() < kSpareNodes) spareChanges_.reserve(kSpareNodes);
     std::vector<std::string> lines;
     std::optional<Batch> failed = writer_->Drain(lines);
     std::vector<std::string> more;
@@ -1006,7 +1007,6 @@ bool SettingsStore::Save() {
         const bool failedBefore = writer_->Poll(lines, saveError_, spareChanges_);
         if (log_)
             for (const std::string& l : lines) log_(l);
-        if (spareChanges_.capacity() < kSpareNodes) spareChanges_.reserve(kSpareNodes);
         if (HasUnsavedChanges()) writer_->Hand(TakeBatch(), spareChanges_);
         return !failedBefore;
     }
