@@ -52,6 +52,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class QueryGrid;
     void ShapeChanged();
     float circle = 0;
     Vec2 box{0, 0};

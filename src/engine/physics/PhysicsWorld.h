@@ -69,6 +69,7 @@ public:
     struct State;
 
 private:
+    void Watch(Collider& c);
     void Dispatch();
     void Deliver(int kind, const Handle& self, const Handle& other, Collider* me, Collider* them,
                  uint64_t validAt);

@@ -1,0 +1,166 @@
+#include "engine/physics/ColliderProxy.h"
+
+#include "engine/scene/GameObject.h"
+
+namespace hd {
+
+namespace {
+
+inline bool Finite(const b2AABB& b) {
+    return std::isfinite(b.lowerBound.x) && std::isfinite(b.lowerBound.y) && std::isfinite(b.upperBound.x) &&
+           std::isfinite(b.upperBound.y);
+}
+
+// Convex polygon from points in either winding; false when it is degenerate.
+bool BuildPolygon(b2PolygonShape& shape, b2Vec2* v, int n) {
+    float area2 = 0;
+    for (int i = 0; i < n; ++i) area2 += b2Cross(v[i], v[(i + 1) % n]);
+    if (!(std::fabs(area2) > 1e-12f)) return false;
+    if (area2 < 0) std::reverse(v, v + n);
+    b2Vec2 centroid(0, 0);
+    float area = 0;
+    for (int i = 0; i < n; ++i) {
+        b2Vec2 e = v[(i + 1) % n] - v[i];
+        float len = e.Length();
+        if (!(len > 1e-9f)) return false;
+        shape.m_vertices[i] = v[i];
+        shape.m_normals[i] = b2Vec2(e.y / len, -e.x / len);
+        // Triangle fan from v[0].
+        if (i > 0 && i + 1 < n) {
+            float a = 0.5f * b2Cross(v[i] - v[0], v[i + 1] - v[0]);
+            area += a;
+            centroid += (a / 3.0f) * (v[0] + v[i] + v[i + 1]);
+        }
+    }
+    shape.m_count = n;
+    shape.m_centroid = area > 0 ? (1.0f / area) * centroid : v[0];
+    shape.m_radius = 0;  // triggers overlap exactly, without Box2D's contact skin
+    return true;
+}
+
+}  // namespace
+
+bool ColliderProxy::Refresh() {
+    const Collider& c = *collider;
+    const Transform& t = c.Owner().transform;
+    Vec2 pos, scale;
+    float rot;
+    if (!t.Parent()) {
+        pos = t.LocalPosition().XY();
+        rot = t.LocalRotation();
+        scale = t.LocalScale().XY();
+    } else {
+        pos = t.Position().XY();
+        rot = t.Rotation();
+        scale = t.LossyScale().XY();
+    }
+    auto turned = [&]() -> const b2Rot& {
+        if (rot != rotation) {
+            rotation = rot;
+            q.Set(rot * kDeg2Rad);
+        }
+        return q;
+    };
+    kind = ProxyShape::None;
+    const Collider::Kind shapeKind = c.ShapeKind();
+    if (shapeKind == Collider::Kind::None) return false;
+    if (shapeKind == Collider::Kind::Circle) {
+        const Vec2 offset = c.Offset();
+        float radius = c.Circle() * std::max(std::fabs(scale.x), std::fabs(scale.y));
+        float x = pos.x, y = pos.y;
+        if (offset.x != 0 || offset.y != 0) {
+            const b2Rot& k = turned();
+            float lx = offset.x * scale.x, ly = offset.y * scale.y;
+            x += k.c * lx - k.s * ly;
+            y += k.s * lx + k.c * ly;
+        }
+        cx = x;
+        cy = y;
+        r = radius;
+        aabb.lowerBound.Set(x - radius, y - radius);
+        aabb.upperBound.Set(x + radius, y + radius);
+        if (!(radius > 0) || !Finite(aabb)) return false;
+        kind = ProxyShape::Circle;
+        return true;
+    }
+
+    PolyCache& pc = *poly;
+    const Vec2 offset = c.Offset(), box = c.Box();
+    bool same = pc.kind == shapeKind && pc.scale == scale && pc.offset == offset &&
+                (shapeKind == Collider::Kind::Box ? pc.box == box : pc.points == c.Polygon());
+    if (!same) {
+        pc.kind = shapeKind;
+        pc.scale = scale;
+        pc.offset = offset;
+        pc.box = box;
+        if (shapeKind == Collider::Kind::Polygon) pc.points = c.Polygon();
+        pc.valid = false;
+        b2Vec2 v[Collider::kMaxPolygonPoints];
+        int n = 0;
+        if (shapeKind == Collider::Kind::Box) {
+            float hx = box.x * 0.5f, hy = box.y * 0.5f;
+            const Vec2 corners[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+            for (Vec2 k : corners) v[n++] = b2Vec2((k.x + offset.x) * scale.x, (k.y + offset.y) * scale.y);
+        } else if (Collider::IsValidPolygon(c.Polygon())) {
+            for (Vec2 k : c.Polygon())
+                v[n++] = b2Vec2((k.x + offset.x) * scale.x, (k.y + offset.y) * scale.y);
+        }
+        bool scaled = std::fabs(scale.x) >= 1e-6f && std::fabs(scale.y) >= 1e-6f && std::isfinite(scale.x) &&
+                      std::isfinite(scale.y);
+        pc.valid = n >= 3 && scaled && BuildPolygon(pc.shape, v, n);
+    }
+    if (!pc.valid) return false;
+    xf.p.Set(pos.x, pos.y);
+    xf.q = turned();
+    const b2PolygonShape& s = pc.shape;
+    b2Vec2 lo = b2Mul(xf, s.m_vertices[0]), hi = lo;
+    for (int i = 1; i < s.m_count; ++i) {
+        b2Vec2 w = b2Mul(xf, s.m_vertices[i]);
+        lo = b2Min(lo, w);
+        hi = b2Max(hi, w);
+    }
+    aabb.lowerBound = lo;
+    aabb.upperBound = hi;
+    if (!Finite(aabb)) return false;
+    kind = ProxyShape::Polygon;
+    return true;
+}
+
+bool ColliderProxy::Contains(b2Vec2 p) const {
+    if (p.x < aabb.lowerBound.x || p.x > aabb.upperBound.x || p.y < aabb.lowerBound.y ||
+        p.y > aabb.upperBound.y)
+        return false;
+    if (kind == ProxyShape::Circle) {
+        float dx = p.x - cx, dy = p.y - cy;
+        return dx * dx + dy * dy <= r * r;
+    }
+    // TestPoint counts the boundary as outside; a tap on the edge is on the shape.
+    const b2PolygonShape& sh = poly->shape;
+    b2Vec2 local = b2MulT(xf, p);
+    for (int i = 0; i < sh.m_count; ++i)
+        if (!(b2Dot(sh.m_normals[i], local - sh.m_vertices[i]) <= 0)) return false;  // NaN: outside
+    return true;
+}
+
+bool ColliderProxy::CastAt(const b2RayCastInput& in, const b2AABB& ray, b2RayCastOutput* out) const {
+    if (!b2TestOverlap(ray, aabb)) return false;
+    if (kind == ProxyShape::Circle) {
+        b2CircleShape c;
+        c.m_p.Set(cx, cy);
+        c.m_radius = r;
+        b2Transform id;
+        id.SetIdentity();
+        return c.RayCast(out, in, id, 0);
+    }
+    return poly->shape.RayCast(out, in, xf, 0);
+}
+
+void ColliderProxy::Clear() {
+    state = ProxyState::Free;
+    collider = nullptr;
+    handle = Handle{};
+    rotation = std::numeric_limits<float>::quiet_NaN();
+    if (poly) poly->kind = Collider::Kind::None;
+}
+
+}  // namespace hd

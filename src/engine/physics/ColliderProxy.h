@@ -1,0 +1,69 @@
+#pragma once
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "core/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Object.h"
+
+namespace hd {
+
+namespace physics {
+constexpr int kMaxLayers = 32;      // layer masks are 32 bits
+constexpr int kComponentBits = 12;  // order key: creation index, then place on the object
+
+// Floor of a coordinate already divided by the cell size; far values are clamped.
+inline int32_t CellOf(float v) {
+    v = std::clamp(v, -1e9f, 1e9f);
+    int32_t i = static_cast<int32_t>(v);
+    return i - (v < static_cast<float>(i));
+}
+}  // namespace physics
+
+enum class ProxyState : uint8_t { Free, Live, Exiting, Dead };
+enum class ProxyShape : uint8_t { None, Circle, Polygon };
+
+// A collider's slot in its physics world and its world shape as of the last refresh: what the
+// trigger-pair finder and the query grid both read.
+struct ColliderProxy {
+    // Box and polygon in the collider's local frame with the lossy scale applied; rebuilt only
+    // when the shape or the scale changes.
+    struct PolyCache {
+        b2PolygonShape shape;
+        Collider::Kind kind = Collider::Kind::None;
+        Vec2 scale, offset, box;
+        std::vector<Vec2> points;
+        bool valid = false;
+    };
+
+    Collider* collider = nullptr;  // null once dead; never read unless Live or Exiting
+    Handle handle;
+    uint64_t order = 0;
+    uint32_t rank = 0;  // place in order among all proxies in use, renumbered when that changes
+    ProxyState state = ProxyState::Free;
+    ProxyShape kind = ProxyShape::None;                        // as of the last refresh
+    float rotation = std::numeric_limits<float>::quiet_NaN();  // degrees the cached q was made for
+    b2Rot q;
+    b2Transform xf;               // polygons
+    float cx = 0, cy = 0, r = 0;  // circles, world space
+    b2AABB aabb;
+    std::unique_ptr<PolyCache> poly;
+
+    // The world shape from the collider and its object's transform now; false when it has none
+    // that can be tested (no shape, a zero scale, not finite).
+    bool Refresh();
+    // Whether the refreshed shape contains p; its edge counts as inside.
+    bool Contains(b2Vec2 p) const;
+    // The ray against the refreshed shape; `ray` is the ray's bounds.
+    bool CastAt(const b2RayCastInput& in, const b2AABB& ray, b2RayCastOutput* out) const;
+    // Back to a free slot; the polygon cache stays for the slot's next collider.
+    void Clear();
+};
+
+}  // namespace hd

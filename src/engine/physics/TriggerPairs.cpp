@@ -1,0 +1,339 @@
+#include "engine/physics/TriggerPairs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "engine/data/Project.h"
+
+namespace hd {
+
+using physics::CellOf;
+using physics::kComponentBits;
+using physics::kMaxLayers;
+
+namespace {
+
+constexpr int kMaxCellsPerEntry = 64;    // larger shapes skip the grid and are tested against all
+constexpr size_t kBruteForceBelow = 8;   // layers this small are tested pair by pair
+constexpr float kCellPerExtent = 0.75f;  // grid cell size relative to the mean (grown) shape size
+constexpr size_t kRadixFrom = 64;        // fewer pairs than this are sorted by comparison
+
+inline uint64_t CellKey(int32_t x, int32_t y) {
+    return (uint64_t(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+}
+
+// Least significant digit first; keys below maxKey.
+template <class P>
+void SortPairs(std::vector<P>& v, std::vector<P>& tmp, uint64_t maxKey) {
+    if (v.size() < kRadixFrom) {
+        std::sort(v.begin(), v.end(), [](const P& x, const P& y) { return x.key < y.key; });
+        return;
+    }
+    constexpr int kDigit = 11;
+    constexpr uint32_t kBuckets = 1u << kDigit;
+    uint32_t count[kBuckets];
+    tmp.resize(v.size());
+    for (int shift = 0; shift < 64 && (maxKey >> shift) != 0; shift += kDigit) {
+        std::fill(count, count + kBuckets, 0u);
+        for (const P& p : v) ++count[(p.key >> shift) & (kBuckets - 1)];
+        uint32_t sum = 0;
+        for (uint32_t& c : count) {
+            uint32_t n = c;
+            c = sum;
+            sum += n;
+        }
+        for (const P& p : v) tmp[count[(p.key >> shift) & (kBuckets - 1)]++] = p;
+        v.swap(tmp);
+    }
+}
+
+// Without short cuts: the outcome is a coin toss, a branch per axis would mostly mispredict.
+template <class E>
+inline bool BoxesOverlap(const E& a, const E& b) {
+    return (a.minX <= b.maxX) & (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
+}
+
+}  // namespace
+
+uint32_t TriggerPairs::Bucket(const Grid& g, int32_t x, int32_t y) {
+    if (g.dense) {
+        uint32_t ux = static_cast<uint32_t>(x - g.x0), uy = static_cast<uint32_t>(y - g.y0);
+        return ux < g.nx && uy < g.ny ? uy * g.nx + ux : g.empty;
+    }
+    return ((static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u)) & g.mask;
+}
+
+void TriggerPairs::Rank() {
+    if (!rankDirty_) return;
+    rankDirty_ = false;
+    auto byOrder = [this](uint32_t x, uint32_t y) { return proxies_[x].order < proxies_[y].order; };
+    std::sort(added_.begin(), added_.end(), byOrder);
+    merged_.clear();
+    std::merge(ranked_.begin(), ranked_.end(), added_.begin(), added_.end(), std::back_inserter(merged_),
+               byOrder);
+    ranked_.swap(merged_);
+    added_.clear();
+    for (uint32_t i = 0; i < ranked_.size(); ++i) proxies_[ranked_[i]].rank = i;
+    rankCount_ = std::max<uint64_t>(ranked_.size(), 1);
+    // Renumbering keeps the order, so last step's pairs stay sorted.
+    for (Pair& p : prev_) p.key = proxies_[p.a].rank * rankCount_ + proxies_[p.b].rank;
+}
+
+void TriggerPairs::UseProject(const Project& p, uint64_t revision) {
+    if (revision == tableRevision_) return;
+    tableRevision_ = revision;
+    const auto& m = p.collides;
+    auto at = [&](size_t a, size_t b) { return a < m.size() && b < m[a].size() && m[a][b]; };
+    size_t n = std::min<size_t>(kMaxLayers, m.size());
+    for (size_t a = 0; a < static_cast<size_t>(kMaxLayers); ++a) {
+        uint32_t bits = 0;
+        if (a < n)
+            for (size_t b = 0; b < n; ++b)
+                if (at(a, b) || at(b, a)) bits |= 1u << b;
+        collide_[a] = bits;
+    }
+}
+
+// At least one of the two is a polygon.
+bool TriggerPairs::Narrow(const Entry& a, const Entry& b) const {
+    if (a.r >= 0 || b.r >= 0) {
+        const Entry& c = a.r >= 0 ? a : b;
+        const ColliderProxy& poly = proxies_[a.r >= 0 ? b.proxy : a.proxy];
+        b2CircleShape circle;
+        circle.m_p.Set(c.cx, c.cy);
+        circle.m_radius = c.r;
+        b2Transform id;
+        id.SetIdentity();
+        b2Manifold m;
+        b2CollidePolygonAndCircle(&m, &poly.poly->shape, poly.xf, &circle, id);
+        return m.pointCount > 0;
+    }
+    const ColliderProxy& pa = proxies_[a.proxy];
+    const ColliderProxy& pb = proxies_[b.proxy];
+    return b2TestOverlap(&pa.poly->shape, 0, &pb.poly->shape, 0, pa.xf, pb.xf);
+}
+
+inline bool TriggerPairs::Touch(const Entry& a, const Entry& b) const {
+    if (a.r >= 0 && b.r >= 0) {
+        float dx = a.cx - b.cx, dy = a.cy - b.cy, rr = a.r + b.r;
+        return dx * dx + dy * dy <= rr * rr;
+    }
+    return BoxesOverlap(a, b) && Narrow(a, b);
+}
+
+inline void TriggerPairs::Add(const Entry& a, const Entry& b) {
+    // Colliders of one object never pair with each other.
+    if ((a.order >> kComponentBits) == (b.order >> kComponentBits)) return;
+    if (a.rank < b.rank)
+        cur_.push_back(Pair{a.rank * rankCount_ + b.rank, a.proxy, b.proxy});
+    else
+        cur_.push_back(Pair{b.rank * rankCount_ + a.rank, b.proxy, a.proxy});
+}
+
+void TriggerPairs::BuildGrid(const std::vector<Entry>& entries, float growX, float growY) {
+    Grid& g = grid_;
+    double extent = 0;
+    for (const Entry& e : entries) extent += std::max(e.maxX - e.minX, e.maxY - e.minY);
+    float mean = static_cast<float>(extent / static_cast<double>(entries.size()));
+    float cell = std::max((mean + 2 * std::max(growX, growY)) * kCellPerExtent, 1e-3f);
+    g.inv = 1.0f / cell;
+    g.ranges.resize(entries.size() * 4);
+    g.oversize.clear();
+    size_t total = 0;
+    int32_t bx0 = INT32_MAX, by0 = INT32_MAX, bx1 = INT32_MIN, by1 = INT32_MIN;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        // A few units in the last place on top, so rounding never loses a touching pair.
+        float slop = 1e-5f + 5e-7f * std::max(std::max(std::fabs(e.minX), std::fabs(e.maxX)),
+                                              std::max(std::fabs(e.minY), std::fabs(e.maxY)));
+        int32_t* r = &g.ranges[i * 4];
+        r[0] = CellOf((e.minX - growX - slop) * g.inv);
+        r[1] = CellOf((e.minY - growY - slop) * g.inv);
+        r[2] = CellOf((e.maxX + growX + slop) * g.inv);
+        r[3] = CellOf((e.maxY + growY + slop) * g.inv);
+        int64_t cells = (int64_t(r[2]) - r[0] + 1) * (int64_t(r[3]) - r[1] + 1);
+        if (cells > kMaxCellsPerEntry) {
+            g.oversize.push_back(static_cast<uint32_t>(i));
+            r[0] = 1;
+            r[2] = 0;
+        } else {
+            total += static_cast<size_t>(cells);
+            bx0 = std::min(bx0, r[0]);
+            by0 = std::min(by0, r[1]);
+            bx1 = std::max(bx1, r[2]);
+            by1 = std::max(by1, r[3]);
+        }
+    }
+    uint32_t buckets;
+    int64_t denseCells = total ? (int64_t(bx1) - bx0 + 1) * (int64_t(by1) - by0 + 1) : 0;
+    g.dense = total && denseCells <= int64_t(2 * total + 64);
+    if (g.dense) {
+        g.x0 = bx0;
+        g.y0 = by0;
+        g.nx = static_cast<uint32_t>(bx1 - bx0 + 1);
+        g.ny = static_cast<uint32_t>(by1 - by0 + 1);
+        buckets = g.nx * g.ny + 1;
+    } else {
+        buckets = 16;
+        while (buckets < total * 2) buckets <<= 1;
+        g.mask = buckets - 1;
+    }
+    g.empty = buckets - 1;  // dense: the extra last bucket; hashed: any bucket does, cells are checked
+    g.start.assign(buckets + 1, 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int32_t* r = &g.ranges[i * 4];
+        for (int32_t y = r[1]; y <= r[3]; ++y)
+            for (int32_t x = r[0]; x <= r[2]; ++x) ++g.start[Bucket(g, x, y) + 1];
+    }
+    for (uint32_t b = 0; b < buckets; ++b) g.start[b + 1] += g.start[b];
+    g.cursor.assign(g.start.begin(), g.start.end() - 1);
+    g.items.resize(total);
+    g.cells.resize(g.dense ? 0 : total);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int32_t* r = &g.ranges[i * 4];
+        for (int32_t y = r[1]; y <= r[3]; ++y)
+            for (int32_t x = r[0]; x <= r[2]; ++x) {
+                uint32_t k = g.cursor[Bucket(g, x, y)]++;
+                g.items[k] = static_cast<uint32_t>(i);
+                if (!g.dense) g.cells[k] = CellKey(x, y);
+            }
+    }
+}
+
+// Every entry of layer q against layer g (q == g: each pair once, from its lower entry).
+void TriggerPairs::Layers(int qLayer, int gLayer) {
+    const bool self = qLayer == gLayer;
+    const std::vector<Entry>& query = layer_[qLayer];
+    const std::vector<Entry>& gridded = layer_[gLayer];
+    const size_t nq = query.size(), ng = gridded.size();
+    if (ng <= kBruteForceBelow || (self && nq <= kBruteForceBelow)) {
+        for (size_t qi = 0; qi < nq; ++qi)
+            for (size_t gi = self ? qi + 1 : 0; gi < ng; ++gi)
+                if (Touch(query[qi], gridded[gi])) Add(query[qi], gridded[gi]);
+        return;
+    }
+    // Grow by the askers' largest half size, but not by a rare giant: that one asks cell by cell.
+    float meanHalf = sumExtent_[qLayer] / static_cast<float>(2 * nq);
+    float growX = std::min(halfX_[qLayer], 4 * meanHalf) * 1.0001f;
+    float growY = std::min(halfY_[qLayer], 4 * meanHalf) * 1.0001f;
+    BuildGrid(gridded, growX, growY);
+    const Grid& g = grid_;
+    const float inv = g.inv;
+    for (size_t qi = 0; qi < nq; ++qi) {
+        const Entry& q = query[qi];
+        if ((q.maxX - q.minX) * 0.5f <= growX && (q.maxY - q.minY) * 0.5f <= growY) {
+            // The one cell under the centre holds every candidate, once.
+            int32_t x = CellOf((q.minX + q.maxX) * 0.5f * inv), y = CellOf((q.minY + q.maxY) * 0.5f * inv);
+            uint32_t h = Bucket(g, x, y);
+            uint64_t key = CellKey(x, y);
+            for (uint32_t k = g.start[h], end = g.start[h + 1]; k < end; ++k) {
+                uint32_t gi = g.items[k];
+                if ((!g.dense && g.cells[k] != key) || (self && gi <= qi)) continue;
+                const Entry& o = gridded[gi];
+                if (Touch(q, o)) Add(q, o);
+            }
+        } else {
+            int32_t x0 = CellOf(q.minX * inv), y0 = CellOf(q.minY * inv);
+            int32_t x1 = CellOf(q.maxX * inv), y1 = CellOf(q.maxY * inv);
+            int64_t cells = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
+            if (cells > kMaxCellsPerEntry) {
+                for (size_t gi = self ? qi + 1 : 0; gi < ng; ++gi)
+                    if (Touch(q, gridded[gi])) Add(q, gridded[gi]);
+                continue;
+            }
+            for (int32_t y = y0; y <= y1; ++y)
+                for (int32_t x = x0; x <= x1; ++x) {
+                    uint32_t h = Bucket(g, x, y);
+                    uint64_t key = CellKey(x, y);
+                    for (uint32_t k = g.start[h], end = g.start[h + 1]; k < end; ++k) {
+                        uint32_t gi = g.items[k];
+                        if ((!g.dense && g.cells[k] != key) || (self && gi <= qi)) continue;
+                        const Entry& o = gridded[gi];
+                        if (!BoxesOverlap(q, o)) continue;
+                        // A pair sharing several cells is taken in the cell of its overlap's corner.
+                        if (CellOf(std::max(q.minX, o.minX) * inv) != x ||
+                            CellOf(std::max(q.minY, o.minY) * inv) != y)
+                            continue;
+                        if (Touch(q, o)) Add(q, o);
+                    }
+                }
+        }
+        for (uint32_t gi : g.oversize) {
+            if (self && gi <= qi) continue;
+            if (Touch(q, gridded[gi])) Add(q, gridded[gi]);
+        }
+    }
+}
+
+void TriggerPairs::Begin() {
+    Rank();
+    for (int l = 0; l < kMaxLayers; ++l) {
+        layer_[l].clear();
+        halfX_[l] = halfY_[l] = sumExtent_[l] = 0;
+    }
+}
+
+void TriggerPairs::Enter(uint32_t slot, int l) {
+    const ColliderProxy& p = proxies_[slot];
+    const b2AABB& b = p.aabb;
+    float w = b.upperBound.x - b.lowerBound.x, h = b.upperBound.y - b.lowerBound.y;
+    halfX_[l] = std::max(halfX_[l], 0.5f * w);
+    halfY_[l] = std::max(halfY_[l], 0.5f * h);
+    sumExtent_[l] += std::max(w, h);
+    bool circle = p.kind == ProxyShape::Circle;
+    layer_[l].push_back(Entry{b.lowerBound.x, b.lowerBound.y, b.upperBound.x, b.upperBound.y, p.cx, p.cy,
+                              circle ? p.r : -1.0f, slot, p.rank, p.order});
+}
+
+void TriggerPairs::Find() {
+    cur_.clear();
+    for (int a = 0; a < kMaxLayers; ++a) {
+        if (layer_[a].empty()) continue;
+        for (int b = a; b < kMaxLayers; ++b) {
+            if (!(collide_[a] & (1u << b)) || layer_[b].empty()) continue;
+            // Grid the smaller layer; the larger one asks it.
+            if (layer_[a].size() <= layer_[b].size())
+                Layers(b, a);
+            else
+                Layers(a, b);
+        }
+    }
+    SortPairs(cur_, sortTmp_, rankCount_ * rankCount_);
+    Diff();
+}
+
+void TriggerPairs::Diff() {
+    events_.clear();
+    size_t i = 0, j = 0;
+    auto event = [&](int kind, const Pair& p) {
+        ColliderProxy& a = proxies_[p.a];
+        ColliderProxy& b = proxies_[p.b];
+        // No exit for a destroyed collider, on either side.
+        if (a.state == ProxyState::Dead || b.state == ProxyState::Dead) return;
+        events_.push_back(Event{kind, a.collider, b.collider, a.handle, b.handle});
+    };
+    while (i < prev_.size() || j < cur_.size()) {
+        if (j == cur_.size() || (i < prev_.size() && prev_[i].key < cur_[j].key)) {
+            event(kExit, prev_[i++]);
+        } else if (i == prev_.size() || cur_[j].key < prev_[i].key) {
+            // Stay reaches every step of an overlap, its first one included (a damaging area
+            // hurts on the step its target arrives).
+            event(kEnter, cur_[j]);
+            event(kStay, cur_[j++]);
+        } else {
+            event(kStay, cur_[j]);
+            ++i;
+            ++j;
+        }
+    }
+}
+
+void TriggerPairs::Freed() {
+    ranked_.erase(std::remove_if(ranked_.begin(), ranked_.end(),
+                                 [this](uint32_t slot) { return proxies_[slot].state == ProxyState::Free; }),
+                  ranked_.end());
+    rankDirty_ = true;
+}
+
+}  // namespace hd

@@ -1,0 +1,107 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/ColliderProxy.h"
+
+namespace hd {
+
+struct Project;
+
+// The per-step half of the physics world: this step's world shapes in one list per layer, the
+// overlapping pairs of colliding layers, and the enter / stay / exit events against last step's
+// pairs, in a stable order (by the colliders' ranks in creation order). It keeps nothing about
+// a shape between steps.
+class TriggerPairs {
+public:
+    enum EventKind : int { kEnter, kStay, kExit };
+    struct Event {
+        int kind;
+        Collider* a;  // valid while no object has been destroyed since the events were made
+        Collider* b;
+        Handle ha, hb;
+    };
+
+    explicit TriggerPairs(std::vector<ColliderProxy>& proxies) : proxies_(proxies) {}
+
+    // The table of colliding layers, built again when the project's revision changes.
+    void UseProject(const Project& p, uint64_t revision);
+    bool Collides(int layer) const { return collide_[layer] != 0; }
+
+    // A slot in use anew: it is ranked at the next step.
+    void Added(uint32_t slot) {
+        added_.push_back(slot);
+        rankDirty_ = true;
+    }
+    // Some slots went free: they leave the ranking.
+    void Freed();
+
+    // One step: Begin, Enter for every refreshed proxy of a layer that collides, Find.
+    void Begin();
+    void Enter(uint32_t slot, int layer);
+    // The pairs overlapping now and the events against last step's; the proxies that went
+    // dead since are still in their slots.
+    void Find();
+    // After the dead slots are freed: this step's pairs become the last step's.
+    void Finish() { prev_.swap(cur_); }
+
+    const std::vector<Event>& Events() const { return events_; }
+    size_t PairCount() const { return prev_.size(); }
+
+private:
+    // One collider in its layer's list for one step; circles are tested from here alone.
+    struct Entry {
+        float minX, minY, maxX, maxY;
+        float cx, cy, r;  // r < 0: a polygon, tested through its proxy
+        uint32_t proxy;
+        uint32_t rank;
+        uint64_t order;
+    };
+    // An overlapping pair; key = rank of the lower collider * proxies in use + rank of the other.
+    struct Pair {
+        uint64_t key;
+        uint32_t a, b;  // proxies, a the lower
+    };
+    // Uniform grid over one layer's entries, bucketed by counting sort: a dense array of cells
+    // over the shapes' bounds, or hashed cells when the shapes are spread thinly over a large
+    // area (its size then follows the number of shapes, not the area). Each shape is entered in
+    // the cells of its bounds grown by the largest half size of the asking layer: a small asker
+    // then needs to look into the one cell under its centre, and meets every candidate there once.
+    struct Grid {
+        float inv = 1;
+        bool dense = false;
+        int32_t x0 = 0, y0 = 0;
+        uint32_t nx = 0, ny = 0;
+        uint32_t mask = 0;
+        uint32_t empty = 0;  // a bucket with nothing in it, for cells outside a dense grid
+        std::vector<uint32_t> start, cursor;
+        std::vector<uint32_t> items;  // entries by bucket
+        std::vector<uint64_t> cells;  // hashed only: the cell of each item, as buckets mix cells
+        std::vector<uint32_t> oversize;
+        std::vector<int32_t> ranges;  // x0, y0, x1, y1 per entry; x0 > x1 marks an oversize entry
+    };
+
+    static uint32_t Bucket(const Grid& g, int32_t x, int32_t y);
+    void Rank();
+    void Layers(int qLayer, int gLayer);
+    void BuildGrid(const std::vector<Entry>& entries, float growX, float growY);
+    bool Touch(const Entry& a, const Entry& b) const;
+    bool Narrow(const Entry& a, const Entry& b) const;
+    void Add(const Entry& a, const Entry& b);
+    void Diff();
+
+    std::vector<ColliderProxy>& proxies_;
+    std::vector<uint32_t> ranked_, added_, merged_;  // proxies in use by order; new since the last ranking
+    bool rankDirty_ = false;
+    uint64_t rankCount_ = 1;
+    uint64_t tableRevision_ = 0;  // the project revision the table was built from
+    uint32_t collide_[physics::kMaxLayers]{};
+    std::vector<Entry> layer_[physics::kMaxLayers];
+    float halfX_[physics::kMaxLayers]{}, halfY_[physics::kMaxLayers]{}, sumExtent_[physics::kMaxLayers]{};
+    Grid grid_;
+    std::vector<Pair> prev_, cur_, sortTmp_;
+    std::vector<Event> events_;
+};
+
+}  // namespace hd
