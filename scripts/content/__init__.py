@@ -2,9 +2,9 @@
 manifest of what it wrote; the generators run in the order they build on one another (a later one
 may read or replace what an earlier one wrote)."""
 from .writer import Writer, MANIFEST
-from . import enemies, bosses, level, guns, variants
+from . import enemies, bosses, level, guns, variants, catalogue
 
-GENERATORS = [enemies, bosses, level, guns, variants]
+GENERATORS = [enemies, bosses, level, guns, variants, catalogue]
 
 
 def generate(out):
