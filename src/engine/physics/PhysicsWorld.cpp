@@ -272,7 +272,8 @@ PhysicsWorld::Hearing PhysicsWorld::Heard(GameObject& obj, Collider& c, uint64_t
 void PhysicsWorld::Deliver(int kind, const Handle& self, const Handle& other, Collider* me, Collider* them,
                            GameObject& mine, Hearing hearing, uint64_t validAt) {
     // Nobody to hear it, unless a flush or a new component came since the counting.
-    if (hearing.bits == 0 && hearing.of <= 64 && s_->forgets == validAt && mine.Components().size() == hearing.of)
+    if (hearing.bits == 0 && hearing.of <= 64 && s_->forgets == validAt &&
+        mine.Components().size() == hearing.of)
         return;
     const size_t known = std::min<size_t>(hearing.of, 64);
     for (size_t i = 0;; ++i) {

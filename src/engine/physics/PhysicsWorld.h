@@ -78,8 +78,8 @@ private:
     };
     Hearing Heard(GameObject& obj, Collider& c, uint64_t hearing, uint32_t heard);
     // `mine` is me's object while validAt holds.
-    void Deliver(int kind, const Handle& self, const Handle& other, Collider* me, Collider* them, GameObject& mine,
-                 Hearing hearing, uint64_t validAt);
+    void Deliver(int kind, const Handle& self, const Handle& other, Collider* me, Collider* them,
+                 GameObject& mine, Hearing hearing, uint64_t validAt);
     Collider* Resolve(const Handle& h) const;
 
     World& world_;

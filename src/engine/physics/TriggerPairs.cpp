@@ -203,7 +203,8 @@ void TriggerPairs::BuildGrid(const std::vector<Entry>& entries, float growX, flo
         for (int32_t y = r[1]; y <= r[3]; ++y)
             for (int32_t x = r[0]; x <= r[2]; ++x) {
                 uint32_t k = g.cursor[Bucket(g, x, y)]++;
-                g.items[k] = Item{e.cx, e.cy, e.r, static_cast<uint32_t>(i), e.proxy, e.rank, e.order >> kComponentBits};
+                g.items[k] = Item{
+                    e.cx, e.cy, e.r, static_cast<uint32_t>(i), e.proxy, e.rank, e.order >> kComponentBits};
                 if (!g.dense) g.cells[k] = CellKey(x, y);
             }
     }
@@ -229,7 +230,8 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
     if (grid_.dense)
         self ? Ask<true, true>(query, gridded, growX, growY) : Ask<true, false>(query, gridded, growX, growY);
     else
-        self ? Ask<false, true>(query, gridded, growX, growY) : Ask<false, false>(query, gridded, growX, growY);
+        self ? Ask<false, true>(query, gridded, growX, growY)
+             : Ask<false, false>(query, gridded, growX, growY);
 }
 
 // The askers against the grid of the other layer's entries (kSelf: the same layer).
@@ -364,8 +366,8 @@ void TriggerPairs::Diff() {
         ColliderProxy& b = proxies_[p.b];
         // No exit for a destroyed collider, on either side.
         if (a.state == ProxyState::Dead || b.state == ProxyState::Dead) return;
-        events_.push_back(Event{kind, a.heard, b.heard, a.collider, b.collider, a.owner, b.owner, a.handle, b.handle,
-                                a.hearing, b.hearing});
+        events_.push_back(Event{kind, a.heard, b.heard, a.collider, b.collider, a.owner, b.owner, a.handle,
+                                b.handle, a.hearing, b.hearing});
     };
     while (i < prev_.size() || j < cur_.size()) {
         if (j == cur_.size() || (i < prev_.size() && prev_[i].key < cur_[j].key)) {
