@@ -406,4 +406,32 @@ TEST_F(PhysicsQuery, NewcomersAndTheOneCreatedLast) {
     EXPECT_EQ(hit.collider, twin);
 }
 
+// One collider hopping between two layers while it moves notes itself in both lists each time,
+// until the one that also holds its layer's other moves is at its room: that layer is then
+// refreshed whole at its taking, the other lists are taken as usual.
+TEST_F(PhysicsQuery, AFullListOfMovesRefreshesItsLayer) {
+    Collider* hopper = Body("A", {0, 0}, 0.5f);
+    std::vector<Collider*> others;
+    for (int i = 0; i < 8; ++i) others.push_back(Body("A", {10, float(i) * 2}, 0.5f));
+    Collider* lone = Body("B", {-10, 0}, 0.5f);
+    EXPECT_EQ(Point({0, 0}), hopper);  // the grid is made
+    StepPhysics(1);
+    for (int i = 1; i <= 120; ++i) {
+        hopper->Owner().SetLayer(i % 2 ? 3 : 1);
+        hopper->Owner().transform.SetLocalPosition({0, float(i)});
+    }
+    for (Collider* c : others) c->Owner().transform.Translate({10, 0, 0});
+    lone->Owner().transform.SetLocalPosition({-10, 5});
+    Point({50, 50});  // with this much waiting, the first query after a step tests everything
+    EXPECT_EQ(Point({0, 120}), hopper);
+    EXPECT_EQ(Point({0, 119}), nullptr);
+    for (size_t i = 0; i < others.size(); ++i) {
+        EXPECT_EQ(Point({20, float(i) * 2}), others[i]) << i;
+        EXPECT_EQ(Point({10, float(i) * 2}), nullptr) << i;
+    }
+    EXPECT_EQ(Point({-10, 5}), lone);
+    EXPECT_EQ(Point({-10, 0}), nullptr);
+    EXPECT_TRUE(Ray({0, -5}, {0, 1}, 200, Ph().LayerMask("A")));
+}
+
 }  // namespace

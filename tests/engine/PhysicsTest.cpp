@@ -177,6 +177,95 @@ TEST_F(Physics, HandlersMayDestroyAndSpawnDuringDispatch) {
                               "stay spark(Clone)<e1", "stay e2<spark(Clone)", "stay spark(Clone)<e2"}));
 }
 
+// A shape, an offset or a layer changed between steps counts from the next step, both ways.
+TEST_F(Physics, ShapeAndLayerSettersTakeEffectAtTheNextStep) {
+    struct Case {
+        const char* what;
+        void (*change)(GameObject& b);
+        void (*undo)(GameObject& b);
+    };
+    const Case cases[] = {
+        {"shrunk", [](GameObject& b) { b.GetComponent<Collider>()->SetCircle(0.05f); },
+         [](GameObject& b) { b.GetComponent<Collider>()->SetCircle(0.5f); }},
+        {"made a small box",
+         [](GameObject& b) {
+             b.GetComponent<Collider>()->SetCircle(0);
+             b.GetComponent<Collider>()->SetBox({0.1f, 0.1f});
+         },
+         [](GameObject& b) { b.GetComponent<Collider>()->SetCircle(0.5f); }},
+        {"offset away",
+         [](GameObject& b) {
+             b.GetComponent<Collider>()->SetOffset({5, 0});
+         },
+         [](GameObject& b) {
+             b.GetComponent<Collider>()->SetOffset({0, 0});
+         }},
+        {"to a layer that meets nothing", [](GameObject& b) { b.SetLayer(3); },
+         [](GameObject& b) { b.SetLayer(2); }},
+        {"to the other's layer", [](GameObject& b) { b.SetLayer(1); }, [](GameObject& b) { b.SetLayer(2); }},
+    };
+    for (const Case& k : cases) {
+        MakeWorld("");
+        SetLayers();
+        Make("a", "A", R"({"circle": 0.5})", {0, 0});
+        GameObject* b = Make("b", "B", R"({"circle": 0.5})", {0.8f, 0});
+        StepPhysics(1);
+        TakeLog();
+        k.change(*b);
+        StepPhysics(1);
+        EXPECT_EQ(TakeLog(), (Log{"exit a<b", "exit b<a"})) << k.what;
+        k.undo(*b);
+        StepPhysics(1);
+        EXPECT_EQ(TakeLog(), (Log{"enter a<b", "enter b<a", "stay a<b", "stay b<a"})) << k.what;
+    }
+}
+
+// Gives the other side of its first enter a PhysicsProbe, in the middle of a dispatch.
+class Recruiter : public Component {
+public:
+    void OnTriggerEnter(Collider& o) override {
+        if (!o.Owner().GetComponent<PhysicsProbe>()) o.Owner().AddComponent<PhysicsProbe>();
+    }
+    static void Describe(ClassBuilder<Recruiter>&) {}
+};
+
+// An object none of whose components hears triggers (and whose physics knows that from the
+// step before) gets one that does from a handler: it hears the rest of the step's events, its
+// own side of the event at hand included when its turn comes after the handler's.
+TEST_F(Physics, AComponentAddedDuringDispatchHearsTheRestOfTheStep) {
+    ClassRegistry::Get().Add<Recruiter>("Recruiter");
+    auto quiet = [&](const char* name, const char* layer, Vec3 at) {
+        const std::string json = std::string(R"({"name": ")") + name + R"(", "layer": ")" + layer +
+                                 R"(", "collider": {"circle": 0.5}})";
+        SpawnJson(json, at)->SetName(name);
+    };
+    for (bool recruiterFirst : {false, true}) {
+        MakeWorld("");
+        SetLayers();
+        const Vec3 away{20, 0, 0};
+        auto recruiter = [&] {
+            SpawnJson(R"({"name": "r", "layer": "B", "collider": {"circle": 0.5},
+                          "components": [{"class": "Recruiter"}]})",
+                      away)
+                ->SetName("r");
+        };
+        if (recruiterFirst) recruiter();
+        quiet("x", "A", {0, 0});
+        quiet("q", "B", {0.5f, 0});
+        if (!recruiterFirst) recruiter();
+        GameObject* e = Make("e", "B", R"({"circle": 0.5})", away);
+        StepPhysics(1);
+        EXPECT_EQ(TakeLog(), Log{});
+        world->Find("r")->transform.SetLocalPosition({0, 0.5f, 0});
+        e->transform.SetLocalPosition({-0.5f, 0, 0});
+        StepPhysics(1);
+        const Log want = recruiterFirst ? Log{"enter x<r", "stay x<r", "stay x<q", "enter x<e",
+                                              "enter e<x", "stay x<e", "stay e<x"}
+                                        : Log{"stay x<r", "enter x<e", "enter e<x", "stay x<e", "stay e<x"};
+        EXPECT_EQ(TakeLog(), want) << recruiterFirst;
+    }
+}
+
 static_assert(HandlesTriggers<PhysicsProbe>() && !HandlesTriggers<Collider>());
 
 // Every step the pairs must be exactly those a check of every pair finds. Unrotated shapes keep

@@ -40,9 +40,29 @@ bool BuildPolygon(b2PolygonShape& shape, b2Vec2* v, int n) {
 
 }  // namespace
 
+void ColliderProxy::Adopt(Collider& c) {
+    collider = &c;
+    owner = &c.Owner();
+    tf = &owner->transform;
+    layer = c.Owner().Layer();
+    hearing = 0;
+    heard = 0;
+    ShapeChanged();
+}
+
+void ColliderProxy::Listen() {
+    const auto& comps = owner->Components();
+    if (comps.size() == heard) return;
+    const size_t n = std::min<size_t>(comps.size(), 64);
+    uint64_t bits = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (comps[i]->Class().handlesTriggers) bits |= uint64_t{1} << i;
+    hearing = bits;
+    heard = static_cast<uint32_t>(comps.size());
+}
+
 bool ColliderProxy::Refresh() {
-    const Collider& c = *collider;
-    const Transform& t = c.Owner().transform;
+    const Transform& t = *tf;
     Vec2 pos, scale;
     float rot;
     if (!t.Parent()) {
@@ -62,11 +82,10 @@ bool ColliderProxy::Refresh() {
         return q;
     };
     kind = ProxyShape::None;
-    const Collider::Kind shapeKind = c.ShapeKind();
+    const Collider::Kind shapeKind = shape;
     if (shapeKind == Collider::Kind::None) return false;
     if (shapeKind == Collider::Kind::Circle) {
-        const Vec2 offset = c.Offset();
-        float radius = c.Circle() * std::max(std::fabs(scale.x), std::fabs(scale.y));
+        float rad = radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
         float x = pos.x, y = pos.y;
         if (offset.x != 0 || offset.y != 0) {
             const b2Rot& k = turned();
@@ -76,16 +95,17 @@ bool ColliderProxy::Refresh() {
         }
         cx = x;
         cy = y;
-        r = radius;
-        aabb.lowerBound.Set(x - radius, y - radius);
-        aabb.upperBound.Set(x + radius, y + radius);
-        if (!(radius > 0) || !Finite(aabb)) return false;
+        r = rad;
+        aabb.lowerBound.Set(x - rad, y - rad);
+        aabb.upperBound.Set(x + rad, y + rad);
+        if (!(rad > 0) || !Finite(aabb)) return false;
         kind = ProxyShape::Circle;
         return true;
     }
 
+    const Collider& c = *collider;
     PolyCache& pc = *poly;
-    const Vec2 offset = c.Offset(), box = c.Box();
+    const Vec2 box = c.Box();
     bool same = pc.kind == shapeKind && pc.scale == scale && pc.offset == offset &&
                 (shapeKind == Collider::Kind::Box ? pc.box == box : pc.points == c.Polygon());
     if (!same) {
@@ -158,6 +178,8 @@ bool ColliderProxy::CastAt(const b2RayCastInput& in, const b2AABB& ray, b2RayCas
 void ColliderProxy::Clear() {
     state = ProxyState::Free;
     collider = nullptr;
+    owner = nullptr;
+    tf = nullptr;
     handle = Handle{};
     rotation = std::numeric_limits<float>::quiet_NaN();
     if (poly) poly->kind = Collider::Kind::None;

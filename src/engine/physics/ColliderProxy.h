@@ -31,7 +31,7 @@ enum class ProxyShape : uint8_t { None, Circle, Polygon };
 
 // A collider's slot in its physics world and its world shape as of the last refresh: what the
 // trigger-pair finder and the query grid both read.
-struct ColliderProxy {
+struct alignas(64) ColliderProxy {
     // Box and polygon in the collider's local frame with the lossy scale applied; rebuilt only
     // when the shape or the scale changes.
     struct PolyCache {
@@ -42,12 +42,25 @@ struct ColliderProxy {
         bool valid = false;
     };
 
+    // What making and sending the events reads, first, in one cache line.
     Collider* collider = nullptr;  // null once dead; never read unless Live or Exiting
+    GameObject* owner = nullptr;   // the collider's object
     Handle handle;
+    ProxyState state = ProxyState::Free;
+    ProxyShape kind = ProxyShape::None;  // as of the last refresh
+    // Components of the object that hear triggers: bit i for component i, worked out over the
+    // first `heard` components (components are only ever added).
+    uint32_t heard = 0;
+    uint64_t hearing = 0;
     uint64_t order = 0;
     uint32_t rank = 0;  // place in order among all proxies in use, renumbered when that changes
-    ProxyState state = ProxyState::Free;
-    ProxyShape kind = ProxyShape::None;                        // as of the last refresh
+    // Copies kept exact by the physics world (GameObject::SetLayer and the collider's setters
+    // report every change), so a step reads no collider and no object to sort the shapes.
+    int layer = -1;
+    const Transform* tf = nullptr;  // the object's
+    Collider::Kind shape = Collider::Kind::None;
+    float radius = 0;
+    Vec2 offset;
     float rotation = std::numeric_limits<float>::quiet_NaN();  // degrees the cached q was made for
     b2Rot q;
     b2Transform xf;               // polygons
@@ -55,6 +68,15 @@ struct ColliderProxy {
     b2AABB aabb;
     std::unique_ptr<PolyCache> poly;
 
+    // Takes the collider's shape and its object's layer and transform (at registration).
+    void Adopt(Collider& c);
+    void ShapeChanged() {
+        shape = collider->ShapeKind();
+        radius = collider->Circle();
+        offset = collider->Offset();
+    }
+    // Brings `hearing` up to date with the object's components.
+    void Listen();
     // The world shape from the collider and its object's transform now; false when it has none
     // that can be tested (no shape, a zero scale, not finite).
     bool Refresh();

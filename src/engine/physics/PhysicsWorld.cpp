@@ -100,7 +100,7 @@ void PhysicsWorld::Register(Collider& c) {
     uint64_t place = 0;
     while (place < comps.size() && comps[place].get() != &c) ++place;
     ColliderProxy& p = s.proxies[slot];
-    p.collider = &c;
+    p.Adopt(c);
     p.handle = c.GetHandle();
     p.order =
         (c.Owner().CreationIndex() << kComponentBits) | std::min<uint64_t>(place, (1u << kComponentBits) - 1);
@@ -168,16 +168,19 @@ void PhysicsWorld::LayerChanged(GameObject& obj) {
     State& s = *s_;
     Transform& t = obj.transform;
     if (t.channel_ != TransformNotes::kParents) t.Watch(State::ChannelOf(obj.Layer()));
-    if (!s.queries.Built()) return;
     for (const auto& comp : obj.Components()) {
         if (!s.queries.IsCollider(*comp)) continue;
         int slot = static_cast<const Collider&>(*comp).proxy_;
-        if (slot >= 0) s.queries.Changed(static_cast<uint32_t>(slot));
+        if (slot < 0) continue;
+        s.proxies[static_cast<size_t>(slot)].layer = obj.Layer();
+        s.queries.Changed(static_cast<uint32_t>(slot));
     }
 }
 
 void PhysicsWorld::ShapeChanged(Collider& c) {
-    if (c.proxy_ >= 0) s_->queries.Changed(static_cast<uint32_t>(c.proxy_));
+    if (c.proxy_ < 0) return;
+    s_->proxies[static_cast<size_t>(c.proxy_)].ShapeChanged();
+    s_->queries.Changed(static_cast<uint32_t>(c.proxy_));
 }
 
 size_t PhysicsWorld::PairCount() const {
@@ -202,13 +205,19 @@ void PhysicsWorld::Step() {
     s.queries.Stepped();
     s.pairs.UseProject(world_.GetProject(), world_.ProjectRevision());
     s.pairs.Begin();
+    constexpr uint32_t kAhead = 8;  // transforms live in their objects, all over the heap
     for (uint32_t i = 0, n = static_cast<uint32_t>(s.proxies.size()); i < n; ++i) {
+        if (i + kAhead < n) {
+            const Transform* t = s.proxies[i + kAhead].tf;
+            __builtin_prefetch(t);
+            __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 1);
+        }
         ColliderProxy& p = s.proxies[i];
         if (p.state != ProxyState::Live) {
             if (p.state != ProxyState::Free) s.retired.push_back(i);
             continue;
         }
-        int l = p.collider->Owner().Layer();
+        const int l = p.layer;
         if (l < 0 || l >= kMaxLayers || !s.pairs.Collides(l) || !p.Refresh()) continue;
         s.pairs.Enter(i, l);
     }
@@ -225,21 +234,48 @@ void PhysicsWorld::Dispatch() {
     // which tells us first (ForgetObject): while `forgets` stands still the pointers taken when
     // the events were made are good; after a flush every call resolves the handles again.
     const uint64_t made = s.forgets;
-    for (size_t i = 0; i < s.pairs.Events().size(); ++i) {
-        const TriggerPairs::Event e = s.pairs.Events()[i];
+    const std::vector<TriggerPairs::Event>& events = s.pairs.Events();
+    constexpr size_t kAhead = 8;  // objects are looked at in event order, far apart in memory
+    for (size_t i = 0; i < events.size(); ++i) {
+        const TriggerPairs::Event& e = events[i];
         bool fresh = s.forgets == made;
+        if (fresh && i + kAhead < events.size()) {
+            __builtin_prefetch(events[i + kAhead].oa);
+            __builtin_prefetch(events[i + kAhead].ob);
+        }
         Collider* a = fresh ? e.a : Resolve(e.ha);
         Collider* b = fresh ? e.b : Resolve(e.hb);
-        if (!a || !b || a->Owner().IsMarked() || b->Owner().IsMarked()) continue;
+        if (!a || !b) continue;
+        GameObject& oa = fresh ? *e.oa : a->Owner();
+        GameObject& ob = fresh ? *e.ob : b->Owner();
+        if (oa.IsMarked() || ob.IsMarked()) continue;
+        const int kind = e.kind;
+        const Handle ha = e.ha, hb = e.hb;  // a handler may grow the list under e
+        Hearing hearA = Heard(oa, *a, e.hearingA, e.heardA), hearB = Heard(ob, *b, e.hearingB, e.heardB);
         uint64_t now = s.forgets;
-        Deliver(e.kind, e.ha, e.hb, a, b, now);
-        Deliver(e.kind, e.hb, e.ha, b, a, now);
+        Deliver(kind, ha, hb, a, b, oa, hearA, now);
+        Deliver(kind, hb, ha, b, a, ob, hearB, now);
     }
     s.dispatching = false;
 }
 
+// Components known not to hear triggers are passed over without a look at their class; ones
+// added since the proxy looked (by a handler, say) are looked at.
+PhysicsWorld::Hearing PhysicsWorld::Heard(GameObject& obj, Collider& c, uint64_t hearing, uint32_t heard) {
+    if (obj.Components().size() == heard) return {hearing, heard};
+    if (c.proxy_ < 0) return {};
+    ColliderProxy& p = s_->proxies[static_cast<size_t>(c.proxy_)];
+    p.Listen();
+    return {p.hearing, p.heard};
+}
+
 void PhysicsWorld::Deliver(int kind, const Handle& self, const Handle& other, Collider* me, Collider* them,
-                           uint64_t validAt) {
+                           GameObject& mine, Hearing hearing, uint64_t validAt) {
+    // Nobody to hear it, unless a flush or a new component came since the counting.
+    if (hearing.bits == 0 && hearing.of <= 64 && s_->forgets == validAt &&
+        mine.Components().size() == hearing.of)
+        return;
+    const size_t known = std::min<size_t>(hearing.of, 64);
     for (size_t i = 0;; ++i) {
         if (s_->forgets != validAt) {
             me = Resolve(self);
@@ -249,6 +285,7 @@ void PhysicsWorld::Deliver(int kind, const Handle& self, const Handle& other, Co
         }
         const auto& comps = me->Owner().Components();
         if (i >= comps.size()) return;
+        if (i < known && !((hearing.bits >> i) & 1)) continue;
         Component* c = comps[i].get();
         if (!c->Class().handlesTriggers || !c->IsActiveAndEnabled()) continue;
         switch (kind) {

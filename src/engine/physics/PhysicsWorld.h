@@ -71,8 +71,15 @@ public:
 private:
     void Watch(Collider& c);
     void Dispatch();
+    // Which of an object's first `of` components hear triggers (bit i for component i).
+    struct Hearing {
+        uint64_t bits = ~uint64_t{0};
+        uint32_t of = 0;
+    };
+    Hearing Heard(GameObject& obj, Collider& c, uint64_t hearing, uint32_t heard);
+    // `mine` is me's object while validAt holds.
     void Deliver(int kind, const Handle& self, const Handle& other, Collider* me, Collider* them,
-                 uint64_t validAt);
+                 GameObject& mine, Hearing hearing, uint64_t validAt);
     Collider* Resolve(const Handle& h) const;
 
     World& world_;

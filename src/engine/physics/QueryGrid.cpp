@@ -155,7 +155,7 @@ void QueryGrid::Update(uint32_t slot) {
         Unlink(slot);
         return;
     }
-    int l = p.collider->Owner().Layer();
+    const int l = p.layer;
     if (l < 0 || l >= kMaxLayers || !p.Refresh()) {
         Unlink(slot);
         return;
@@ -192,7 +192,7 @@ void QueryGrid::Rebuild() {
         r.layer = -1;
         ColliderProxy& p = proxies_[i];
         if (p.state != ProxyState::Live) continue;
-        int l = p.collider->Owner().Layer();
+        const int l = p.layer;
         if (l < 0 || l >= kMaxLayers || !p.Refresh()) continue;
         r.layer = l;
         const b2AABB& b = p.aabb;
@@ -253,7 +253,7 @@ void QueryGrid::Take(int channel) {
         // objects on it now.
         for (uint32_t i = 0; i < proxies_.size(); ++i) {
             const ColliderProxy& p = proxies_[i];
-            if (p.state == ProxyState::Live && p.collider->Owner().Layer() == channel) Update(i);
+            if (p.state == ProxyState::Live && p.layer == channel) Update(i);
         }
         list.clear();
         movedRound_[channel] = ++rounds_;

@@ -125,10 +125,17 @@ inline bool TriggerPairs::Touch(const Entry& a, const Entry& b) const {
 inline void TriggerPairs::Add(const Entry& a, const Entry& b) {
     // Colliders of one object never pair with each other.
     if ((a.order >> kComponentBits) == (b.order >> kComponentBits)) return;
+    Room(1);
     if (a.rank < b.rank)
-        cur_.push_back(Pair{a.rank * rankCount_ + b.rank, a.proxy, b.proxy});
+        cur_[used_++] = Pair{a.rank * rankCount_ + b.rank, a.proxy, b.proxy};
     else
-        cur_.push_back(Pair{b.rank * rankCount_ + a.rank, b.proxy, a.proxy});
+        cur_[used_++] = Pair{b.rank * rankCount_ + a.rank, b.proxy, a.proxy};
+}
+
+void TriggerPairs::Grow(size_t n) {
+    // The room there is first: a step like the last one allocates nothing.
+    const size_t need = used_ + n;
+    cur_.resize(need <= cur_.capacity() ? cur_.capacity() : std::max(2 * cur_.capacity(), need + 256));
 }
 
 void TriggerPairs::BuildGrid(const std::vector<Entry>& entries, float growX, float growY) {
@@ -191,11 +198,13 @@ void TriggerPairs::BuildGrid(const std::vector<Entry>& entries, float growX, flo
     g.items.resize(total);
     g.cells.resize(g.dense ? 0 : total);
     for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
         const int32_t* r = &g.ranges[i * 4];
         for (int32_t y = r[1]; y <= r[3]; ++y)
             for (int32_t x = r[0]; x <= r[2]; ++x) {
                 uint32_t k = g.cursor[Bucket(g, x, y)]++;
-                g.items[k] = static_cast<uint32_t>(i);
+                g.items[k] = Item{
+                    e.cx, e.cy, e.r, static_cast<uint32_t>(i), e.proxy, e.rank, e.order >> kComponentBits};
                 if (!g.dense) g.cells[k] = CellKey(x, y);
             }
     }
@@ -218,6 +227,19 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
     float growX = std::min(halfX_[qLayer], 4 * meanHalf) * 1.0001f;
     float growY = std::min(halfY_[qLayer], 4 * meanHalf) * 1.0001f;
     BuildGrid(gridded, growX, growY);
+    if (grid_.dense)
+        self ? Ask<true, true>(query, gridded, growX, growY) : Ask<true, false>(query, gridded, growX, growY);
+    else
+        self ? Ask<false, true>(query, gridded, growX, growY)
+             : Ask<false, false>(query, gridded, growX, growY);
+}
+
+// The askers against the grid of the other layer's entries (kSelf: the same layer).
+template <bool kDense, bool kSelf>
+void TriggerPairs::Ask(const std::vector<Entry>& query, const std::vector<Entry>& gridded, float growX,
+                       float growY) {
+    const bool self = kSelf;
+    const size_t nq = query.size(), ng = gridded.size();
     const Grid& g = grid_;
     const float inv = g.inv;
     for (size_t qi = 0; qi < nq; ++qi) {
@@ -225,14 +247,38 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
         if ((q.maxX - q.minX) * 0.5f <= growX && (q.maxY - q.minY) * 0.5f <= growY) {
             // The one cell under the centre holds every candidate, once.
             int32_t x = CellOf((q.minX + q.maxX) * 0.5f * inv), y = CellOf((q.minY + q.maxY) * 0.5f * inv);
-            uint32_t h = Bucket(g, x, y);
-            uint64_t key = CellKey(x, y);
-            for (uint32_t k = g.start[h], end = g.start[h + 1]; k < end; ++k) {
-                uint32_t gi = g.items[k];
-                if ((!g.dense && g.cells[k] != key) || (self && gi <= qi)) continue;
-                const Entry& o = gridded[gi];
-                if (Touch(q, o)) Add(q, o);
+            uint32_t h;
+            if constexpr (kDense) {
+                uint32_t ux = static_cast<uint32_t>(x - g.x0), uy = static_cast<uint32_t>(y - g.y0);
+                h = ux < g.nx && uy < g.ny ? uy * g.nx + ux : g.empty;
+            } else {
+                h = Bucket(g, x, y);
             }
+            uint64_t key = CellKey(x, y);
+            const uint32_t begin = g.start[h], end = g.start[h + 1];
+            // Every candidate is written and kept only when it pairs: whether two circles
+            // touch is a coin toss a branch would mostly get wrong.
+            const uint64_t object = q.order >> kComponentBits;
+            Room(end - begin);
+            size_t n = used_;
+            Pair* out = cur_.data();
+            for (uint32_t k = begin; k < end; ++k) {
+                const Item& it = g.items[k];
+                bool keep = object != it.object;
+                if constexpr (!kDense) keep &= g.cells[k] == key;
+                if constexpr (kSelf) keep &= it.entry > qi;
+                if ((q.r >= 0) & (it.r >= 0)) {
+                    float dx = q.cx - it.cx, dy = q.cy - it.cy, rr = q.r + it.r;
+                    keep &= dx * dx + dy * dy <= rr * rr;
+                } else {
+                    keep = keep && Touch(q, gridded[it.entry]);
+                }
+                const bool lower = q.rank < it.rank;
+                out[n] = lower ? Pair{q.rank * rankCount_ + it.rank, q.proxy, it.proxy}
+                               : Pair{it.rank * rankCount_ + q.rank, it.proxy, q.proxy};
+                n += keep;
+            }
+            used_ = n;
         } else {
             int32_t x0 = CellOf(q.minX * inv), y0 = CellOf(q.minY * inv);
             int32_t x1 = CellOf(q.maxX * inv), y1 = CellOf(q.maxY * inv);
@@ -247,7 +293,7 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
                     uint32_t h = Bucket(g, x, y);
                     uint64_t key = CellKey(x, y);
                     for (uint32_t k = g.start[h], end = g.start[h + 1]; k < end; ++k) {
-                        uint32_t gi = g.items[k];
+                        uint32_t gi = g.items[k].entry;
                         if ((!g.dense && g.cells[k] != key) || (self && gi <= qi)) continue;
                         const Entry& o = gridded[gi];
                         if (!BoxesOverlap(q, o)) continue;
@@ -270,24 +316,32 @@ void TriggerPairs::Begin() {
     Rank();
     for (int l = 0; l < kMaxLayers; ++l) {
         layer_[l].clear();
-        halfX_[l] = halfY_[l] = sumExtent_[l] = 0;
     }
 }
 
 void TriggerPairs::Enter(uint32_t slot, int l) {
     const ColliderProxy& p = proxies_[slot];
     const b2AABB& b = p.aabb;
-    float w = b.upperBound.x - b.lowerBound.x, h = b.upperBound.y - b.lowerBound.y;
-    halfX_[l] = std::max(halfX_[l], 0.5f * w);
-    halfY_[l] = std::max(halfY_[l], 0.5f * h);
-    sumExtent_[l] += std::max(w, h);
     bool circle = p.kind == ProxyShape::Circle;
     layer_[l].push_back(Entry{b.lowerBound.x, b.lowerBound.y, b.upperBound.x, b.upperBound.y, p.cx, p.cy,
                               circle ? p.r : -1.0f, slot, p.rank, p.order});
 }
 
 void TriggerPairs::Find() {
-    cur_.clear();
+    // Sizes per layer in a pass of their own: summed in entry order, with no store between.
+    for (int l = 0; l < kMaxLayers; ++l) {
+        float hx = 0, hy = 0, sum = 0;
+        for (const Entry& e : layer_[l]) {
+            float w = e.maxX - e.minX, h = e.maxY - e.minY;
+            hx = std::max(hx, 0.5f * w);
+            hy = std::max(hy, 0.5f * h);
+            sum += std::max(w, h);
+        }
+        halfX_[l] = hx;
+        halfY_[l] = hy;
+        sumExtent_[l] = sum;
+    }
+    used_ = 0;
     for (int a = 0; a < kMaxLayers; ++a) {
         if (layer_[a].empty()) continue;
         for (int b = a; b < kMaxLayers; ++b) {
@@ -299,6 +353,7 @@ void TriggerPairs::Find() {
                 Layers(a, b);
         }
     }
+    cur_.resize(used_);
     SortPairs(cur_, sortTmp_, rankCount_ * rankCount_);
     Diff();
 }
@@ -311,7 +366,8 @@ void TriggerPairs::Diff() {
         ColliderProxy& b = proxies_[p.b];
         // No exit for a destroyed collider, on either side.
         if (a.state == ProxyState::Dead || b.state == ProxyState::Dead) return;
-        events_.push_back(Event{kind, a.collider, b.collider, a.handle, b.handle});
+        events_.push_back(Event{kind, a.heard, b.heard, a.collider, b.collider, a.owner, b.owner, a.handle,
+                                b.handle, a.hearing, b.hearing});
     };
     while (i < prev_.size() || j < cur_.size()) {
         if (j == cur_.size() || (i < prev_.size() && prev_[i].key < cur_[j].key)) {

@@ -18,9 +18,13 @@ public:
     enum EventKind : int { kEnter, kStay, kExit };
     struct Event {
         int kind;
-        Collider* a;  // valid while no object has been destroyed since the events were made
+        uint32_t heardA, heardB;  // the components' hearing as the proxies knew it
+        Collider* a;  // these four valid while no object has been destroyed since the events were made
         Collider* b;
+        GameObject* oa;
+        GameObject* ob;
         Handle ha, hb;
+        uint64_t hearingA, hearingB;
     };
 
     explicit TriggerPairs(std::vector<ColliderProxy>& proxies) : proxies_(proxies) {}
@@ -63,6 +67,14 @@ private:
         uint64_t key;
         uint32_t a, b;  // proxies, a the lower
     };
+    // An entry in a cell with all that the test of two circles and the making of their pair
+    // read, so that the candidates of a cell are read in a row.
+    struct Item {
+        float cx, cy, r;  // r < 0: a polygon, its bounds in its entry
+        uint32_t entry;
+        uint32_t proxy, rank;
+        uint64_t object;  // creation index of the collider's object
+    };
     // Uniform grid over one layer's entries, bucketed by counting sort: a dense array of cells
     // over the shapes' bounds, or hashed cells when the shapes are spread thinly over a large
     // area (its size then follows the number of shapes, not the area). Each shape is entered in
@@ -76,7 +88,7 @@ private:
         uint32_t mask = 0;
         uint32_t empty = 0;  // a bucket with nothing in it, for cells outside a dense grid
         std::vector<uint32_t> start, cursor;
-        std::vector<uint32_t> items;  // entries by bucket
+        std::vector<Item> items;      // by bucket
         std::vector<uint64_t> cells;  // hashed only: the cell of each item, as buckets mix cells
         std::vector<uint32_t> oversize;
         std::vector<int32_t> ranges;  // x0, y0, x1, y1 per entry; x0 > x1 marks an oversize entry
@@ -85,11 +97,19 @@ private:
     static uint32_t Bucket(const Grid& g, int32_t x, int32_t y);
     void Rank();
     void Layers(int qLayer, int gLayer);
+    template <bool kDense, bool kSelf>
+    void Ask(const std::vector<Entry>& query, const std::vector<Entry>& gridded, float growX, float growY);
     void BuildGrid(const std::vector<Entry>& entries, float growX, float growY);
     bool Touch(const Entry& a, const Entry& b) const;
     bool Narrow(const Entry& a, const Entry& b) const;
     void Add(const Entry& a, const Entry& b);
     void Diff();
+    // Room for n more pairs of this step in cur_, which is kept larger than what is used while
+    // the pairs are found.
+    void Room(size_t n) {
+        if (used_ + n > cur_.size()) Grow(n);
+    }
+    void Grow(size_t n);
 
     std::vector<ColliderProxy>& proxies_;
     std::vector<uint32_t> ranked_, added_, merged_;  // proxies in use by order; new since the last ranking
@@ -101,6 +121,7 @@ private:
     float halfX_[physics::kMaxLayers]{}, halfY_[physics::kMaxLayers]{}, sumExtent_[physics::kMaxLayers]{};
     Grid grid_;
     std::vector<Pair> prev_, cur_, sortTmp_;
+    size_t used_ = 0;  // pairs in cur_ while they are found
     std::vector<Event> events_;
 };
 
