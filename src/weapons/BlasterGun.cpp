@@ -3,6 +3,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "state/GameProcesses.h"
+#include "state/SavedKeys.h"
 #include "weapons/GunBarrels.h"
 
 namespace game {
@@ -47,7 +48,7 @@ void BlasterGun::Describe(hd::ClassBuilder<BlasterGun>& b) {
 
 void BlasterGun::OnStart() {
     if (Store().HasKey("FirerateMultiplier")) firerate *= Store().GetFloat("FirerateMultiplier");
-    gunLevel = Store().GetInt("WeaponUpgrade", 0);
+    gunLevel = SavedKeys::ReadInt(*this, "WeaponUpgrade");
     if (gunLevel >= 2 && gunLevel <= 4)
         firerate *= 0.91f;
     else if (gunLevel >= 5 && gunLevel <= 6)

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "state/GameProcesses.h"
+#include "state/SavedKeys.h"
 #include "weapons/GunBarrels.h"
 
 namespace game {
@@ -47,7 +48,7 @@ void MachineGun::Describe(hd::ClassBuilder<MachineGun>& b) {
 
 void MachineGun::OnStart() {
     if (Store().HasKey("FirerateMultiplier")) firerate *= Store().GetFloat("FirerateMultiplier");
-    gunLevel = Store().GetInt("WeaponUpgrade", 0);
+    gunLevel = SavedKeys::ReadInt(*this, "WeaponUpgrade");
     Log(std::to_string(gunLevel));
     if (gunLevel >= 1 && gunLevel <= 9) {
         const MachineLevel& l = kLevels[gunLevel - 1];
