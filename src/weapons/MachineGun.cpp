@@ -5,7 +5,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "state/GameProcesses.h"
 #include "state/SavedKeys.h"
 #include "weapons/GunBarrels.h"
 
@@ -65,10 +64,7 @@ void MachineGun::OnFrame() {
 }
 
 void MachineGun::OnPhysics() {
-    // Nothing to fire from before the first frame tick has found the barrels.
-    if (!Input().held || reloadFire > 0 || !BarrelsReady(barrels)) return;
-    // Without a GameProcesses (a bare test scene) nothing can end the run, so the gun counts it alive.
-    if (GameProcesses::instance && !GameProcesses::instance->alive) return;
+    if (!GunGateOpen(*this, barrels, reloadFire)) return;
     Fire();
     if (hd::AudioSource* source = shot.Get()) {
         source->pitch = RandomFloat(pitchMinMax.x, pitchMinMax.y);
