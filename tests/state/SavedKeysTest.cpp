@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,16 @@ TEST_F(SavedKeysTest, EveryGunOfTheLoadoutHasItsOwnershipKey) {
             EXPECT_LT(k.gunCode, guns) << k.name << ": a code the loadout does not have";
             EXPECT_TRUE(k.owned) << k.name;
         }
+
+    // The hangar's buttons are kept by hand: one slot for each gun code.
+    world->LoadSceneNow(0);
+    std::vector<int> slots;
+    for (auto& o : world->Objects())
+        if (auto* slot = o->GetComponent<game::GunSlot>()) slots.push_back(slot->code);
+    std::sort(slots.begin(), slots.end());
+    std::vector<int> codes(static_cast<size_t>(guns));
+    for (int code = 0; code < guns; ++code) codes[static_cast<size_t>(code)] = code;
+    EXPECT_EQ(slots, codes);
 }
 
 // Every saved key the content names (keyPP, keyForPP, keyMoney) is a declared one: a misspelt key
