@@ -95,6 +95,7 @@
 #include "state/GameProcesses.h"
 #include "state/Loader.h"
 #include "state/RewardController.h"
+#include "state/SavedKeys.h"
 #include "state/TestLoader.h"
 #include "state/VarsManager.h"
 #include "ui/PanelBtn.h"
@@ -316,6 +317,8 @@ void ResetStatics() {
     Playback::request.reset();
     Playback::notice.clear();
     Playback::returned = false;
+    ReplayControls::state = {};
+    SavedKeys::ResetReported();
 }
 
 }  // namespace game

@@ -1,32 +1,42 @@
 #pragma once
-// The saved keys of a first start: every key with a default, and the keys that stay absent.
+// The saved keys of a first start, from the game's declared table.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 
 namespace saved_keys {
 
 using Value = hd::SettingsStore::Value;
 
-// Every key with a first-start default, and its default.
-inline const std::vector<std::pair<std::string, Value>> kDefaults = {
-    {"Meeting", 0},           {"LevelIndex", 1},       {"CodeShip", 2},
-    {"CodeGun", 0},           {"Device", 0},           {"BlusterGun", 0},
-    {"Torpedo", 0},           {"DamageUpgrade", 0},    {"FirerateMultiplier", 1.0f},
-    {"TotalMoney", 70},       {"Positronium", 1},      {"WeaponUpgrade", 0},
-    {"ShipUpgrade", 0},       {"MediumShipAura", 0},   {"BossesDefeat", 0},
-    {"RaresDefeat", 0},       {"FireThrower", 0},      {"EliteDefeat", 0},
-    {"HighDefeat", 0},        {"NoDamageBoss", 0},     {"NoDamageLvl", 0},
-    {"AddCycles", 0},         {"ToolMode", 1},         {"Language", std::string("en")},
-    {"Sensivity", 1.0f},      {"GraphicPreset", 1},    {"Ambient", 1},
-    {"SoundSlowing", 1},      {"CSR", 0.0f},           {"CSG", 255.0f},
-    {"CSB", 201.0f},          {"DroneShipArmor", 1},   {"TachionGun", 1},
-    {"ShotGun", 1}};
+inline std::vector<std::pair<std::string, Value>> DeclaredDefaults() {
+    std::vector<std::pair<std::string, Value>> out;
+    for (const game::SavedKey& k : game::SavedKeys::All()) {
+        if (k.start != game::KeyStart::Default) continue;
+        if (k.kind == game::KeyKind::Int)
+            out.emplace_back(k.name, static_cast<int>(k.value));
+        else if (k.kind == game::KeyKind::Float)
+            out.emplace_back(k.name, static_cast<float>(k.value));
+        else
+            out.emplace_back(k.name, std::string(k.text));
+    }
+    return out;
+}
 
-inline const std::vector<std::string> kAbsentAtFirstStart = {
-    "LowShipRegenerator", "HighShipTurret", "BerserkShipBooster", "MachineGun", "PlasmaGun", "RocketGun",
-    "WaveGun",            "BubbleGun",      "FireGun",            "Testing"};
+inline std::vector<std::string> Declared(game::KeyStart start) {
+    std::vector<std::string> out;
+    for (const game::SavedKey& k : game::SavedKeys::All())
+        if (k.start == start) out.emplace_back(k.name);
+    return out;
+}
+
+// Every key with a first-start default, and its default.
+inline const std::vector<std::pair<std::string, Value>> kDefaults = DeclaredDefaults();
+// Keys a first start leaves absent.
+inline const std::vector<std::string> kAbsentAtFirstStart = Declared(game::KeyStart::Absent);
+// Keys the key generators write on a first start.
+inline const std::vector<std::string> kGenerated = Declared(game::KeyStart::Generated);
 
 }  // namespace saved_keys

@@ -1,10 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "RegisterComponents.h"
+#include "core/Names.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/data/TextTable.h"
 #include "engine/input/InputFrame.h"
@@ -26,6 +28,7 @@ protected:
         o.contentDir = contentDir;
         o.seed = seed;
         o.store = store.get();
+        o.tags.assign(std::begin(hd::tags::kAll), std::end(hd::tags::kAll));
         world = std::make_unique<hd::World>(o);
         // The player-readable texts are there even without content, as in the game.
         if (contentDir.empty()) world->Texts().LoadDir(std::string(HD_SOURCE_DIR) + "/data");

@@ -3,6 +3,7 @@
 #include "combat/AuraDamage.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -11,7 +12,7 @@ void Aura::Describe(hd::ClassBuilder<Aura>& b) {
 }
 
 void Aura::OnCreate() {
-    shipLevel = Store().GetInt("ShipUpgrade");
+    shipLevel = SavedKeys::ReadInt(*this, "ShipUpgrade");
 }
 
 // Both changes land before the aura's own start step, which adds the damage upgrade on top.

@@ -4,6 +4,7 @@
 #include "enemies/TowerFire.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ void Motherboard::Describe(hd::ClassBuilder<Motherboard>& b) {
 }
 
 void Motherboard::OnCreate() {
-    shipLevel = Store().GetInt("ShipUpgrade");
+    shipLevel = SavedKeys::ReadInt(*this, "ShipUpgrade");
 }
 
 void Motherboard::OnStart() {

@@ -3,6 +3,7 @@
 #include "enemies/TowerFire.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -15,7 +16,7 @@ void Narwal::Describe(hd::ClassBuilder<Narwal>& b) {
 }
 
 void Narwal::OnCreate() {
-    shipLevel = Store().GetInt("ShipUpgrade");
+    shipLevel = SavedKeys::ReadInt(*this, "ShipUpgrade");
 }
 
 void Narwal::OnStart() {

@@ -2,6 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -10,7 +11,7 @@ void Pack::Describe(hd::ClassBuilder<Pack>& b) {
 }
 
 void Pack::OnCreate() {
-    shipLevel = Store().GetInt("ShipUpgrade");
+    shipLevel = SavedKeys::ReadInt(*this, "ShipUpgrade");
 }
 
 void Pack::Launch(const hd::Ref<hd::GameObject>& tpl, hd::Vec3 up) {

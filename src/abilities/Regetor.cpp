@@ -4,6 +4,7 @@
 #include "core/Names.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -15,7 +16,7 @@ void Regetor::Describe(hd::ClassBuilder<Regetor>& b) {
 }
 
 void Regetor::OnCreate() {
-    shipLevel = Store().GetInt("ShipUpgrade");
+    shipLevel = SavedKeys::ReadInt(*this, "ShipUpgrade");
 }
 
 void Regetor::OnStart() {

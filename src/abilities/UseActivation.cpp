@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -29,8 +30,7 @@ float UseActivation::ReloadFor(int code, int u) {
 
 void UseActivation::OnStart() {
     hd::SettingsStore& s = Store();
-    const hd::Rgba scheme{s.GetFloat("CSR", 0) / 255.0f, s.GetFloat("CSG", 255) / 255.0f,
-                          s.GetFloat("CSB", 201) / 255.0f, 1};
+    const hd::Rgba scheme = SavedKeys::InterfaceColour(s);
     colorComplete = scheme;
     colorNotComplete = {scheme.r, scheme.g, scheme.b, 0.25f};
     codeShip = s.GetInt("CodeShip");
@@ -38,7 +38,7 @@ void UseActivation::OnStart() {
     if (codeShip < 1 || codeShip > 5) codeShip = 2;
     if (btnImage && static_cast<size_t>(codeShip) <= sprites.size())
         btnImage->sprite = sprites[static_cast<size_t>(codeShip - 1)];
-    reload = ReloadFor(codeShip, s.GetInt("ShipUpgrade"));
+    reload = ReloadFor(codeShip, SavedKeys::ReadInt(*this, "ShipUpgrade"));
 }
 
 float UseActivation::Piece() const {

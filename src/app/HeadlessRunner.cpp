@@ -6,6 +6,7 @@
 #include "engine/render/sdl/Screenshot.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/World.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -42,6 +43,7 @@ int HeadlessRunner::Run(hd::World& world, const RunSettings& s) {
         world.Log("screenshot not written: " + renderer.FontError());
         return 1;
     }
+    renderer.SetInterfaceColour(game::SavedKeys::InterfaceColour(world.Store()));
     renderer.Draw(world, area);
     world.Log("first frame drawn " + std::to_string(MillisSince(s.started)) + " ms after start");
     if (!hd::SaveScreenshot(target.Renderer(), s.screenshot, error)) {

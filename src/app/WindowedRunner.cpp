@@ -18,6 +18,7 @@
 #include "engine/render/sdl/SdlWindow.h"
 #include "engine/scene/World.h"
 #include "replay/ReplayControls.h"
+#include "state/SavedKeys.h"
 #include "ui/PauseControl.h"
 
 namespace game {
@@ -260,6 +261,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
             world.Step(in, s.replay ? s.replay->Delta() : dt);
             ended = s.afterFrame && !s.afterFrame(++stepped);
         }
+        renderer.SetInterfaceColour(game::SavedKeys::InterfaceColour(world.Store()));
         renderer.Draw(world, box);
         if (s.overlay) renderer.DrawOverlay(*s.overlay);
         if (st.screenshot) {
@@ -311,6 +313,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     }
     SDL_ShowCursor(SDL_ENABLE);
     if (!s.screenshot.empty()) {
+        renderer.SetInterfaceColour(game::SavedKeys::InterfaceColour(world.Store()));
         renderer.Draw(world, box);
         if (hd::SaveScreenshot(window.Renderer(), s.screenshot, error)) {
             world.Log("screenshot written to " + s.screenshot);

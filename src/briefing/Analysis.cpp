@@ -4,6 +4,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/TextLabel.h"
 #include "l10n/Texts.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ void Analysis::Refresh() {
     const std::string lang = Store().GetString("Language") == "en" ? "en" : "ru";
     fraction = Store().GetInt("Fraction");
     type = Store().GetInt("TypeZone");
-    lvl = Store().GetInt("LevelIndex");
+    lvl = SavedKeys::ReadInt(*this, "LevelIndex");
     hd::TextLabel* label = textLabel ? textLabel.Get() : Owner().GetComponent<hd::TextLabel>();
     auto set = [&](const std::string& s) {
         if (label) label->text = s;

@@ -10,6 +10,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "ship/Player.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -30,7 +31,7 @@ void AuraDamage::Describe(hd::ClassBuilder<AuraDamage>& b) {
 void AuraDamage::OnStart() {
     if (!isPlayer) return;
     // Exponential, unlike the linear multiplier of projectiles.
-    multiplierPP = std::pow(1.15f, static_cast<float>(Store().GetInt("DamageUpgrade")));
+    multiplierPP = std::pow(1.15f, static_cast<float>(SavedKeys::ReadInt(*this, "DamageUpgrade")));
     damage = damage * multiplierPP;
 }
 

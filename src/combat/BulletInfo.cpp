@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/store/SettingsStore.h"
 #include "ship/Player.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -48,7 +49,7 @@ void BulletInfo::Describe(hd::ClassBuilder<BulletInfo>& b) {
 
 void BulletInfo::OnStart() {
     if (!isPlayer) return;
-    const int level = Store().GetInt("DamageUpgrade", 0);
+    const int level = SavedKeys::ReadInt(*this, "DamageUpgrade");
     multiplierPP = 0.05f * static_cast<float>(level) + 0.95f;
     damage = damage * multiplierPP;
 }

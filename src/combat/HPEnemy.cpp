@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "level/SceneManager.h"
+#include "state/SavedKeys.h"
 #include "state/VarsManager.h"
 #include "l10n/Texts.h"
 
@@ -82,7 +83,7 @@ void HPEnemy::OnStart() {
         moneyReward = static_cast<int>(std::floor(SceneManager::instance->rewardMultiplier * moneyReward));
 
     if (bossHP) {
-        CheckBossHPReward(Store().GetInt("LevelIndex", 0));
+        CheckBossHPReward(SavedKeys::ReadInt(*this, "LevelIndex"));
         // The director keeps the bar hidden until now, where a search by name cannot see it.
         hd::GameObject* backbar = Find(hd::names::kBossBackbar);
         if (!backbar && _sceneManager && _sceneManager->bossBar) backbar = _sceneManager->bossBar.Get();

@@ -17,6 +17,7 @@
 #include "presentation/AudioManager.h"
 #include "state/GameProcesses.h"
 #include "l10n/Texts.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -48,7 +49,7 @@ void HPShip::Describe(hd::ClassBuilder<HPShip>& b) {
 
 void HPShip::OnStart() {
     shipType = Store().GetInt("CodeShip");
-    int u = Store().GetInt("ShipUpgrade");
+    int u = SavedKeys::ReadInt(*this, "ShipUpgrade");
     hpBoost = u <= 0 ? 0 : u <= 3 ? 1 : u <= 6 ? 2 : 3;
     SetMaxHP();
 
@@ -130,7 +131,7 @@ void HPShip::OnFrame() {
     bool canInstantiate = !GameProcesses::instance || GameProcesses::instance->canInstantiate;
     if (canInstantiate && hitPoints <= 0) {
         hitPoints = 0;
-        if (shipType == 4 && Store().GetInt("ShipUpgrade") >= 14 && chance) {
+        if (shipType == 4 && SavedKeys::ReadInt(*this, "ShipUpgrade") >= 14 && chance) {
             hitPoints = 1;
             chance = false;
         } else {

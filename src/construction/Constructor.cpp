@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "level/SceneManager.h"
+#include "state/SavedKeys.h"
 #include "state/VarsManager.h"
 
 namespace game {
@@ -70,7 +71,7 @@ void Constructor::ReadBossKey() {
 
 void Constructor::OnStart() {
     if (mainBody) ReadBossKey();
-    lvl = Store().GetInt("LevelIndex");
+    lvl = SavedKeys::ReadInt(*this, "LevelIndex");
     if (clampPoints.size() != typesForPoints.size())
         Log("Constructor on " + Owner().Name() + ": " + std::to_string(clampPoints.size()) + " clamp points but " +
             std::to_string(typesForPoints.size()) + " point types; the extra ones are left empty");

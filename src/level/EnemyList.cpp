@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -37,7 +38,7 @@ void EnemyList::Describe(hd::ClassBuilder<EnemyList>& b) {
 
 void EnemyList::OnCreate() {
     if (instance == nullptr) instance = this;
-    levelIndex = Store().GetInt("LevelIndex");
+    levelIndex = SavedKeys::ReadInt(*this, "LevelIndex");
     RefreshAdds();
     dragonSystems = {&dsLow, &dsMed, &dsHigh, &dsElite};
     emerald = {&emLow, &emMed, &emHigh, &emElite};

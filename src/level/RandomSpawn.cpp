@@ -3,6 +3,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "level/SceneManager.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -26,7 +27,7 @@ int RandomSpawn::SeriesFor(int n) {
 void RandomSpawn::OnStart() {
     if (!point) point = &Owner();
     timer = reload;
-    lvl = Store().GetInt("LevelIndex");
+    lvl = SavedKeys::ReadInt(*this, "LevelIndex");
     series = static_cast<float>(SeriesFor(lvl));
     Log(std::to_string(lvl));
 }

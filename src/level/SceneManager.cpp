@@ -11,6 +11,7 @@
 #include "engine/store/SettingsStore.h"
 #include "level/EnemyList.h"
 #include "state/GameProcesses.h"
+#include "state/SavedKeys.h"
 #include "state/VarsManager.h"
 
 namespace game {
@@ -105,7 +106,7 @@ SceneManager::LevelKey SceneManager::ReadLevelKey() {
     const std::string text = Store().GetString("KeyLevel");
     if (std::optional<LevelKey> k = ParseLevelKey(text)) return *k;
     if (VarsManager* vm = VarsManager::instance.Get()) {
-        const int level = std::max(1, Store().GetInt("LevelIndex"));
+        const int level = SavedKeys::ReadInt(*this, "LevelIndex");
         const std::string fresh = vm->KreateKey(level);
         Store().SetString("KeyLevel", fresh);
         Store().Save();
@@ -122,7 +123,7 @@ std::vector<std::string> SceneManager::ReadMiniKey(const char* key, bool under) 
     // A field is in range below the generator's limit at this level, or below the limit it
     // holds now (limits only grow within a run, so keys written earlier stay valid).
     VarsManager* vm = VarsManager::instance.Get();
-    const int level = std::max(1, Store().GetInt("LevelIndex"));
+    const int level = SavedKeys::ReadInt(*this, "LevelIndex");
     const int rule = level >= 55 ? (under ? 14 : 17)
                      : level >= 40 ? (under ? 12 : 14)
                      : level >= 20 ? (under ? 10 : 11)
@@ -155,7 +156,7 @@ std::vector<std::string> SceneManager::ReadMiniKey(const char* key, bool under) 
 void SceneManager::OnCreate() {
     if (instance == nullptr) instance = this;
     meeting = Store().GetInt("Meeting") == 0;
-    codeLevel = Store().GetInt("LevelIndex");
+    codeLevel = SavedKeys::ReadInt(*this, "LevelIndex");
 
     const LevelKey k = ReadLevelKey();
     hpMultiplier = k.hp / 10;

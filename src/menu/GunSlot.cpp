@@ -1,14 +1,9 @@
 #include "menu/GunSlot.h"
 
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 
 namespace game {
-
-const char* GunSlot::GunKey(int code) {
-    static const char* kKeys[] = {"MachineGun", "PlasmaGun", "RocketGun",  "WaveGun",
-                                  "BubbleGun",  "FireGun",   "TachionGun", "ShotGun"};
-    return code >= 1 && code <= 8 ? kKeys[code - 1] : nullptr;
-}
 
 void GunSlot::Describe(hd::ClassBuilder<GunSlot>& b) {
     b.Field("code", &GunSlot::code).Field("lock", &GunSlot::lock).Field("hint", &GunSlot::hint);
@@ -16,7 +11,7 @@ void GunSlot::Describe(hd::ClassBuilder<GunSlot>& b) {
 
 bool GunSlot::Owned() const {
     if (code == 0) return true;
-    const char* key = GunKey(code);
+    const char* key = SavedKeys::GunKey(code);
     return key && Store().HasKey(key);
 }
 

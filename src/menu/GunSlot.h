@@ -12,8 +12,6 @@ public:
     hd::Ref<hd::GameObject> lock;
     hd::Ref<hd::GameObject> hint;
 
-    // The saved key that owns a gun code 1..8; null for 0 and codes out of range.
-    static const char* GunKey(int code);
     bool Owned() const;
 
     void OnFrame() override;

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "state/GameProcesses.h"
+#include "state/SavedKeys.h"
 #include "state/VarsManager.h"
 
 namespace game {
@@ -25,13 +26,6 @@ std::string ProjectSetting(const hd::World& world, const char* key) {
     auto value = settings->find(key);
     if (value == settings->end() || !value->is_string()) return "";
     return value->get<std::string>();
-}
-
-// Ownership key of each gun code 1..8; code 0 needs none.
-const char* GunKey(int type) {
-    static const char* kKeys[] = {"MachineGun", "PlasmaGun", "RocketGun",  "WaveGun",
-                                  "BubbleGun",  "FireGun",   "TachionGun", "ShotGun"};
-    return kKeys[type - 1];
 }
 
 }  // namespace
@@ -104,8 +98,8 @@ void BtnMethods::GoTesting(const std::string& code) {
 void BtnMethods::SelectGun(int type) {
     if (type == 0) {
         Store().SetInt("CodeGun", 0);
-    } else if (type >= 1 && type <= 8) {
-        if (Store().HasKey(GunKey(type)))
+    } else if (const char* key = SavedKeys::GunKey(type)) {
+        if (Store().HasKey(key))
             Store().SetInt("CodeGun", type);
         else
             Log("Have not this weapon");
@@ -142,10 +136,8 @@ void BtnMethods::SetCSBlue(float b) {
 }
 
 void BtnMethods::UnlockAll() {
-    for (const char* key :
-         {"MachineGun", "PlasmaGun", "RocketGun", "WaveGun", "BubbleGun", "FireGun", "TachionGun", "ShotGun",
-          "LowShipRegenerator", "HighShipTurret", "DroneShipArmor", "BerserkShipBooster"})
-        Store().SetInt(key, 1);
+    for (const SavedKey& k : SavedKeys::All())
+        if (k.owned) Store().SetInt(k.name, 1);
     Store().SetInt("TotalMoney", 30000);
     Store().SetInt("Positronium", 100);
     Store().SetInt("HighDefeat", 30);

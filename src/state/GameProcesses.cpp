@@ -7,6 +7,7 @@
 #include "level/MeetingManager.h"
 #include "level/SceneManager.h"
 #include "state/RewardController.h"
+#include "state/SavedKeys.h"
 #include "state/VarsManager.h"
 #include "ui/PanelMethods.h"
 
@@ -64,7 +65,7 @@ void GameProcesses::Final() {
     VarsManager* vm = VarsManager::instance.Get();
     if (!vm) Log("GameProcesses: no VarsManager, the next keys and the earnings are left as they are");
 
-    const int won = s.GetInt("LevelIndex");
+    const int won = SavedKeys::ReadInt(*this, "LevelIndex");
     if (vm && won % 5 == 0) {
         s.SetString("KeyBoss", vm->CreateBossKey());
         s.SetString("KeyLocation", vm->CreateLocationKey());

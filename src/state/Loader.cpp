@@ -4,6 +4,7 @@
 
 #include "core/Records.h"
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -43,7 +44,7 @@ void Loader::Describe(hd::ClassBuilder<Loader>& b) {
 
 void Loader::OnCreate() {
     hd::SettingsStore& s = Store();
-    int upgrade = s.GetInt("ShipUpgrade");
+    int upgrade = SavedKeys::ReadInt(*this, "ShipUpgrade");
     s.SetFloat("FirerateMultiplier", upgrade < 5 ? 1.0f : upgrade <= 8 ? 0.93f : 0.87f);
 
     int code = s.GetInt("CodeShip");

@@ -11,6 +11,7 @@
 #include "presentation/AudioManager.h"
 #include "state/GameProcesses.h"
 #include "state/RewardController.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -70,52 +71,32 @@ void VarsManager::OnStart() {
 
 void VarsManager::Initialize() {
     hd::SettingsStore& s = Store();
-    auto i = [&](const char* key, int v) {
-        if (!s.HasKey(key)) s.SetInt(key, v);
-    };
-    auto f = [&](const char* key, float v) {
-        if (!s.HasKey(key)) s.SetFloat(key, v);
-    };
-    auto str = [&](const char* key, const char* v) {
-        if (!s.HasKey(key)) s.SetString(key, v);
-    };
-    i("Meeting", 0);
-    i("LevelIndex", 1);
-    if (!s.HasKey("KeyLevel")) s.SetString("KeyLevel", KreateKey(1));
-    if (!s.HasKey("KeyBoss")) s.SetString("KeyBoss", CreateBossKey());
-    if (!s.HasKey("KeyLocation")) s.SetString("KeyLocation", CreateLocationKey());
-    i("CodeShip", 2);
-    i("CodeGun", 0);
-    i("Device", 0);
-    i("BlusterGun", 0);
-    i("Torpedo", 0);
-    i("DamageUpgrade", 0);
-    f("FirerateMultiplier", 1.0f);
-    i("TotalMoney", 70);
-    i("Positronium", 1);
-    i("WeaponUpgrade", 0);
-    i("ShipUpgrade", 0);
-    i("MediumShipAura", 0);
-    i("BossesDefeat", 0);
-    i("RaresDefeat", 0);
-    i("FireThrower", 0);
-    i("EliteDefeat", 0);
-    i("HighDefeat", 0);
-    i("NoDamageBoss", 0);
-    i("NoDamageLvl", 0);
-    i("AddCycles", 0);
-    i("ToolMode", 1);
-    str("Language", "en");
-    f("Sensivity", 1.0f);
-    i("GraphicPreset", 1);
-    i("Ambient", 1);
-    i("SoundSlowing", 1);
-    f("CSR", 0.0f);
-    f("CSG", 255.0f);
-    f("CSB", 201.0f);
-    i("DroneShipArmor", 1);
-    i("TachionGun", 1);
-    i("ShotGun", 1);
+    for (const SavedKey& k : SavedKeys::All()) {
+        if (s.HasKey(k.name)) continue;
+        const std::string_view name = k.name;
+        if (k.start == KeyStart::Generated) {
+            // The generators write the rest of the generated keys along with these.
+            if (name == "KeyLevel")
+                s.SetString(k.name, KreateKey(1));
+            else if (name == "KeyBoss")
+                s.SetString(k.name, CreateBossKey());
+            else if (name == "KeyLocation")
+                s.SetString(k.name, CreateLocationKey());
+            continue;
+        }
+        if (k.start != KeyStart::Default) continue;
+        switch (k.kind) {
+            case KeyKind::Int:
+                s.SetInt(k.name, static_cast<int>(k.value));
+                break;
+            case KeyKind::Float:
+                s.SetFloat(k.name, static_cast<float>(k.value));
+                break;
+            case KeyKind::String:
+                s.SetString(k.name, k.text);
+                break;
+        }
+    }
     s.Save();
 }
 

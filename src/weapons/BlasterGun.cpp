@@ -2,7 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "state/GameProcesses.h"
+#include "state/SavedKeys.h"
 #include "weapons/GunBarrels.h"
 
 namespace game {
@@ -47,7 +47,7 @@ void BlasterGun::Describe(hd::ClassBuilder<BlasterGun>& b) {
 
 void BlasterGun::OnStart() {
     if (Store().HasKey("FirerateMultiplier")) firerate *= Store().GetFloat("FirerateMultiplier");
-    gunLevel = Store().GetInt("WeaponUpgrade", 0);
+    gunLevel = SavedKeys::ReadInt(*this, "WeaponUpgrade");
     if (gunLevel >= 2 && gunLevel <= 4)
         firerate *= 0.91f;
     else if (gunLevel >= 5 && gunLevel <= 6)
@@ -62,10 +62,7 @@ void BlasterGun::OnFrame() {
 }
 
 void BlasterGun::OnPhysics() {
-    // Nothing to fire from before the first frame tick has found the barrels.
-    if (!Input().held || reloadFire > 0 || !BarrelsReady(barrels)) return;
-    // Without a GameProcesses (a bare test scene) nothing can end the run, so the gun counts it alive.
-    if (GameProcesses::instance && !GameProcesses::instance->alive) return;
+    if (!GunGateOpen(*this, barrels, reloadFire)) return;
     Fire();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 #include "weapons/GunBarrels.h"
 
 namespace game {
@@ -33,7 +34,7 @@ void BubbleGun::Describe(hd::ClassBuilder<BubbleGun>& b) {
 
 void BubbleGun::OnStart() {
     if (Store().HasKey("FirerateMultiplier")) firerate *= Store().GetFloat("FirerateMultiplier");
-    gunLevel = Store().GetInt("WeaponUpgrade", 0);
+    gunLevel = SavedKeys::ReadInt(*this, "WeaponUpgrade");
     // Outside the table the gun plays as level 0: common bubbles only.
     if (gunLevel >= 0 && gunLevel <= 9) {
         const BubbleLevel& l = kLevels[gunLevel];

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 #include "weapons/GunBarrels.h"
 
 namespace game {
@@ -25,7 +26,7 @@ void FireGun::Describe(hd::ClassBuilder<FireGun>& b) {
 
 void FireGun::OnStart() {
     if (Store().HasKey("FirerateMultiplier")) firerate *= Store().GetFloat("FirerateMultiplier");
-    gunLevel = Store().GetInt("WeaponUpgrade", 0);
+    gunLevel = SavedKeys::ReadInt(*this, "WeaponUpgrade");
     if (gunLevel >= 2 && gunLevel <= 4)
         firerate *= 0.87f;
     else if (gunLevel >= 5 && gunLevel <= 9)

@@ -5,7 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "state/GameProcesses.h"
+#include "state/SavedKeys.h"
 #include "weapons/GunBarrels.h"
 
 namespace game {
@@ -47,7 +47,7 @@ void MachineGun::Describe(hd::ClassBuilder<MachineGun>& b) {
 
 void MachineGun::OnStart() {
     if (Store().HasKey("FirerateMultiplier")) firerate *= Store().GetFloat("FirerateMultiplier");
-    gunLevel = Store().GetInt("WeaponUpgrade", 0);
+    gunLevel = SavedKeys::ReadInt(*this, "WeaponUpgrade");
     Log(std::to_string(gunLevel));
     if (gunLevel >= 1 && gunLevel <= 9) {
         const MachineLevel& l = kLevels[gunLevel - 1];
@@ -64,10 +64,7 @@ void MachineGun::OnFrame() {
 }
 
 void MachineGun::OnPhysics() {
-    // Nothing to fire from before the first frame tick has found the barrels.
-    if (!Input().held || reloadFire > 0 || !BarrelsReady(barrels)) return;
-    // Without a GameProcesses (a bare test scene) nothing can end the run, so the gun counts it alive.
-    if (GameProcesses::instance && !GameProcesses::instance->alive) return;
+    if (!GunGateOpen(*this, barrels, reloadFire)) return;
     Fire();
     if (hd::AudioSource* source = shot.Get()) {
         source->pitch = RandomFloat(pitchMinMax.x, pitchMinMax.y);

@@ -2,6 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 #include "weapons/GunBarrels.h"
 
 namespace game {
@@ -47,7 +48,7 @@ void PlasmaGun::Describe(hd::ClassBuilder<PlasmaGun>& b) {
 void PlasmaGun::OnStart() {
     // No level factor: the fan grows, the reload stays.
     if (Store().HasKey("FirerateMultiplier")) firerate *= Store().GetFloat("FirerateMultiplier");
-    gunLevel = Store().GetInt("WeaponUpgrade", 0);
+    gunLevel = SavedKeys::ReadInt(*this, "WeaponUpgrade");
 }
 
 void PlasmaGun::OnFrame() {

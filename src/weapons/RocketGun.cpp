@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 #include "weapons/GunBarrels.h"
 
 namespace game {
@@ -25,7 +26,7 @@ void RocketGun::Describe(hd::ClassBuilder<RocketGun>& b) {
 
 void RocketGun::OnStart() {
     if (Store().HasKey("FirerateMultiplier")) firerate *= Store().GetFloat("FirerateMultiplier");
-    gunLevel = Store().GetInt("WeaponUpgrade", 0);
+    gunLevel = SavedKeys::ReadInt(*this, "WeaponUpgrade");
     if (gunLevel >= 6 && gunLevel <= 7)
         firerate *= 0.91f;
     else if (gunLevel >= 8 && gunLevel <= 9)

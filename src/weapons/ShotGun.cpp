@@ -2,7 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "state/GameProcesses.h"
+#include "state/SavedKeys.h"
 #include "weapons/AccelerateBullet.h"
 #include "weapons/GunBarrels.h"
 
@@ -43,7 +43,7 @@ void ShotGun::Describe(hd::ClassBuilder<ShotGun>& b) {
 
 void ShotGun::OnStart() {
     if (Store().HasKey("FirerateMultiplier")) firerate *= Store().GetFloat("FirerateMultiplier");
-    gunLevel = Store().GetInt("WeaponUpgrade", 0);
+    gunLevel = SavedKeys::ReadInt(*this, "WeaponUpgrade");
     // Outside the table every count stays 0 and a volley is just the two casings.
     if (gunLevel < 0 || gunLevel > 9) return;
     const ShotLevel& l = kLevels[gunLevel];
@@ -60,10 +60,7 @@ void ShotGun::OnFrame() {
 }
 
 void ShotGun::OnPhysics() {
-    // Nothing to fire from before the first frame tick has found the barrel.
-    if (!Input().held || reloadFire > 0 || !BarrelsReady(barrels)) return;
-    // Without a GameProcesses (a bare test scene) nothing can end the run, so the gun counts it alive.
-    if (GameProcesses::instance && !GameProcesses::instance->alive) return;
+    if (!GunGateOpen(*this, barrels, reloadFire)) return;
     Fire();
 }
 

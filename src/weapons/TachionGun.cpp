@@ -2,6 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 #include "weapons/GunBarrels.h"
 
 namespace game {
@@ -33,7 +34,7 @@ void TachionGun::Describe(hd::ClassBuilder<TachionGun>& b) {
 
 void TachionGun::OnStart() {
     if (Store().HasKey("FirerateMultiplier")) firerate *= Store().GetFloat("FirerateMultiplier");
-    gunLevel = Store().GetInt("WeaponUpgrade", 0);
+    gunLevel = SavedKeys::ReadInt(*this, "WeaponUpgrade");
     // Outside the table nothing changes; the thresholds below still apply as they stand.
     if (gunLevel >= 0 && gunLevel <= 9) {
         const TachionLevel& l = kLevels[gunLevel];

@@ -3,6 +3,7 @@
 #include "core/Records.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "state/SavedKeys.h"
 #include "weapons/GunBarrels.h"
 
 namespace game {
@@ -35,7 +36,7 @@ void WaveGun::OnStart() {
         Log(hd::FloatToText(multiplier));
         firerate *= multiplier;
     }
-    gunLevel = Store().GetInt("WeaponUpgrade", 0);
+    gunLevel = SavedKeys::ReadInt(*this, "WeaponUpgrade");
     if (gunLevel >= 0 && gunLevel <= 9) multiWWFirerate = kWaveFactor[gunLevel];
 }
 

@@ -4,6 +4,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "state/SavedKeys.h"
 
 namespace game {
 
@@ -12,9 +13,10 @@ void ColorScheme::Describe(hd::ClassBuilder<ColorScheme>& b) {
 }
 
 void ColorScheme::OnFrame() {
-    r = Store().GetFloat("CSR") / 255.0f;
-    g = Store().GetFloat("CSG") / 255.0f;
-    b = Store().GetFloat("CSB") / 255.0f;
+    const hd::Rgba scheme = SavedKeys::InterfaceColour(Store());
+    r = scheme.r;
+    g = scheme.g;
+    b = scheme.b;
     const hd::Rgba c{r, g, b, alpha};
     if (istext) {
         if (auto* text = Owner().GetComponent<hd::TextLabel>()) text->color = c;

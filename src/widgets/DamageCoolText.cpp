@@ -2,6 +2,7 @@
 
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/TextLabel.h"
+#include "state/SavedKeys.h"
 #include "widgets/DecimalText.h"
 
 namespace game {
@@ -11,7 +12,7 @@ void DamageCoolText::Describe(hd::ClassBuilder<DamageCoolText>& b) {}
 void DamageCoolText::OnPhysics() {
     auto* _thisText = Owner().GetComponent<hd::TextLabel>();
     if (!_thisText) return;
-    const double multiplier = 0.05 * Store().GetInt("DamageUpgrade") + 0.95;
+    const double multiplier = 0.05 * SavedKeys::ReadInt(*this, "DamageUpgrade") + 0.95;
     _thisText->text = "x " + DecimalText(multiplier);
 }
 

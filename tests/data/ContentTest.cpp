@@ -3,6 +3,7 @@
 #include "TestWorld.h"
 #include "combat/HPEnemy.h"
 #include "combat/HPShip.h"
+#include "core/Names.h"
 #include "enemies/AIMoveStepsDown.h"
 #include "engine/data/DataError.h"
 #include "level/EnemyList.h"
@@ -34,6 +35,12 @@ TEST_F(ContentTest, EveryTemplateSpawnsAndRuns) {
     for (auto& o : world->Objects())
         if (!o->transform.Parent()) world->Destroy(o.get());
     StepFrames(2);
+}
+
+// The game compares these tags by name, and a world without content is given the same list.
+TEST_F(ContentTest, TheProjectListsTheGamesTags) {
+    UseContent();
+    EXPECT_EQ(world->GetProject().tags, std::vector<std::string>(std::begin(tags::kAll), std::end(tags::kAll)));
 }
 
 TEST_F(ContentTest, EverySceneLoadsAndRuns) {

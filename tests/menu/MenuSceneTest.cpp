@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "level/MeetingManager.h"
 #include "menu/MenuNavigator.h"
+#include "state/SavedKeys.h"
 
 namespace {
 
@@ -277,6 +278,7 @@ TEST_F(MenuScene, EveryPanelReadsInBothLanguages) {
                 world->SetScreenSize({540, 960});
                 hd::SdlRenderer renderer(target.Renderer());
                 renderer.LoadContent(world->ContentDir());
+                renderer.SetInterfaceColour(game::SavedKeys::InterfaceColour(*store));
                 renderer.Draw(*world, hd::Letterbox{0, 0, 540, 960});
                 const std::string path = std::string(dir) + "/" + (s.file ? s.file : s.panel) + "-" + lang + ".png";
                 EXPECT_TRUE(hd::SaveScreenshot(target.Renderer(), path, error)) << error;

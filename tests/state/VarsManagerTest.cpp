@@ -20,9 +20,7 @@ namespace {
 
 using saved_keys::kAbsentAtFirstStart;
 using saved_keys::kDefaults;
-// Written by the generators on a first start.
-const std::vector<std::string> kGenerated = {"KeyLevel", "KeyBoss",      "KeyLocation", "Fraction",
-                                             "TypeZone", "MiniKey",      "UnderMiniKey"};
+using saved_keys::kGenerated;
 
 std::vector<int> IntFields(const std::string& record) {
     std::vector<int> out;

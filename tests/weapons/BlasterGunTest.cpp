@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "core/Orientation.h"
 #include "weapons/BlasterGun.h"
 #include "weapons/GunFixture.h"
@@ -57,11 +59,31 @@ TEST_F(BlasterGunTest, VolleysAndPeriodsOfEveryLevel) {
     }
 }
 
+// A broken save ("WeaponUpgrade" at an int's limits) plays the nearest level instead of a silent gun.
+TEST_F(BlasterGunTest, AStoredLevelAtAnIntsLimitPlaysTheNearestLevel) {
+    struct Row {
+        int stored, level;
+        const char* bullet;
+    };
+    for (const Row& r : {Row{INT_MIN, 0, "Bolt1"}, Row{INT_MAX, 9, "Bolt3"}}) {
+        MakeWorld("");
+        AddAllShots();
+        game::BlasterGun* gun = ReadyGun(r.stored);
+        EXPECT_EQ(gun->gunLevel, r.level) << r.stored;
+        StepPhysics(1);
+        auto shots = TakeShots();
+        ASSERT_EQ(shots.size(), 2u) << r.stored;
+        EXPECT_EQ(shots[0]->Name(), std::string(r.bullet) + "(Clone)") << r.stored;
+        EXPECT_FALSE(Logged("Error(FirePG)")) << r.stored;
+    }
+}
+
 TEST_F(BlasterGunTest, OutOfRangeLevelsLogAndFireNothingWithTheCountdownLeftFalling) {
     for (int level : {-1, 10}) {
         MakeWorld("");
         AddAllShots();
-        game::BlasterGun* gun = ReadyGun(level);
+        game::BlasterGun* gun = ReadyGun(0);
+        gun->gunLevel = level;  // stored levels are read in range; the field can still be set
         EXPECT_FLOAT_EQ(gun->firerate, 0.25f * 0.8f) << "no level factor";
         const float countdown = gun->reloadFire;
         StepPhysics(3);

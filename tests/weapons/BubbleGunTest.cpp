@@ -36,7 +36,7 @@ TEST_F(BubbleGunTest, CountsAndPeriodsOfEveryLevel) {
         {0, 1, 0, 0, 0},     {1, 1, 1, 0, 0},     {2, 1, 2, 0, 0},     {3, 1, 2, 1, 0},
         {4, 0.91f, 2, 1, 0}, {5, 0.91f, 3, 1, 0}, {6, 0.91f, 3, 2, 0}, {7, 0.91f, 3, 3, 0},
         {8, 0.83f, 3, 3, 0}, {9, 0.83f, 0, 3, 1},
-        {-1, 1, 0, 0, 0},    {10, 1, 0, 0, 0},  // out of range: plays as level 0
+        {-1, 1, 0, 0, 0},    {10, 0.83f, 0, 3, 1},  // a stored level out of range plays as the nearest one
     };
     for (const Row& r : rows) {
         game::BubbleGun* gun = ReadyGun(r.level);

@@ -87,11 +87,13 @@ TEST_F(FireRocketGunTest, OutOfRangeLevelsLogAndStillSoundEveryHeldTick) {
             hd::AudioSource* source = nullptr;
             float* countdown = nullptr;
             if (which == 0) {
-                auto* gun = ReadyGun<game::FireGun>(kFireGun, level, sound, true);
+                auto* gun = ReadyGun<game::FireGun>(kFireGun, 0, sound, true);
+                gun->gunLevel = level;  // stored levels are read in range; the field can still be set
                 source = gun->shot.Get();
                 countdown = &gun->reloadFire;
             } else {
-                auto* gun = ReadyGun<game::RocketGun>(kRocketGun, level, sound, true);
+                auto* gun = ReadyGun<game::RocketGun>(kRocketGun, 0, sound, true);
+                gun->gunLevel = level;
                 source = gun->shot.Get();
                 countdown = &gun->reloadFire;
             }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -44,7 +45,7 @@ TEST_F(MachineGunTest, StartStepAppliesTheMultiplierAndTheLevelTable) {
     } rows[] = {{0, 1, 0, 0, 0},         {1, 0.91f, 0, 0, 0},    {2, 0.83f, 6, 0, 0},
                 {3, 0.77f, 6, 6, 0},     {4, 0.77f, 12, 12, 0},  {5, 0.71f, 12, 12, 6},
                 {6, 0.66f, 12, 12, 12},  {7, 0.66f, 18, 18, 12}, {8, 0.625f, 18, 18, 18},
-                {9, 0.625f, 18, 18, 18}, {-1, 1, 0, 0, 0},       {12, 1, 0, 0, 0}};
+                {9, 0.625f, 18, 18, 18}, {-1, 1, 0, 0, 0},       {12, 0.625f, 18, 18, 18}};
     for (const Row& r : rows) {
         MakeWorld("");
         AddAllShots();
@@ -52,12 +53,19 @@ TEST_F(MachineGunTest, StartStepAppliesTheMultiplierAndTheLevelTable) {
         store->SetFloat("FirerateMultiplier", 0.8f);
         auto* gun = SpawnGun(kMachineGun, 0.1f)->GetComponent<game::MachineGun>();
         StepFrames(1);
-        EXPECT_EQ(gun->gunLevel, r.level);
+        // A stored level out of range plays as the nearest one, and says so.
+        const int played = std::clamp(r.level, 0, 9);
+        EXPECT_EQ(gun->gunLevel, played);
         EXPECT_NEAR(gun->firerate, 0.1f * 0.8f * r.factor, 1e-6) << r.level;
         EXPECT_EQ(gun->chanceSpeedBullet, r.fast) << r.level;
         EXPECT_EQ(gun->chanceHardBullet, r.hard) << r.level;
         EXPECT_EQ(gun->chanceFreezeBullet, r.freeze) << r.level;
-        EXPECT_EQ(world->Log().Lines(), std::vector<std::string>{std::to_string(r.level)}) << r.level;
+        std::vector<std::string> log;
+        if (played != r.level)
+            log.push_back("saved key \"WeaponUpgrade\" holds " + std::to_string(r.level) + ", outside 0..9; read as " +
+                          std::to_string(played));
+        log.push_back(std::to_string(played));
+        EXPECT_EQ(world->Log().Lines(), log) << r.level;
     }
 }
 

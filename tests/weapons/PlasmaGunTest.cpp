@@ -93,7 +93,8 @@ TEST_F(PlasmaGunTest, TheWidestFanReachesBelowTheHorizon) {
 
 TEST_F(PlasmaGunTest, OutOfRangeLevelsLogAndFireNothingWithTheCountdownLeftAlone) {
     for (int level : {-1, 10}) {
-        game::PlasmaGun* gun = ReadyGun(level);
+        game::PlasmaGun* gun = ReadyGun(0);
+        gun->gunLevel = level;  // stored levels are read in range; the field can still be set
         const float countdown = gun->reloadFire;
         StepPhysics(3);
         EXPECT_EQ(world->Log().Count("Error(FirePG)"), 3) << level;

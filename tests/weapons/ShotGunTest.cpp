@@ -37,7 +37,7 @@ TEST_F(ShotGunTest, CountsAndPeriodOfEveryLevel) {
         {4, 0.91f, 16, 2, 0, 1}, {5, 0.91f, 6, 12, 0, 1},
         {6, 0.91f, 6, 14, 0, 1}, {7, 0.91f, 0, 20, 0, 1},
         {8, 0.83f, 0, 20, 0, 1}, {9, 0.83f, 0, 20, 6, 1},
-        {-1, 1, 0, 0, 0, 0},     {10, 1, 0, 0, 0, 0},  // out of range: only the casings fly
+        {-1, 1, 14, 0, 0, 0},    {10, 0.83f, 0, 20, 6, 1},  // stored out of range: the nearest level
     };
     for (const Row& r : rows) {
         MakeWorld("");

@@ -106,7 +106,8 @@ TEST_F(WaveGunTest, TheLargeWaveTimerRunsWhileTheScreenIsLifted) {
 
 TEST_F(WaveGunTest, OutOfRangeLevelsLogAndFireNeitherVolley) {
     for (int level : {-1, 10}) {
-        game::WaveGun* gun = ReadyGun(level);
+        game::WaveGun* gun = ReadyGun(0);
+        gun->gunLevel = level;  // stored levels are read in range; the field can still be set
         const float countdown = gun->reloadFire;
         StepPhysics(3);
         EXPECT_EQ(world->Log().Count("Error Fire"), 3) << level;

@@ -30,8 +30,6 @@ Project Project::Default() {
     Project p;
     p.layers = {"Default"};
     p.collides = {{true}};
-    p.tags = {"Player", "Enemy", "Meteore", "EnemyTower", "EnemyShield", "Shield",
-              "EnemyBullet", "PlayerBullet", "DeadZone", "MainCamera"};
     p.mixer = std::make_shared<json>(json::object());
     p.raw = std::make_shared<json>(json::object());
     return p;

@@ -89,6 +89,7 @@ World::World(const WorldOptions& options)
 
 void World::Construct(const WorldOptions& options) {
     project_ = contentDir_.empty() ? Project::Default() : Project::Load(contentDir_);
+    if (contentDir_.empty()) project_.tags = options.tags;
     time_.fixedDelta = project_.fixedStep;
     screenSize_ = {static_cast<float>(project_.windowWidth), static_cast<float>(project_.windowHeight)};
     templates_ = std::make_unique<TemplateLibrary>(*this);

@@ -48,6 +48,8 @@ struct WorldOptions {
     // No sound device will ever be installed (a headless run): sounds are only counted, so
     // nothing of them is synthesised.
     bool neverAudible = false;
+    // The tags of a world without content (with content, project.json lists them).
+    std::vector<std::string> tags;
 };
 
 // Everything of one running game: scene, templates, time, random generators, input, physics,

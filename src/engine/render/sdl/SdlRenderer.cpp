@@ -13,7 +13,6 @@
 #include "engine/render/sdl/FontLookup.h"
 #include "engine/render/sdl/Geometry2D.h"
 #include "engine/scene/World.h"
-#include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -358,10 +357,6 @@ void SdlRenderer::Draw(World& world, const Letterbox& area) {
 
     const float dpi = area_.y > 1400 ? area_.y / 960.0f : 1.0f;
     feather_ = 1.2f * std::min(dpi, 2.0f);
-    scheme_ = {Clamp01(world.Store().GetFloat("CSR", 0) / 255.0f),
-               Clamp01(world.Store().GetFloat("CSG", 255) / 255.0f),
-               Clamp01(world.Store().GetFloat("CSB", 201) / 255.0f), 1};
-
     batch_.Begin(renderer_);
     list_.Collect(world);
     const auto& items = list_.Items();

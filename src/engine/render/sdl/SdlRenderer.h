@@ -45,6 +45,8 @@ public:
     bool FontsOk() const { return fontsOk_; }
     const std::string& FontError() const { return text_.Error(); }
     ShapeLibrary& Shapes() { return shapes_; }
+    // The accent of interface controls (the game's colour scheme); kept until set again.
+    void SetInterfaceColour(Rgba c) { scheme_ = c; }
 
     // One frame into 'area' of the current target (the play area; the rest is cleared to the
     // bar colour). World::ScreenSize() should be the area's size: pointer positions and
@@ -111,7 +113,7 @@ private:
     DrawList list_;
     View view_;
     Vec2 area_;
-    Rgba scheme_{0, 1, 201.0f / 255, 1};  // the interface colour the player chose
+    Rgba scheme_{1, 1, 1, 1};  // the interface colour, given by the game
     float feather_ = 1.2f;                // pixels of soft edge
     std::vector<Vec2> pts_, dirs_, dirs2_;
     std::vector<float> halfWidths_;
