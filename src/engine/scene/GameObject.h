@@ -84,7 +84,6 @@ private:
     friend class World;
     friend class Transform;
     friend class TemplateLibrary;
-    friend class ObjectCopier;
     friend class ObjectBuilder;
     void OnParentChanged();
     void RefreshActive(bool notify);

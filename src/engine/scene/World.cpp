@@ -52,11 +52,6 @@ Object* ResolveHandle(const Handle& h) {
     return w->Resolve(h);
 }
 
-World* World::FromId(uint32_t id) {
-    auto it = Registry().find(id);
-    return it == Registry().end() ? nullptr : it->second;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 World::World(const WorldOptions& options)
@@ -504,12 +499,7 @@ void World::DontDestroyOnLoad(GameObject* obj) {
 void World::Destroy(GameObject* obj, float delay) {
     if (!obj || obj->isTemplate_ || !obj->inWorld_) return;
     if (delay > 0) {
-        Delayed d;
-        d.due = time_.time + delay;
-        d.seq = ++delayedSeq_;
-        d.target = obj->GetHandle();
-        d.isDestroy = true;
-        PushDelayed(std::move(d), delay);
+        delayed_.ScheduleDestroy(time_.time, delay, obj->GetHandle());
         return;
     }
     if (obj->marked_) return;
@@ -756,86 +746,17 @@ GameObject* World::FindPath(std::string_view path) const {
 // Delayed calls
 
 void World::Invoke(Component& c, std::string_view method, float seconds) {
-    Delayed d;
-    d.due = time_.time + std::max(0.0f, seconds);
-    d.seq = ++delayedSeq_;
-    d.target = c.GetHandle();
-    d.call = c.Class().FindMethod(method);
-    if (!d.call) {
-        d.extra = NewDelayedExtra();
-        delayedExtras_[d.extra].method = std::string(method);
-    }
-    PushDelayed(std::move(d), std::max(0.0f, seconds));
+    delayed_.ScheduleCall(time_.time, seconds, c.GetHandle(), c.Class().FindMethod(method), method);
 }
-
-void World::InvokeFn(Component& c, float seconds, std::function<void()> fn) {
-    Delayed d;
-    d.due = time_.time + std::max(0.0f, seconds);
-    d.seq = ++delayedSeq_;
-    d.target = c.GetHandle();
-    d.extra = NewDelayedExtra();
-    delayedExtras_[d.extra].fn = std::move(fn);
-    PushDelayed(std::move(d), std::max(0.0f, seconds));
-}
-
-uint32_t World::NewDelayedExtra() {
-    if (!freeDelayedExtras_.empty()) {
-        const uint32_t i = freeDelayedExtras_.back();
-        freeDelayedExtras_.pop_back();
-        return i;
-    }
-    delayedExtras_.emplace_back();
-    return static_cast<uint32_t>(delayedExtras_.size() - 1);
-}
-
-namespace {
-// Heap order: the earliest due time on top, then the earliest scheduled.
-struct LaterFirst {
-    template <class D>
-    bool operator()(const D& a, const D& b) const {
-        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-    }
-};
-}  // namespace
 
 void World::RunDelayed() {
-    if (delayedCount_ == 0) return;
-    // Take what is due now, in order; calls scheduled while these run wait for the next frame.
-    std::vector<Delayed> due = std::move(dueBatch_);
+    if (delayed_.Count() == 0) return;
+    std::vector<DelayedCalls::Call> due = std::move(dueBatch_);
     due.clear();
-    const double now = time_.time + 1e-9;
-    for (;;) {
-        // The earliest of the heap's top and the lanes' fronts.
-        const Delayed* best = delayed_.empty() ? nullptr : &delayed_.front();
-        DelayLane* from = nullptr;
-        for (DelayLane& l : delayLanes_) {
-            if (l.count == 0) continue;
-            const Delayed& f = l.ring[l.head];
-            if (!best || LaterFirst{}(*best, f)) {
-                best = &f;
-                from = &l;
-            }
-        }
-        if (!best || best->due > now) break;
-        if (from) {
-            due.push_back(from->ring[from->head]);
-            from->head = (from->head + 1) % from->ring.size();
-            --from->count;
-        } else {
-            std::pop_heap(delayed_.begin(), delayed_.end(), LaterFirst{});
-            due.push_back(delayed_.back());
-            delayed_.pop_back();
-        }
-        --delayedCount_;
-    }
+    delayed_.TakeDue(time_.time, due);
     for (auto& d : due) {
-        // The extra is taken out first: the call may schedule more, which may reuse its place.
-        DelayedExtra extra;
-        if (d.extra != kNoExtra) {
-            extra = std::move(delayedExtras_[d.extra]);
-            delayedExtras_[d.extra] = DelayedExtra{};
-            freeDelayedExtras_.push_back(d.extra);
-        }
+        // The name is taken out first: the call may schedule more, which may reuse its place.
+        std::string missing = delayed_.TakeMissingName(d);
         Object* o = Resolve(d.target);
         if (!o) continue;  // dropped with its object
         if (d.isDestroy) {
@@ -844,56 +765,14 @@ void World::RunDelayed() {
         }
         auto* c = static_cast<Component*>(o);
         if (c->owner_->marked_) continue;
-        if (extra.fn) {
-            extra.fn();
-        } else if (d.call) {
-            d.call->call(c, ArgValue{});
-        } else if (!CallMethod(*c, extra.method)) {
-            Log("Invoke: " + c->Class().name + " has no method " + extra.method);
+        if (d.method) {
+            d.method->call(c, ArgValue{});
+        } else if (!CallMethod(*c, missing)) {
+            Log("Invoke: " + c->Class().name + " has no method " + missing);
         }
     }
     due.clear();
     dueBatch_ = std::move(due);
-}
-
-void World::PushDelayed(Delayed d, float delay) {
-    ++delayedCount_;
-    // Calls of one delay come due in the order they are made (game time never goes back): such
-    // a call joins its delay's lane, a queue in order, instead of the heap.
-    if (delayLanes_.capacity() < kDelayLanes) delayLanes_.reserve(kDelayLanes);  // lanes stay put
-    DelayLane* lane = nullptr;
-    DelayLane* idle = nullptr;
-    for (DelayLane& l : delayLanes_) {
-        if (l.delay == delay) {
-            lane = &l;
-            break;
-        }
-        if (l.count == 0 && !idle) idle = &l;
-    }
-    if (!lane && delayLanes_.size() < kDelayLanes) {
-        delayLanes_.emplace_back();
-        lane = &delayLanes_.back();
-        lane->delay = delay;
-    }
-    if (!lane && idle) {
-        lane = idle;
-        lane->delay = delay;
-        lane->head = 0;
-    }
-    if (lane && (lane->count == 0 || !LaterFirst{}(lane->ring[(lane->head + lane->count - 1) % lane->ring.size()], d))) {
-        if (lane->count == lane->ring.size()) {
-            // Full: unrolled into a ring twice the size.
-            std::vector<Delayed> grown(std::max<size_t>(16, lane->ring.size() * 2));
-            for (size_t i = 0; i < lane->count; ++i) grown[i] = lane->ring[(lane->head + i) % lane->ring.size()];
-            lane->ring.swap(grown);
-            lane->head = 0;
-        }
-        lane->ring[(lane->head + lane->count) % lane->ring.size()] = d;
-        ++lane->count;
-        return;
-    }
-    delayed_.push_back(d);
-    std::push_heap(delayed_.begin(), delayed_.end(), LaterFirst{});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/data/Project.h"
 #include "engine/input/InputFrame.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/DelayedCalls.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Log.h"
 
@@ -26,7 +27,6 @@ class EventSystem;
 class AudioSystem;
 class LoadContext;
 class Platform;
-struct MethodDesc;
 
 struct TimeState {
     float delta = 0;          // frame delta (scaled); inside a physics tick: the fixed step
@@ -60,7 +60,6 @@ public:
     World& operator=(const World&) = delete;
 
     uint32_t Id() const { return id_; }
-    static World* FromId(uint32_t id);
 
     // Subsystems
     TimeState& Time() { return time_; }
@@ -140,7 +139,6 @@ public:
 
     // Delayed calls on game time, dropped with their component.
     void Invoke(Component& c, std::string_view method, float seconds);
-    void InvokeFn(Component& c, float seconds, std::function<void()> fn);
 
     // Scenes by build index; a request is carried out after the current frame.
     void LoadScene(int buildIndex);
@@ -163,19 +161,26 @@ public:
     void StepPhysics(int n);  // n physics ticks with the current input, no frame tick
     void StepFrames(int n, double dt = 1.0 / 60.0);
 
-    // Internal, used by loaders and handles.
-    std::unique_ptr<GameObject> NewObject(bool isTemplate);
-    Component* NewComponent(GameObject& obj, const ClassInfo& info);
-    // Takes over a built tree (pre-order) into the scene and runs its creation steps.
-    GameObject* AttachTree(std::vector<std::unique_ptr<GameObject>> objects);
-    // The same, leaving `objects` empty with its capacity.
-    GameObject* AttachTreeFrom(std::vector<std::unique_ptr<GameObject>>& objects);
     // A handle of this world to its live object, or null.
     Object* Resolve(const Handle& h) const {
         if (h.world != id_ || h.index >= slots_.size()) return nullptr;
         const Slot& s = slots_[h.index];
         return s.gen == h.gen ? s.ptr : nullptr;
     }
+
+private:
+    // The loaders' and the scene classes' own way in.
+    friend class Object;
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class ObjectBuilder;
+    std::unique_ptr<GameObject> NewObject(bool isTemplate);
+    Component* NewComponent(GameObject& obj, const ClassInfo& info);
+    // Takes over a built tree (pre-order) into the scene and runs its creation steps.
+    GameObject* AttachTree(std::vector<std::unique_ptr<GameObject>> objects);
+    // The same, leaving `objects` empty with its capacity.
+    GameObject* AttachTreeFrom(std::vector<std::unique_ptr<GameObject>>& objects);
     // Sizes the component and child lists of a copy under way.
     void ReserveLists(GameObject& obj, size_t components, size_t children);
     void ReleaseObjectHandles(GameObject& obj);
@@ -187,27 +192,10 @@ public:
     void OnTemplateTreeChanged() { ++templateTreeRevision_; }
     void OnComponentEnabledChanged(Component& c);
 
-private:
     struct Slot {
         Object* ptr = nullptr;
         uint32_t gen = 1;
     };
-    // Small, so the heap moves little: what a plain call or a delayed destroy does not need
-    // (a function, the name of a missing method) waits in delayedExtras_.
-    struct Delayed {
-        double due;
-        uint64_t seq;
-        Handle target;                     // component or object
-        uint32_t extra = kNoExtra;         // index into delayedExtras_
-        const MethodDesc* call = nullptr;  // the method, looked up when scheduled
-        bool isDestroy = false;
-    };
-    struct DelayedExtra {
-        std::function<void()> fn;
-        std::string method;  // only when the class has no such method (logged when due)
-    };
-    static constexpr uint32_t kNoExtra = ~0u;
-    uint32_t NewDelayedExtra();
     // Objects of one name or tag in creation order. Removal leaves a hole (found by binary search on
     // the creation index) that a later compaction drops: thousands of shots share one name.
     struct IndexList {
@@ -233,7 +221,6 @@ private:
     void FramePhase();
     void AddToPhases(Component* c);
     void RunDelayed();
-    void PushDelayed(Delayed d, float delay);
     void Flush();
     void MarkTree(GameObject& obj);
     // Frees destroyed objects and drops them from the phase lists (they are skipped there until
@@ -291,28 +278,17 @@ private:
     std::vector<Handle> spawnHandles_;        // handles of a copy under way, by plan slot
     std::vector<Component*> spawnComponents_; // its components, by plan component
     std::vector<std::pair<GameObject*, int32_t>> planStack_;
-    std::vector<Delayed> delayed_;  // a heap, earliest due on top
-    struct DelayLane {
-        float delay = 0;
-        std::vector<Delayed> ring;  // in due order from head
-        size_t head = 0, count = 0;
-    };
-    static constexpr size_t kDelayLanes = 8;
-    std::vector<DelayLane> delayLanes_;
-    size_t delayedCount_ = 0;  // heap and lanes
-    std::vector<DelayedExtra> delayedExtras_;
-    std::vector<uint32_t> freeDelayedExtras_;
+    DelayedCalls delayed_;
     // Scratch of the frame, kept so a warm frame does not allocate.
     std::vector<Component*> startBatch_;
     std::vector<GameObject*> flushRoots_, flushDoomed_, flushStack_;
-    std::vector<Delayed> dueBatch_;
+    std::vector<DelayedCalls::Call> dueBatch_;
     std::vector<std::unique_ptr<GameObject>> copyOut_;
     mutable size_t buried_ = 0;
     mutable uint64_t frees_ = 0;  // destroyed objects still in objects_, waiting to be freed
     int holdBury_ = 0;  // a phase list or a new tree is being walked: nothing is freed
     bool flushing_ = false;
     bool drawing_ = true;
-    uint64_t delayedSeq_ = 0;
     uint64_t creationCounter_ = 0;
     double accumulator_ = 0;
     int sceneIndex_ = -1;
