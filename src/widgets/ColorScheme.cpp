@@ -3,7 +3,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -17,7 +17,7 @@ void ColorScheme::OnFrame() {
     b = Store().GetFloat("CSB") / 255.0f;
     const hd::Rgba c{r, g, b, alpha};
     if (istext) {
-        if (auto* text = Owner().GetComponent<hd::TextLabel>()) text->color = c;
+        if (auto* text = Owner().GetComponent<hd::Text>()) text->color = c;
     } else if (PS) {
         if (auto* ps = Owner().GetComponent<hd::ParticleEmitter>()) ps->startColor = c;
     } else if (auto* image = Owner().GetComponent<hd::Image>()) {
