@@ -85,6 +85,7 @@ private:
     friend class Transform;
     friend class TemplateLibrary;
     friend class ObjectBuilder;
+    friend class ObjectIndex;
     void OnParentChanged();
     void RefreshActive(bool notify);
 

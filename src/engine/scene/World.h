@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/Random.h"
@@ -15,6 +14,7 @@
 #include "engine/scene/DelayedCalls.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Log.h"
+#include "engine/scene/ObjectIndex.h"
 
 namespace hd {
 
@@ -104,12 +104,14 @@ public:
     Component* AddComponent(GameObject& obj, const ClassInfo& info);
 
     // Lookups see active objects of the scene only, first in creation order.
-    GameObject* Find(std::string_view name) const;
-    GameObject* FindWithTag(std::string_view tag) const;
+    GameObject* Find(std::string_view name) const { return index_.Find(name); }
+    GameObject* FindWithTag(std::string_view tag) const { return index_.FindWithTag(tag); }
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
     // The same into a caller's buffer (cleared first), so a warm caller does not allocate.
-    void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
-    GameObject* FindPath(std::string_view path) const;
+    void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+        index_.FindAllWithTag(tag, out);
+    }
+    GameObject* FindPath(std::string_view path) const { return index_.FindPath(path); }
     // Scene objects in creation order, destroyed ones gone.
     const std::vector<std::unique_ptr<GameObject>>& Objects() const;
     size_t LiveObjectCount() const { return objects_.size() - buried_; }
@@ -131,7 +133,7 @@ public:
     void SetDrawing(bool drawing) { drawing_ = drawing; }
     bool IsDrawing() const { return drawing_; }
     // One stored copy of each distinct object name; names of objects point here.
-    const std::string& InternName(std::string_view name);
+    const std::string& InternName(std::string_view name) { return index_.Intern(name); }
     // Hash of the gameplay state, for replays: every scene object in creation order (name,
     // tag, active flags, world position to 1/1000 unit), the gameplay generator's state and
     // the frame count. Draws nothing and changes nothing.
@@ -196,25 +198,9 @@ private:
         Object* ptr = nullptr;
         uint32_t gen = 1;
     };
-    // Objects of one name or tag in creation order. Removal leaves a hole (found by binary search on
-    // the creation index) that a later compaction drops: thousands of shots share one name.
-    struct IndexList {
-        std::vector<std::pair<uint64_t, GameObject*>> items;
-        size_t holes = 0;
-        bool byTag = false;  // which place hint of its objects it keeps
-    };
-    // Lookups by a string_view key without making a string of it.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    using IndexMap = std::unordered_map<std::string, IndexList, TextHash, std::equal_to<>>;
 
     void Construct(const WorldOptions& options);
     void ReleaseHandle(Object& o);
-    void Activate(GameObject& obj);  // creation/enable steps for a newly active subtree
-    void Deactivate(GameObject& obj);
-    void CreateSteps(GameObject& root);
     void QueueStart(Component& c);
     void RunStarts();
     void PhysicsTick();
@@ -227,12 +213,6 @@ private:
     // then): once enough have gathered, or when the object list is read.
     void Bury() const;
     void TearDownScene();
-    void IndexObject(GameObject& obj);
-    void UnindexObject(GameObject& obj);
-    GameObject* FirstActive(const IndexList* list) const;
-    IndexList& NameList(const std::string* name);
-    IndexList& TagList(const std::string* tag);
-    void ListsOf(GameObject& obj);
     SpawnPlan& PlanFor(GameObject& source);
     void MakePlan(GameObject& source, SpawnPlan& plan);
 
@@ -266,12 +246,8 @@ private:
     uint64_t projectRevision_ = 1;
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> marked_;
-    IndexMap byName_;
-    IndexMap byTag_;
-    std::unordered_set<std::string, TextHash, std::equal_to<>> names_;
+    ObjectIndex index_;
     std::unordered_map<const std::string*, const std::string*> cloneNames_;
-    std::unordered_map<const std::string*, IndexList*> nameLists_;
-    std::unordered_map<const std::string*, IndexList*> tagLists_;
     std::vector<std::unique_ptr<SpawnPlan>> spawnPlans_;  // of templates, never freed before the world
     uint64_t templateTreeRevision_ = 1;
     std::unique_ptr<SpawnPlan> scratchPlan_;  // for copies of live objects, made again each time
