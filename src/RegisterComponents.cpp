@@ -46,7 +46,7 @@
 #include "engine/ui/PointerBlocker.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "enhancers/DropOnce.h"
 #include "enhancers/EnhButton.h"
 #include "enhancers/Enhancers.h"
@@ -148,7 +148,7 @@ void RegisterComponents() {
     r.Add<hd::Canvas>("Canvas");
     r.Add<hd::RectTransform>("RectTransform");
     r.Add<hd::Image>("Image");
-    r.Add<hd::TextLabel>("Text");  // "TextLabel" is the game's saved-key label
+    r.Add<hd::Text>("Text");
     r.Add<hd::Slider>("Slider");
     r.Add<hd::Button>("Button");
     r.Add<hd::PointerBlocker>("PointerBlocker");

@@ -17,7 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -43,11 +43,11 @@ std::string Normalised(std::string_view s) {
 }
 
 // The words drawn on a button: the first visible label on it or below it.
-const hd::TextLabel* VisibleLabel(const hd::GameObject& o) {
+const hd::Text* VisibleLabel(const hd::GameObject& o) {
     if (!o.ActiveInHierarchy() || o.IsMarked()) return nullptr;
-    if (auto* t = o.GetComponent<hd::TextLabel>(); t && t->IsActiveAndEnabled() && !t->text.empty()) return t;
+    if (auto* t = o.GetComponent<hd::Text>(); t && t->IsActiveAndEnabled() && !t->text.empty()) return t;
     for (const hd::GameObject* ch : o.transform.Children())
-        if (const hd::TextLabel* t = VisibleLabel(*ch)) return t;
+        if (const hd::Text* t = VisibleLabel(*ch)) return t;
     return nullptr;
 }
 
@@ -215,7 +215,7 @@ bool AutoplayInput::FindWantedButton(hd::Vec2& centre) {
         hd::Canvas* canvas = hd::Canvas::Of(*o);
         if (!rect || !rect->IsActiveAndEnabled() || !canvas || !canvas->IsActiveAndEnabled()) continue;
         int rank = INT_MAX;
-        if (const hd::TextLabel* label = VisibleLabel(*o)) {
+        if (const hd::Text* label = VisibleLabel(*o)) {
             auto it = std::find(wanted.begin(), wanted.end(), Normalised(label->text));
             if (it != wanted.end()) rank = static_cast<int>(it - wanted.begin());
         }

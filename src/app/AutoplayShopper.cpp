@@ -9,7 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "l10n/Texts.h"
 
 namespace game {
@@ -44,13 +44,13 @@ void AutoplayShopper::Look() {
         age_ = 0;
         labels_.clear();
         for (const auto& up : world_.Objects())
-            if (auto* t = up->GetComponent<hd::TextLabel>(); t && up->GetComponent<hd::RectTransform>())
+            if (auto* t = up->GetComponent<hd::Text>(); t && up->GetComponent<hd::RectTransform>())
                 labels_.emplace_back(t);
     }
     seen_.clear();
     const hd::Vec2 screen = world_.ScreenSize();
     for (const auto& ref : labels_) {
-        const hd::TextLabel* t = ref.Get();
+        const hd::Text* t = ref.Get();
         if (!t || !t->IsActiveAndEnabled() || t->text.empty()) continue;
         hd::GameObject& o = t->Owner();
         hd::Canvas* canvas = hd::Canvas::Of(o);
@@ -99,7 +99,7 @@ bool AutoplayShopper::PickPurchase(hd::Vec2& centre) {
         if (!Says(s.label->text, "shop.buy") && !Says(s.label->text, "shop.upgrade")) continue;
         hd::GameObject* button = s.obj->transform.Parent();
         if (!button) continue;
-        auto* priceLabel = button->GetComponent<hd::TextLabel>();
+        auto* priceLabel = button->GetComponent<hd::Text>();
         if (!priceLabel) continue;
         const int price = NumberIn(priceLabel->text);
         if (price < 0) continue;
@@ -118,7 +118,7 @@ bool AutoplayShopper::PickPurchase(hd::Vec2& centre) {
     }
     if (!best) return false;
     world_.Log("autoplay: buys " + best->obj->transform.Parent()->Name() + " for " +
-               best->obj->transform.Parent()->GetComponent<hd::TextLabel>()->text);
+               best->obj->transform.Parent()->GetComponent<hd::Text>()->text);
     centre = bestAt;  // the shop does not move: no need to wait for it to settle
     return true;
 }

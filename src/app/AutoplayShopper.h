@@ -8,7 +8,7 @@
 
 namespace hd {
 class World;
-class TextLabel;
+class Text;
 class GameObject;
 }  // namespace hd
 
@@ -34,7 +34,7 @@ public:
 private:
     struct Seen {
         hd::GameObject* obj;
-        const hd::TextLabel* label;
+        const hd::Text* label;
         hd::Vec2 centre;
     };
     void Look();
@@ -47,7 +47,7 @@ private:
 
     hd::World& world_;
     bool buying_;
-    std::vector<hd::Ref<hd::TextLabel>> labels_;  // every label of the scene, shown or not
+    std::vector<hd::Ref<hd::Text>> labels_;  // every label of the scene, shown or not
     uint64_t scene_ = 0;
     int age_ = 0;
     std::vector<Seen> seen_;  // the labels in view on this look

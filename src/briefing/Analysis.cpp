@@ -2,7 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "l10n/Texts.h"
 #include "state/SavedKeys.h"
 
@@ -19,7 +19,7 @@ void Analysis::Refresh() {
     fraction = Store().GetInt("Fraction");
     type = Store().GetInt("TypeZone");
     lvl = SavedKeys::ReadInt(*this, "LevelIndex");
-    hd::TextLabel* label = textLabel ? textLabel.Get() : Owner().GetComponent<hd::TextLabel>();
+    hd::Text* label = textLabel ? textLabel.Get() : Owner().GetComponent<hd::Text>();
     auto set = [&](const std::string& s) {
         if (label) label->text = s;
     };

@@ -3,7 +3,7 @@
 #include "engine/scene/Component.h"
 
 namespace hd {
-class TextLabel;
+class Text;
 }
 
 namespace game {
@@ -12,7 +12,7 @@ namespace game {
 class Analysis : public hd::Component {
 public:
     int mode = 1;
-    hd::Ref<hd::TextLabel> textLabel;
+    hd::Ref<hd::Text> textLabel;
     int fraction = 0;
     int type = 0;
     int lvl = 1;

@@ -13,7 +13,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "level/SceneManager.h"
 #include "state/SavedKeys.h"
 #include "state/VarsManager.h"
@@ -92,7 +92,7 @@ void HPEnemy::OnStart() {
             backbar->SetActive(true);
         }
         if (hd::GameObject* label = Find(hd::names::kBossHpLabel))
-            textHP = label->GetComponent<hd::TextLabel>();
+            textHP = label->GetComponent<hd::Text>();
         if (hd::GameObject* image = Find(hd::names::kBossBar)) bar = image->GetComponent<hd::Image>();
         maxhp = hitPoints;
     }

@@ -5,7 +5,7 @@
 namespace hd {
 class Image;
 class ParticleEmitter;
-class TextLabel;
+class Text;
 }  // namespace hd
 
 namespace game {
@@ -52,7 +52,7 @@ public:
     bool died = false;
     hd::Ref<hd::Image> bar;
     float maxhp = 0;
-    hd::Ref<hd::TextLabel> textHP;
+    hd::Ref<hd::Text> textHP;
     hd::Ref<hd::GameObject> bossBarObj;
 
     void OnStart() override;

@@ -12,7 +12,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "level/SceneManager.h"
 #include "presentation/AudioManager.h"
 #include "state/GameProcesses.h"
@@ -57,7 +57,7 @@ void HPShip::OnStart() {
         _damageAnim = flash->GetComponent<hd::Animator>();
     hd::GameObject* label = FindPath(hd::names::kHpLabelPath);
     if (!label) label = FindPath(hd::names::kHpLabelFomPath);
-    if (label) textHP = label->GetComponent<hd::TextLabel>();
+    if (label) textHP = label->GetComponent<hd::Text>();
 
     firePSM = EmitterOf(firePS);
     corrosivePSM = EmitterOf(corrosivePS);

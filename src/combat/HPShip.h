@@ -9,7 +9,7 @@ namespace hd {
 class Animator;
 class Image;
 class ParticleEmitter;
-class TextLabel;
+class Text;
 }  // namespace hd
 
 namespace game {
@@ -32,7 +32,7 @@ public:
     bool berserk = false;
     hd::Ref<hd::Image> bar;
     float maxhp = 0;
-    hd::Ref<hd::TextLabel> textHP;
+    hd::Ref<hd::Text> textHP;
     bool chance = true;
     hd::Ref<hd::GameObject> firePS;
     hd::Ref<hd::GameObject> corrosivePS;

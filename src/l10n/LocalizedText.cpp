@@ -1,7 +1,7 @@
 #include "l10n/LocalizedText.h"
 
 #include "engine/scene/World.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "l10n/Texts.h"
 
 namespace game {
@@ -18,7 +18,7 @@ void LocalizedText::SetId(const std::string& newId) {
 }
 
 void LocalizedText::Refresh() {
-    auto* label = Owner().GetComponent<hd::TextLabel>();
+    auto* label = Owner().GetComponent<hd::Text>();
     if (!label) {
         if (!warned_) Log("LocalizedText on " + Owner().Name() + " has no text label");
         warned_ = true;

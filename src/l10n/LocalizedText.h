@@ -6,7 +6,7 @@
 #include "engine/scene/Component.h"
 
 namespace hd {
-class TextLabel;
+class Text;
 }
 
 namespace game {

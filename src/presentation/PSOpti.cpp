@@ -15,7 +15,7 @@ void PSOpti::OnStart() {
 void PSOpti::OnFrame() {
     if (!thisPS) return;
     if (hd::GameObject* parent = Tf().Parent()) startScale = parent->transform.LocalScale().x;
-    thisPS->startRotation = -Tf().Rotation() * 0.017453292f;
+    thisPS->startRotation = Tf().Rotation();
     thisPS->startSize = startScale * psStartScale;
 }
 

@@ -1,6 +1,6 @@
 #include "replay/ReplayControls.h"
 
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "l10n/Texts.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include "engine/scene/Component.h"
 
 namespace hd {
-class TextLabel;
+class Text;
 }
 
 namespace game {
@@ -21,7 +21,7 @@ class ReplayControls : public hd::Component {
 public:
     static inline ReplayControlState state;
 
-    hd::Ref<hd::TextLabel> speedLabel;  // shows "2×" or "II"
+    hd::Ref<hd::Text> speedLabel;  // shows "2×" or "II"
     hd::Ref<hd::GameObject> pausedMark;
 
     void TogglePause();

@@ -5,7 +5,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "replay/Playback.h"
 
 namespace game {
@@ -78,7 +78,7 @@ void ReplaysList::Open() {
             r->index = static_cast<int>(i);
             r->list = this;
         }
-        if (auto* label = row->GetComponentInChildren<hd::TextLabel>()) {
+        if (auto* label = row->GetComponentInChildren<hd::Text>()) {
             label->SetText(RowText(shown_[i]));
             // Won runs in the interface colour, lost ones warm.
             if (!shown_[i].won) label->color = hd::Rgba{1, 0.62f, 0.35f, 1};

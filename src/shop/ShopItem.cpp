@@ -3,7 +3,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "l10n/Texts.h"
 
 namespace game {
@@ -69,7 +69,7 @@ ShopItem::Outcome ShopItem::Deal(hd::World& w) const {
     return outcome;
 }
 
-void ShopItem::ShowTexts(hd::World& w, hd::TextLabel* price, hd::TextLabel* caption) const {
+void ShopItem::ShowTexts(hd::World& w, hd::Text* price, hd::Text* caption) const {
     const std::string lang = w.Store().GetString("Language");
     const bool known = lang == "en" || lang == "ru";
     if (AtMax(w)) {

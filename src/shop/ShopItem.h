@@ -4,7 +4,7 @@
 
 namespace hd {
 class World;
-class TextLabel;
+class Text;
 }  // namespace hd
 
 namespace game {
@@ -43,7 +43,7 @@ public:
 
     // Writes the price (or "max") to `price` and the buy/upgrade caption to `caption` (may be
     // null); captions are written only when the saved language is "en" or "ru".
-    void ShowTexts(hd::World& w, hd::TextLabel* price, hd::TextLabel* caption) const;
+    void ShowTexts(hd::World& w, hd::Text* price, hd::Text* caption) const;
 };
 
 }  // namespace game

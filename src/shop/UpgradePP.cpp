@@ -2,7 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -30,9 +30,9 @@ void UpgradePP::OnFrame() {
 
 void UpgradePP::UpdateText() {
     shownLang_ = Store().GetString("Language");
-    auto* own = Owner().GetComponent<hd::TextLabel>();
-    hd::TextLabel* price = doubleText ? own : _textUpgrade.Get();
-    hd::TextLabel* caption = doubleText ? _textUpgrade.Get() : nullptr;
+    auto* own = Owner().GetComponent<hd::Text>();
+    hd::Text* price = doubleText ? own : _textUpgrade.Get();
+    hd::Text* caption = doubleText ? _textUpgrade.Get() : nullptr;
     Item().ShowTexts(GetWorld(), price, caption);
 }
 

@@ -3,7 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -38,7 +38,7 @@ void UpgradePP1::OnFrame() {
 
 void UpgradePP1::UpdateText() {
     shownLang_ = Store().GetString("Language");
-    Item().ShowTexts(GetWorld(), Owner().GetComponent<hd::TextLabel>(), _textUpgrade.Get());
+    Item().ShowTexts(GetWorld(), Owner().GetComponent<hd::Text>(), _textUpgrade.Get());
 }
 
 void UpgradePP1::OnPointerDown(const hd::PointerEvent&) { Press(); }

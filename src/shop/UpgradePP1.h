@@ -7,7 +7,7 @@
 #include "shop/ShopItem.h"
 
 namespace hd {
-class TextLabel;
+class Text;
 class Animator;
 }  // namespace hd
 
@@ -22,7 +22,7 @@ public:
     std::vector<int> priceList;
     int priceForBuy = 0;
     int maxLvl = 0;
-    hd::Ref<hd::TextLabel> _textUpgrade;
+    hd::Ref<hd::Text> _textUpgrade;
     hd::Ref<hd::Animator> anim;
     bool enought = false;
 

@@ -4,7 +4,7 @@
 
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "l10n/Texts.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include "engine/scene/Component.h"
 
 namespace hd {
-class TextLabel;
+class Text;
 }  // namespace hd
 
 namespace game {
@@ -15,8 +15,8 @@ namespace game {
 class RewardController : public hd::Component {
 public:
     static inline hd::Ref<RewardController> instance;
-    hd::Ref<hd::TextLabel> cosmiliteLabel;
-    hd::Ref<hd::TextLabel> positroniumLabel;
+    hd::Ref<hd::Text> cosmiliteLabel;
+    hd::Ref<hd::Text> positroniumLabel;
     std::vector<hd::Ref<hd::GameObject>> rewards;
     int multiPosition = 0;
     hd::Ref<hd::GameObject> rewardPanel;

@@ -3,7 +3,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "state/SavedKeys.h"
 
 namespace game {
@@ -19,7 +19,7 @@ void ColorScheme::OnFrame() {
     b = scheme.b;
     const hd::Rgba c{r, g, b, alpha};
     if (istext) {
-        if (auto* text = Owner().GetComponent<hd::TextLabel>()) text->color = c;
+        if (auto* text = Owner().GetComponent<hd::Text>()) text->color = c;
     } else if (PS) {
         if (auto* ps = Owner().GetComponent<hd::ParticleEmitter>()) ps->startColor = c;
     } else if (auto* image = Owner().GetComponent<hd::Image>()) {

@@ -1,7 +1,7 @@
 #include "widgets/DamageCoolText.h"
 
 #include "engine/store/SettingsStore.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "state/SavedKeys.h"
 #include "widgets/DecimalText.h"
 
@@ -10,7 +10,7 @@ namespace game {
 void DamageCoolText::Describe(hd::ClassBuilder<DamageCoolText>& b) {}
 
 void DamageCoolText::OnPhysics() {
-    auto* _thisText = Owner().GetComponent<hd::TextLabel>();
+    auto* _thisText = Owner().GetComponent<hd::Text>();
     if (!_thisText) return;
     const double multiplier = 0.05 * SavedKeys::ReadInt(*this, "DamageUpgrade") + 0.95;
     _thisText->text = "x " + DecimalText(multiplier);

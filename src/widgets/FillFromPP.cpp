@@ -5,7 +5,7 @@
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "l10n/Texts.h"
 
 namespace game {
@@ -38,7 +38,7 @@ void FillFromPP::TextsFromTable() {
 }
 
 void FillFromPP::OnFrame() {
-    auto* thisText = isText ? Owner().GetComponent<hd::TextLabel>() : nullptr;
+    auto* thisText = isText ? Owner().GetComponent<hd::Text>() : nullptr;
     auto* thisImage = isText ? nullptr : Owner().GetComponent<hd::Image>();
     if (!thisText && !thisImage) return;
     if (isText && !textIds.empty()) TextsFromTable();

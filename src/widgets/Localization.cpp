@@ -2,7 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "l10n/Texts.h"
 
 namespace game {
@@ -24,7 +24,7 @@ void Localization::OnFrame() {
 }
 
 void Localization::Apply() {
-    auto* textLabel = Owner().GetComponent<hd::TextLabel>();
+    auto* textLabel = Owner().GetComponent<hd::Text>();
     if (!textLabel || en_rus.size() < 2) return;
     lang = Store().GetString("Language");
     const std::string& want = lang == "en" ? en_rus[0] : en_rus[1];

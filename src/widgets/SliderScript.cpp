@@ -2,7 +2,7 @@
 
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "widgets/DecimalText.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 
 namespace hd {
 class Slider;
-class TextLabel;
+class Text;
 }  // namespace hd
 
 namespace game {
@@ -13,7 +13,7 @@ namespace game {
 class SliderScript : public hd::Component {
 public:
     hd::Ref<hd::Slider> slider;
-    hd::Ref<hd::TextLabel> valueCount;
+    hd::Ref<hd::Text> valueCount;
     float valueSlider = 0;
 
     void OnCreate() override;

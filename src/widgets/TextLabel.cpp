@@ -2,7 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "l10n/Texts.h"
 
 namespace game {
@@ -27,7 +27,7 @@ void TextLabel::OnCreate() {
 void TextLabel::OnFrame() { UpdateText(); }
 
 void TextLabel::UpdateText() {
-    auto* label = Owner().GetComponent<hd::TextLabel>();
+    auto* label = Owner().GetComponent<hd::Text>();
     if (!label) return;
     const std::string lang = Store().GetString("Language");
     if (lang == "en") message = enMessage;

@@ -5,7 +5,7 @@
 #include "engine/scene/Component.h"
 
 namespace hd {
-class TextLabel;
+class Text;
 }
 
 namespace game {

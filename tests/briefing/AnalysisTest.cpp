@@ -1,7 +1,7 @@
 #include "TestWorld.h"
 #include "briefing/Calculator.h"
 #include "engine/store/SettingsStore.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ protected:
         auto* o = SpawnJson(R"({"text": {"text": "kept"}, "components": [{"class": "Analysis", "mode": )" +
                             std::to_string(mode) + "}]}");
         StepFrames(1);
-        return o->GetComponent<hd::TextLabel>()->text;
+        return o->GetComponent<hd::Text>()->text;
     }
 };
 

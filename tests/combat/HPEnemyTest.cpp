@@ -8,7 +8,7 @@
 #include "engine/data/Project.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 
 using game::HPEnemy;
 using game::SceneManager;
@@ -33,7 +33,7 @@ protected:
     // The heads-up display's boss bar: root, label and fill image.
     void BossHud() {
         world->CreateObject("Bossbackbar");
-        world->CreateObject("BossHPLabel")->AddComponent<hd::TextLabel>();
+        world->CreateObject("BossHPLabel")->AddComponent<hd::Text>();
         world->CreateObject("bossbar")->AddComponent<hd::Image>();
     }
     static std::string Label() { return "BossHPLabel"; }

@@ -6,7 +6,7 @@
 #include "combat/HPShip.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "level/SceneManager.h"
 #include "state/GameProcesses.h"
 
@@ -237,7 +237,7 @@ TEST_F(HPShipTest, HudShowsArmourAndBar) {
     HPShip* ship = Ship();
     ship->TakeDamage(25);
     StepFrames(1);
-    EXPECT_EQ(world->FindPath("Canvas/Panel/HPLabel")->GetComponent<hd::TextLabel>()->text, "ARM : 75");
+    EXPECT_EQ(world->FindPath("Canvas/Panel/HPLabel")->GetComponent<hd::Text>()->text, "ARM : 75");
     EXPECT_FLOAT_EQ(world->FindPath("Canvas/Panel/backbar/bar")->GetComponent<hd::Image>()->fillAmount,
                     0.75f);
 }
@@ -249,7 +249,7 @@ TEST_F(HPShipTest, LabelFallsBackToTheFomPanel) {
     HPShip* ship = Ship();
     ship->TakeDamage(1);
     StepFrames(1);
-    EXPECT_EQ(world->FindPath("Canvas/FOMPANEL(Clone)/HPLabel")->GetComponent<hd::TextLabel>()->text,
+    EXPECT_EQ(world->FindPath("Canvas/FOMPANEL(Clone)/HPLabel")->GetComponent<hd::Text>()->text,
               "ARM : 99");
 }
 

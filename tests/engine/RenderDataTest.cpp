@@ -129,7 +129,7 @@ TEST_F(RenderData, ParticlesDrawFromTheCosmeticStreamOnly) {
 
 TEST_F(RenderData, ParticlesAgeFadeAndDieAtTheirLifetime) {
     ParticleEmitter* e = Emitter(R"({"rate": 0, "maxParticles": 8, "startLifetime": 0.5, "startSize": 0.4,
-        "sizeOverLife": 0.5, "startColor": [1, 0.5, 0, 1], "startRotation": -1.5})");
+        "sizeOverLife": 0.5, "startColor": [1, 0.5, 0, 1], "startRotation": 90})");
     StepFrames(1);
     e->Emit(20);
     EXPECT_EQ(e->ParticleCount(), 8);  // capped at maxParticles
@@ -141,7 +141,7 @@ TEST_F(RenderData, ParticlesAgeFadeAndDieAtTheirLifetime) {
     EXPECT_NEAR(s.size, 0.3f, 1e-4);
     EXPECT_NEAR(s.color.a, 0.5f, 1e-4);
     EXPECT_NEAR(s.color.g, 0.5f, 1e-4);
-    EXPECT_FLOAT_EQ(s.rotation, -1.5f);
+    EXPECT_NEAR(s.rotation, -kPi / 2, 1e-5);
 
     world->Time().scale = 0;
     StepFrames(100);

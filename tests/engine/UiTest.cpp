@@ -19,7 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 
 using namespace hd;
 
@@ -297,10 +297,10 @@ TEST_F(Ui, SliderDragWritesWholeNumbers) {
     }
 }
 
-TEST_F(Ui, TextLabelKeepsCyrillic) {
+TEST_F(Ui, TextKeepsCyrillic) {
     GameObject* go =
         SpawnJson(R"({"name": "L", "rect": {}, "text": {"text": "Фракция", "alignment": "right"}})");
-    auto* l = go->GetComponent<TextLabel>();
+    auto* l = go->GetComponent<Text>();
     EXPECT_EQ(l->text, "Фракция");
     EXPECT_EQ(l->CharacterCount(), 7u);
     EXPECT_EQ(l->AlignmentX(), 1.0f);

@@ -6,7 +6,7 @@
 
 #include "Integration.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "ui/PanelMethods.h"
 
 using game::GameProcesses;
@@ -68,7 +68,7 @@ TEST_F(LevelEnd, BossGetsTheBossBarAndItsDeathEndsTheLevelFiveSecondsLater) {
     EXPECT_EQ(boss->bossBarObj.Get(), bar);
     EXPECT_GE(boss->hitPoints, 360);
     EXPECT_LE(boss->hitPoints, 480);
-    auto* label = world->Find("BossHPLabel")->GetComponent<hd::TextLabel>();
+    auto* label = world->Find("BossHPLabel")->GetComponent<hd::Text>();
     EXPECT_EQ(label->text, "HP : " + std::to_string(static_cast<int>(std::ceil(boss->hitPoints))));
 
     hd::GameObject* shot = world->Spawn("projectiles/player/BlasterShot1", boss->Position());

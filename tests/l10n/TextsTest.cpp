@@ -6,7 +6,7 @@
 #include "TestWorld.h"
 #include "engine/data/DataError.h"
 #include "engine/data/TextTable.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "l10n/LocalizedText.h"
 #include "l10n/Texts.h"
 
@@ -57,7 +57,7 @@ TEST_F(TextsTest, LabelFollowsALanguageSwitchOnTheNextFrame) {
     store->SetString("Language", "en");
     auto* obj = SpawnJson(R"({"canvas": {}, "children": [{"name": "L", "rect": {}, "text": {"text": "x"},
         "components": [{"class": "LocalizedText", "id": "test.play"}]}]})");
-    auto* label = obj->FindChild("L")->GetComponent<hd::TextLabel>();
+    auto* label = obj->FindChild("L")->GetComponent<hd::Text>();
     EXPECT_EQ(label->text, "PLAY");
     store->SetString("Language", "ru");
     StepFrames(1);

@@ -3,7 +3,7 @@
 
 #include "TestWorld.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "ui/PanelMethods.h"
 
 // The shipped menu scene on a store whose first encounter is behind the player; presses go
@@ -45,7 +45,7 @@ protected:
     std::string LabelOf(const std::string& path) const {
         hd::GameObject* o = Obj(path);
         if (!o) return "<no " + path + ">";
-        auto* t = o->GetComponent<hd::TextLabel>();
+        auto* t = o->GetComponent<hd::Text>();
         return t ? t->text : "<no label>";
     }
 };

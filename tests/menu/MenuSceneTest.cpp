@@ -247,7 +247,7 @@ TEST_F(MenuScene, EveryPanelReadsInBothLanguages) {
             size_t labels = 0;
             std::function<void(hd::GameObject&)> walk = [&](hd::GameObject& o) {
                 if (!o.ActiveInHierarchy()) return;
-                if (auto* t = o.GetComponent<hd::TextLabel>(); t && !t->text.empty()) {
+                if (auto* t = o.GetComponent<hd::Text>(); t && !t->text.empty()) {
                     ++labels;
                     EXPECT_FALSE(world->Texts().Has(t->text)) << s.panel << " shows an id: " << t->text;
                     if (std::string(lang) == "ru") {

@@ -45,7 +45,9 @@ TEST_F(EffectHelpersTest, FollowerTakesTheParentsScaleAndTheObjectsTurn) {
     StepFrames(1);
     auto* ps = root->FindChild("Fx")->GetComponent<hd::ParticleEmitter>();
     EXPECT_FLOAT_EQ(ps->startSize, 0.6f);
-    EXPECT_NEAR(ps->startRotation, -M_PI / 2, 1e-5);
+    EXPECT_FLOAT_EQ(ps->startRotation, 90);
+    ps->Emit(1);
+    EXPECT_NEAR(ps->Particles().back().rotation, -M_PI / 2, 1e-5);
     root->transform.SetLocalScale({0.5f, 0.5f, 1});  // followed every frame, from the size at start
     StepFrames(1);
     EXPECT_FLOAT_EQ(ps->startSize, 0.15f);

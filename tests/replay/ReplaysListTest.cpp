@@ -7,7 +7,7 @@
 #include "TestWorld.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "replay/Playback.h"
 #include "replay/ReplayLibrary.h"
 #include "replay/ReplaysList.h"
@@ -58,9 +58,9 @@ TEST_F(ReplaysListTest, OpenListsTheKeptRunsAndARowAsksToWatchIt) {
     EXPECT_FALSE(menu->FindChild("Panel/Empty")->ActiveSelf());
     const auto rows = menu->FindChild("Panel/Rows")->transform.Children();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0]->GetComponentInChildren<hd::TextLabel>()->text,
+    EXPECT_EQ(rows[0]->GetComponentInChildren<hd::Text>()->text,
               "4     25     24.12  11:16");  // newest first
-    EXPECT_EQ(rows[1]->GetComponentInChildren<hd::TextLabel>()->text, "3     +340     24.12  10:15");
+    EXPECT_EQ(rows[1]->GetComponentInChildren<hd::Text>()->text, "3     +340     24.12  10:15");
 
     EXPECT_FALSE(game::Playback::request);
     rows[1]->GetComponent<hd::Button>()->Click();

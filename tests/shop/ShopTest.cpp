@@ -1,7 +1,7 @@
 #include "TestWorld.h"
 #include "engine/anim/Animator.h"
 #include "engine/store/SettingsStore.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "shop/SelectShip.h"
 #include "shop/UpgradePP.h"
 #include "shop/UpgradePP1.h"
@@ -18,9 +18,9 @@ protected:
         StepFrames(1);
         return o->GetComponent<game::UpgradePP>();
     }
-    std::string Price(game::UpgradePP* i) { return i->Owner().GetComponent<hd::TextLabel>()->text; }
+    std::string Price(game::UpgradePP* i) { return i->Owner().GetComponent<hd::Text>()->text; }
     std::string Caption(game::UpgradePP* i) {
-        return i->Owner().FindChild("Caption")->GetComponent<hd::TextLabel>()->text;
+        return i->Owner().FindChild("Caption")->GetComponent<hd::Text>()->text;
     }
 };
 
@@ -50,7 +50,7 @@ TEST_F(ShopTest, BuyUpgradeAndMax) {
         if (c.level >= 0) store->SetInt("Gun", c.level);
         store->SetString("Language", c.lang);
         auto* item = Item(R"("priceList": [10, 20, 30, 0], "priceForBuy": 50, "maxLvl": 3)");
-        item->Owner().FindChild("Caption")->GetComponent<hd::TextLabel>()->text = "-";
+        item->Owner().FindChild("Caption")->GetComponent<hd::Text>()->text = "-";
         item->Press();
         EXPECT_EQ(store->GetInt("TotalMoney"), c.moneyAfter) << c.name;
         EXPECT_EQ(store->HasKey("Gun") ? store->GetInt("Gun") : -1, c.levelAfter) << c.name;
@@ -97,10 +97,10 @@ TEST_F(ShopTest, TheAnimatedItemTellsAffordabilityAndPlaysTheConfirmation) {
     StepFrames(1);
     EXPECT_EQ(anim->CurrentState(), "Done");
     EXPECT_FALSE(anim->GetBool("Enought"));  // 5 left, the next level costs 20
-    EXPECT_EQ(o->GetComponent<hd::TextLabel>()->text, "20");
+    EXPECT_EQ(o->GetComponent<hd::Text>()->text, "20");
     store->SetString("Language", "ru");
     StepFrames(1);
-    EXPECT_EQ(o->FindChild("Caption")->GetComponent<hd::TextLabel>()->text, "улучшить");
+    EXPECT_EQ(o->FindChild("Caption")->GetComponent<hd::Text>()->text, "улучшить");
 }
 
 TEST_F(ShopTest, ShipArrowsWrapAndShowPlayOnlyForOwnedShips) {

@@ -6,7 +6,7 @@
 #include "core/Records.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "level/SceneManager.h"
 #include "state/GameProcesses.h"
 #include "state/RewardController.h"
@@ -155,7 +155,7 @@ TEST_F(GameProcessesTest, VictoryPaysTheEarnings) {
     Won(1, false);
     EXPECT_EQ(store->GetInt("TotalMoney"), 190);
     EXPECT_EQ(store->GetInt("Positronium"), 4);
-    EXPECT_EQ(rewards->FindChild("Cosmilite")->GetComponent<hd::TextLabel>()->text, "cosmilite : 120");
+    EXPECT_EQ(rewards->FindChild("Cosmilite")->GetComponent<hd::Text>()->text, "cosmilite : 120");
     EXPECT_FALSE(store->HasUnsavedChanges());
 }
 

@@ -2,7 +2,7 @@
 
 #include "TestWorld.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "state/GameProcesses.h"
 #include "state/RewardController.h"
 #include "state/VarsManager.h"
@@ -24,7 +24,7 @@ protected:
         return root->GetComponent<RewardController>();
     }
     std::string Label(const char* name) const {
-        return root->FindChild(name)->GetComponent<hd::TextLabel>()->text;
+        return root->FindChild(name)->GetComponent<hd::Text>()->text;
     }
     hd::GameObject* Entries() const { return root->FindChild("Entries"); }
 

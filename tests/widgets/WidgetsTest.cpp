@@ -3,7 +3,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ protected:
     hd::GameObject* Widget(const std::string& shorthand, const std::string& component) {
         return SpawnJson("{" + shorthand + R"(, "components": [)" + component + "]}");
     }
-    static std::string TextOf(hd::GameObject* o) { return o->GetComponent<hd::TextLabel>()->text; }
+    static std::string TextOf(hd::GameObject* o) { return o->GetComponent<hd::Text>()->text; }
 };
 
 TEST_F(WidgetsTest, LabelsFollowALanguageSwitchOnTheNextFrame) {
@@ -81,7 +81,7 @@ TEST_F(WidgetsTest, SlidersReadTheirSavedValuesAndWriteThemBack) {
         "components": [{"class": "SliderValue", "slider": "#", "keyPP": "Vol"}]})");
     StepFrames(1);
     EXPECT_FLOAT_EQ(sens->GetComponent<hd::Slider>()->value, 10);
-    EXPECT_EQ(sens->FindChild("V")->GetComponent<hd::TextLabel>()->text, "1.1");
+    EXPECT_EQ(sens->FindChild("V")->GetComponent<hd::Text>()->text, "1.1");
     EXPECT_FLOAT_EQ(store->GetFloat("Sensivity"), 1.0f);
     EXPECT_FLOAT_EQ(vol->GetComponent<hd::Slider>()->value, 3);
     for (auto [value, stored] : {std::pair{2.5f, 2}, {3.5f, 4}}) {

@@ -13,7 +13,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 
 namespace hd {
 
@@ -70,7 +70,7 @@ private:
         for (const auto& c : o.Components()) {
             if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) return &s->color;
             if (auto* i = dynamic_cast<const Image*>(c.get())) return &i->color;
-            if (auto* t = dynamic_cast<const TextLabel*>(c.get())) return &t->color;
+            if (auto* t = dynamic_cast<const Text*>(c.get())) return &t->color;
             if (auto* l = dynamic_cast<const LineRenderer*>(c.get())) return &l->color;
             if (auto* t = dynamic_cast<const TrailRenderer*>(c.get())) return &t->color;
             if (auto* p = dynamic_cast<const ParticleEmitter*>(c.get())) return &p->startColor;

@@ -346,7 +346,7 @@ void ParticleEmitter::EmitOne(Vec3 at, float back) {
     p.age = back;
     p.lifetime = life;
     p.size = size;
-    p.rotation = startRotation;
+    p.rotation = -startRotation * kDeg2Rad;
     p.color = startColor;
     particles_.push_back(p);
     ++emitted_;

@@ -53,7 +53,7 @@ public:
     float startSize = 0.2f;
     Rgba startColor{1, 1, 1, 1};
     Rgba endColor{1, 1, 1, 0};  // multiplies the start colour at the end of a particle's life
-    float startRotation = 0;    // radians, clockwise on screen: -(object degrees) * pi / 180 aligns with it
+    float startRotation = 0;    // degrees, turning as the object does: its own rotation aligns with it
     float startSpeed = 1.0f;
     float speedVariation = 0;     // 0..1: a particle's speed is startSpeed * (1 - speedVariation * random)
     float lifetimeVariation = 0;  // 0..1, likewise for its lifetime

@@ -86,7 +86,6 @@ public:
 private:
     friend class World;
     friend class GameObject;
-    friend class ObjectCopier;
     GameObject* owner_ = nullptr;
     const ClassInfo* class_ = nullptr;
     bool enabled_ = true;

@@ -84,8 +84,8 @@ private:
     friend class World;
     friend class Transform;
     friend class TemplateLibrary;
-    friend class ObjectCopier;
     friend class ObjectBuilder;
+    friend class ObjectIndex;
     void OnParentChanged();
     void RefreshActive(bool notify);
 

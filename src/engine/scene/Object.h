@@ -40,7 +40,6 @@ public:
 
 private:
     friend class World;
-    friend class HandleTable;
     void RegisterLate() const;
     mutable Handle handle_;
     World* world_ = nullptr;

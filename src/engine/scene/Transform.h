@@ -83,7 +83,6 @@ private:
     friend class GameObject;
     friend class World;
     friend class ObjectBuilder;
-    friend class ObjectCopier;
     friend class PhysicsWorld;
     // Friends write the fields directly only while building objects that are not in the scene yet.
     Vec3 localPosition{};

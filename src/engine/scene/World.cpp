@@ -52,11 +52,6 @@ Object* ResolveHandle(const Handle& h) {
     return w->Resolve(h);
 }
 
-World* World::FromId(uint32_t id) {
-    auto it = Registry().find(id);
-    return it == Registry().end() ? nullptr : it->second;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 World::World(const WorldOptions& options)
@@ -244,7 +239,7 @@ GameObject* World::AttachTreeFrom(std::vector<std::unique_ptr<GameObject>>& obje
         go->creationIndex_ = ++creationCounter_;
         objects_.push_back(std::move(o));
         for (auto& c : go->components_) AddToPhases(c.get());
-        IndexObject(*go);
+        index_.Add(*go);
     }
     objects.clear();
     ++holdBury_;
@@ -389,7 +384,7 @@ void World::MakePlan(GameObject& source, SpawnPlan& plan) {
             plan.components.push_back(c.get());
             plan.handleSlots.emplace_back(HandleKey(c->GetHandle()), plan.slots++);
         }
-        ListsOf(*g);
+        index_.ListsOf(*g);
         const int32_t self = static_cast<int32_t>(plan.nodes.size());
         plan.nodes.push_back(n);
         // Children of a marked object are copied too; only the live tree matters here.
@@ -404,7 +399,7 @@ void World::MakePlan(GameObject& source, SpawnPlan& plan) {
     const std::string*& clone = cloneNames_[source.name_];
     if (!clone) clone = &InternName(*source.name_ + "(Clone)");
     plan.cloneName = clone;
-    plan.cloneNameList = &NameList(clone);
+    plan.cloneNameList = index_.NameList(clone);
 }
 
 SpawnPlan& World::PlanFor(GameObject& source) {
@@ -505,12 +500,7 @@ void World::DontDestroyOnLoad(GameObject* obj) {
 void World::Destroy(GameObject* obj, float delay) {
     if (!obj || obj->isTemplate_ || !obj->inWorld_) return;
     if (delay > 0) {
-        Delayed d;
-        d.due = time_.time + delay;
-        d.seq = ++delayedSeq_;
-        d.target = obj->GetHandle();
-        d.isDestroy = true;
-        PushDelayed(std::move(d), delay);
+        delayed_.ScheduleDestroy(time_.time, delay, obj->GetHandle());
         return;
     }
     if (obj->marked_) return;
@@ -565,7 +555,7 @@ void World::Flush() {
         for (GameObject* g : flushDoomed_) {
             physics_->ForgetObject(*g);
             events_->ForgetObject(*g);
-            UnindexObject(*g);
+            index_.Remove(*g);
             g->inWorld_ = false;
             // Refs read null from here on; the memory goes when the object is buried.
             ReleaseObjectHandles(*g);
@@ -613,230 +603,41 @@ const std::vector<std::unique_ptr<GameObject>>& World::Objects() const {
     return objects_;
 }
 
-World::IndexList& World::NameList(const std::string* name) {
-    // By the interned name's address: no hashing of the text for each spawn and destroy. Lists
-    // are never erased, so the pointers stay good.
-    IndexList*& list = nameLists_[name];
-    if (!list) list = &byName_[*name];
-    return *list;
-}
-
-World::IndexList& World::TagList(const std::string* tag) {
-    IndexList*& list = tagLists_[tag];
-    if (!list) {
-        list = &byTag_[*tag];
-        list->byTag = true;
-    }
-    return *list;
-}
-
-void World::ListsOf(GameObject& obj) {
-    if (obj.listedName_ != obj.name_) {
-        obj.nameList_ = &NameList(obj.name_);
-        obj.listedName_ = obj.name_;
-    }
-    if (obj.listedTag_ != obj.tag_) {
-        obj.tagList_ = &TagList(obj.tag_);
-        obj.listedTag_ = obj.tag_;
-    }
-}
-
-const std::string& World::InternName(std::string_view name) {
-    auto it = names_.find(name);
-    if (it == names_.end()) it = names_.emplace(name).first;
-    return *it;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Lookups
-
-void World::IndexObject(GameObject& obj) {
-    auto insert = [&](IndexList& l) {
-        auto& v = l.items;
-        if (v.empty() || v.back().first < obj.creationIndex_) {
-            (l.byTag ? obj.tagPos_ : obj.namePos_) = static_cast<uint32_t>(v.size());
-            v.emplace_back(obj.creationIndex_, &obj);
-            return;
-        }
-        auto it = std::lower_bound(v.begin(), v.end(), obj.creationIndex_,
-                                   [](const std::pair<uint64_t, GameObject*>& e, uint64_t k) { return e.first < k; });
-        if (it != v.end() && it->first == obj.creationIndex_) {
-            if (!it->second) --l.holes;
-            it->second = &obj;
-        } else {
-            v.insert(it, {obj.creationIndex_, &obj});
-        }
-    };
-    ListsOf(obj);
-    insert(*static_cast<IndexList*>(obj.nameList_));
-    insert(*static_cast<IndexList*>(obj.tagList_));
-}
-
-void World::UnindexObject(GameObject& obj) {
-    auto erase = [&](IndexList* found) {
-        if (!found) return;
-        IndexList& l = *found;
-        auto& v = l.items;
-        const uint32_t hint = l.byTag ? obj.tagPos_ : obj.namePos_;
-        auto pos = hint < v.size() && v[hint].second == &obj
-                       ? v.begin() + hint
-                       : std::lower_bound(v.begin(), v.end(), obj.creationIndex_,
-                                          [](const std::pair<uint64_t, GameObject*>& e, uint64_t k) { return e.first < k; });
-        if (pos == v.end() || pos->second != &obj) return;
-        pos->second = nullptr;
-        if (++l.holes == v.size()) {  // all gone (a volley of shots, say): nothing to move
-            v.clear();
-            l.holes = 0;
-        } else if (l.holes * 2 > v.size() && l.holes >= 16) {
-            v.erase(std::remove_if(v.begin(), v.end(), [](const auto& e) { return e.second == nullptr; }), v.end());
-            l.holes = 0;
-            for (uint32_t i = 0; i < v.size(); ++i) (l.byTag ? v[i].second->tagPos_ : v[i].second->namePos_) = i;
-        }
-        // An empty list stays: the next object of that name comes soon, and finds it ready.
-    };
-    ListsOf(obj);
-    erase(static_cast<IndexList*>(obj.nameList_));
-    erase(static_cast<IndexList*>(obj.tagList_));
-}
 
 void World::OnNameOrTagChanged(GameObject& obj, const std::string* oldName, const std::string* oldTag) {
     const std::string* newName = obj.name_;
     const std::string* newTag = obj.tag_;
     obj.name_ = oldName;
     obj.tag_ = oldTag;
-    UnindexObject(obj);
+    index_.Remove(obj);
     obj.name_ = newName;
     obj.tag_ = newTag;
-    IndexObject(obj);
-}
-
-GameObject* World::FirstActive(const IndexList* list) const {
-    if (!list) return nullptr;
-    for (auto& [index, g] : list->items)
-        if (g && g->activeInHierarchy_ && !g->marked_) return g;
-    return nullptr;
-}
-
-GameObject* World::Find(std::string_view name) const {
-    auto it = byName_.find(name);
-    return FirstActive(it == byName_.end() ? nullptr : &it->second);
-}
-
-GameObject* World::FindWithTag(std::string_view tag) const {
-    auto it = byTag_.find(tag);
-    return FirstActive(it == byTag_.end() ? nullptr : &it->second);
+    index_.Add(obj);
 }
 
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    FindAllWithTag(tag, out);
+    index_.FindAllWithTag(tag, out);
     return out;
-}
-
-void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
-    out.clear();
-    auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return;
-    for (auto& [index, g] : it->second.items)
-        if (g && g->activeInHierarchy_ && !g->marked_) out.push_back(g);
-}
-
-GameObject* World::FindPath(std::string_view path) const {
-    size_t p = path.find('/');
-    auto it = byName_.find(path.substr(0, p));
-    if (it == byName_.end()) return nullptr;
-    for (auto& [index, g] : it->second.items) {
-        if (!g || g->transform.parent_ || g->marked_) continue;
-        GameObject* found = p == std::string_view::npos ? g : g->FindChild(path.substr(p + 1));
-        if (found && found->activeInHierarchy_ && !found->marked_) return found;
-    }
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Delayed calls
 
 void World::Invoke(Component& c, std::string_view method, float seconds) {
-    Delayed d;
-    d.due = time_.time + std::max(0.0f, seconds);
-    d.seq = ++delayedSeq_;
-    d.target = c.GetHandle();
-    d.call = c.Class().FindMethod(method);
-    if (!d.call) {
-        d.extra = NewDelayedExtra();
-        delayedExtras_[d.extra].method = std::string(method);
-    }
-    PushDelayed(std::move(d), std::max(0.0f, seconds));
+    delayed_.ScheduleCall(time_.time, seconds, c.GetHandle(), c.Class().FindMethod(method), method);
 }
-
-void World::InvokeFn(Component& c, float seconds, std::function<void()> fn) {
-    Delayed d;
-    d.due = time_.time + std::max(0.0f, seconds);
-    d.seq = ++delayedSeq_;
-    d.target = c.GetHandle();
-    d.extra = NewDelayedExtra();
-    delayedExtras_[d.extra].fn = std::move(fn);
-    PushDelayed(std::move(d), std::max(0.0f, seconds));
-}
-
-uint32_t World::NewDelayedExtra() {
-    if (!freeDelayedExtras_.empty()) {
-        const uint32_t i = freeDelayedExtras_.back();
-        freeDelayedExtras_.pop_back();
-        return i;
-    }
-    delayedExtras_.emplace_back();
-    return static_cast<uint32_t>(delayedExtras_.size() - 1);
-}
-
-namespace {
-// Heap order: the earliest due time on top, then the earliest scheduled.
-struct LaterFirst {
-    template <class D>
-    bool operator()(const D& a, const D& b) const {
-        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-    }
-};
-}  // namespace
 
 void World::RunDelayed() {
-    if (delayedCount_ == 0) return;
-    // Take what is due now, in order; calls scheduled while these run wait for the next frame.
-    std::vector<Delayed> due = std::move(dueBatch_);
+    if (delayed_.Count() == 0) return;
+    std::vector<DelayedCalls::Call> due = std::move(dueBatch_);
     due.clear();
-    const double now = time_.time + 1e-9;
-    for (;;) {
-        // The earliest of the heap's top and the lanes' fronts.
-        const Delayed* best = delayed_.empty() ? nullptr : &delayed_.front();
-        DelayLane* from = nullptr;
-        for (DelayLane& l : delayLanes_) {
-            if (l.count == 0) continue;
-            const Delayed& f = l.ring[l.head];
-            if (!best || LaterFirst{}(*best, f)) {
-                best = &f;
-                from = &l;
-            }
-        }
-        if (!best || best->due > now) break;
-        if (from) {
-            due.push_back(from->ring[from->head]);
-            from->head = (from->head + 1) % from->ring.size();
-            --from->count;
-        } else {
-            std::pop_heap(delayed_.begin(), delayed_.end(), LaterFirst{});
-            due.push_back(delayed_.back());
-            delayed_.pop_back();
-        }
-        --delayedCount_;
-    }
+    delayed_.TakeDue(time_.time, due);
     for (auto& d : due) {
-        // The extra is taken out first: the call may schedule more, which may reuse its place.
-        DelayedExtra extra;
-        if (d.extra != kNoExtra) {
-            extra = std::move(delayedExtras_[d.extra]);
-            delayedExtras_[d.extra] = DelayedExtra{};
-            freeDelayedExtras_.push_back(d.extra);
-        }
+        // The name is taken out first: the call may schedule more, which may reuse its place.
+        std::string missing = delayed_.TakeMissingName(d);
         Object* o = Resolve(d.target);
         if (!o) continue;  // dropped with its object
         if (d.isDestroy) {
@@ -845,56 +646,14 @@ void World::RunDelayed() {
         }
         auto* c = static_cast<Component*>(o);
         if (c->owner_->marked_) continue;
-        if (extra.fn) {
-            extra.fn();
-        } else if (d.call) {
-            d.call->call(c, ArgValue{});
-        } else if (!CallMethod(*c, extra.method)) {
-            Log("Invoke: " + c->Class().name + " has no method " + extra.method);
+        if (d.method) {
+            d.method->call(c, ArgValue{});
+        } else if (!CallMethod(*c, missing)) {
+            Log("Invoke: " + c->Class().name + " has no method " + missing);
         }
     }
     due.clear();
     dueBatch_ = std::move(due);
-}
-
-void World::PushDelayed(Delayed d, float delay) {
-    ++delayedCount_;
-    // Calls of one delay come due in the order they are made (game time never goes back): such
-    // a call joins its delay's lane, a queue in order, instead of the heap.
-    if (delayLanes_.capacity() < kDelayLanes) delayLanes_.reserve(kDelayLanes);  // lanes stay put
-    DelayLane* lane = nullptr;
-    DelayLane* idle = nullptr;
-    for (DelayLane& l : delayLanes_) {
-        if (l.delay == delay) {
-            lane = &l;
-            break;
-        }
-        if (l.count == 0 && !idle) idle = &l;
-    }
-    if (!lane && delayLanes_.size() < kDelayLanes) {
-        delayLanes_.emplace_back();
-        lane = &delayLanes_.back();
-        lane->delay = delay;
-    }
-    if (!lane && idle) {
-        lane = idle;
-        lane->delay = delay;
-        lane->head = 0;
-    }
-    if (lane && (lane->count == 0 || !LaterFirst{}(lane->ring[(lane->head + lane->count - 1) % lane->ring.size()], d))) {
-        if (lane->count == lane->ring.size()) {
-            // Full: unrolled into a ring twice the size.
-            std::vector<Delayed> grown(std::max<size_t>(16, lane->ring.size() * 2));
-            for (size_t i = 0; i < lane->count; ++i) grown[i] = lane->ring[(lane->head + i) % lane->ring.size()];
-            lane->ring.swap(grown);
-            lane->head = 0;
-        }
-        lane->ring[(lane->head + lane->count) % lane->ring.size()] = d;
-        ++lane->count;
-        return;
-    }
-    delayed_.push_back(d);
-    std::push_heap(delayed_.begin(), delayed_.end(), LaterFirst{});
 }
 
 // ---------------------------------------------------------------------------------------------

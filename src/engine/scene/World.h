@@ -5,15 +5,16 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/Random.h"
 #include "engine/data/Project.h"
 #include "engine/input/InputFrame.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/DelayedCalls.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Log.h"
+#include "engine/scene/ObjectIndex.h"
 
 namespace hd {
 
@@ -26,7 +27,6 @@ class EventSystem;
 class AudioSystem;
 class LoadContext;
 class Platform;
-struct MethodDesc;
 
 struct TimeState {
     float delta = 0;          // frame delta (scaled); inside a physics tick: the fixed step
@@ -62,7 +62,6 @@ public:
     World& operator=(const World&) = delete;
 
     uint32_t Id() const { return id_; }
-    static World* FromId(uint32_t id);
 
     // Subsystems
     TimeState& Time() { return time_; }
@@ -107,12 +106,14 @@ public:
     Component* AddComponent(GameObject& obj, const ClassInfo& info);
 
     // Lookups see active objects of the scene only, first in creation order.
-    GameObject* Find(std::string_view name) const;
-    GameObject* FindWithTag(std::string_view tag) const;
+    GameObject* Find(std::string_view name) const { return index_.Find(name); }
+    GameObject* FindWithTag(std::string_view tag) const { return index_.FindWithTag(tag); }
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
     // The same into a caller's buffer (cleared first), so a warm caller does not allocate.
-    void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
-    GameObject* FindPath(std::string_view path) const;
+    void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+        index_.FindAllWithTag(tag, out);
+    }
+    GameObject* FindPath(std::string_view path) const { return index_.FindPath(path); }
     // Scene objects in creation order, destroyed ones gone.
     const std::vector<std::unique_ptr<GameObject>>& Objects() const;
     size_t LiveObjectCount() const { return objects_.size() - buried_; }
@@ -134,7 +135,7 @@ public:
     void SetDrawing(bool drawing) { drawing_ = drawing; }
     bool IsDrawing() const { return drawing_; }
     // One stored copy of each distinct object name; names of objects point here.
-    const std::string& InternName(std::string_view name);
+    const std::string& InternName(std::string_view name) { return index_.Intern(name); }
     // Hash of the gameplay state, for replays: every scene object in creation order (name,
     // tag, active flags, world position to 1/1000 unit), the gameplay generator's state and
     // the frame count. Draws nothing and changes nothing.
@@ -142,7 +143,6 @@ public:
 
     // Delayed calls on game time, dropped with their component.
     void Invoke(Component& c, std::string_view method, float seconds);
-    void InvokeFn(Component& c, float seconds, std::function<void()> fn);
 
     // Scenes by build index; a request is carried out after the current frame.
     void LoadScene(int buildIndex);
@@ -165,19 +165,26 @@ public:
     void StepPhysics(int n);  // n physics ticks with the current input, no frame tick
     void StepFrames(int n, double dt = 1.0 / 60.0);
 
-    // Internal, used by loaders and handles.
-    std::unique_ptr<GameObject> NewObject(bool isTemplate);
-    Component* NewComponent(GameObject& obj, const ClassInfo& info);
-    // Takes over a built tree (pre-order) into the scene and runs its creation steps.
-    GameObject* AttachTree(std::vector<std::unique_ptr<GameObject>> objects);
-    // The same, leaving `objects` empty with its capacity.
-    GameObject* AttachTreeFrom(std::vector<std::unique_ptr<GameObject>>& objects);
     // A handle of this world to its live object, or null.
     Object* Resolve(const Handle& h) const {
         if (h.world != id_ || h.index >= slots_.size()) return nullptr;
         const Slot& s = slots_[h.index];
         return s.gen == h.gen ? s.ptr : nullptr;
     }
+
+private:
+    // The loaders' and the scene classes' own way in.
+    friend class Object;
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class ObjectBuilder;
+    std::unique_ptr<GameObject> NewObject(bool isTemplate);
+    Component* NewComponent(GameObject& obj, const ClassInfo& info);
+    // Takes over a built tree (pre-order) into the scene and runs its creation steps.
+    GameObject* AttachTree(std::vector<std::unique_ptr<GameObject>> objects);
+    // The same, leaving `objects` empty with its capacity.
+    GameObject* AttachTreeFrom(std::vector<std::unique_ptr<GameObject>>& objects);
     // Sizes the component and child lists of a copy under way.
     void ReserveLists(GameObject& obj, size_t components, size_t children);
     void ReleaseObjectHandles(GameObject& obj);
@@ -189,65 +196,25 @@ public:
     void OnTemplateTreeChanged() { ++templateTreeRevision_; }
     void OnComponentEnabledChanged(Component& c);
 
-private:
     struct Slot {
         Object* ptr = nullptr;
         uint32_t gen = 1;
     };
-    // Small, so the heap moves little: what a plain call or a delayed destroy does not need
-    // (a function, the name of a missing method) waits in delayedExtras_.
-    struct Delayed {
-        double due;
-        uint64_t seq;
-        Handle target;                     // component or object
-        uint32_t extra = kNoExtra;         // index into delayedExtras_
-        const MethodDesc* call = nullptr;  // the method, looked up when scheduled
-        bool isDestroy = false;
-    };
-    struct DelayedExtra {
-        std::function<void()> fn;
-        std::string method;  // only when the class has no such method (logged when due)
-    };
-    static constexpr uint32_t kNoExtra = ~0u;
-    uint32_t NewDelayedExtra();
-    // Objects of one name or tag in creation order. Removal leaves a hole (found by binary search on
-    // the creation index) that a later compaction drops: thousands of shots share one name.
-    struct IndexList {
-        std::vector<std::pair<uint64_t, GameObject*>> items;
-        size_t holes = 0;
-        bool byTag = false;  // which place hint of its objects it keeps
-    };
-    // Lookups by a string_view key without making a string of it.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    using IndexMap = std::unordered_map<std::string, IndexList, TextHash, std::equal_to<>>;
 
     void Construct(const WorldOptions& options);
     void ReleaseHandle(Object& o);
-    void Activate(GameObject& obj);  // creation/enable steps for a newly active subtree
-    void Deactivate(GameObject& obj);
-    void CreateSteps(GameObject& root);
     void QueueStart(Component& c);
     void RunStarts();
     void PhysicsTick();
     void FramePhase();
     void AddToPhases(Component* c);
     void RunDelayed();
-    void PushDelayed(Delayed d, float delay);
     void Flush();
     void MarkTree(GameObject& obj);
     // Frees destroyed objects and drops them from the phase lists (they are skipped there until
     // then): once enough have gathered, or when the object list is read.
     void Bury() const;
     void TearDownScene();
-    void IndexObject(GameObject& obj);
-    void UnindexObject(GameObject& obj);
-    GameObject* FirstActive(const IndexList* list) const;
-    IndexList& NameList(const std::string* name);
-    IndexList& TagList(const std::string* tag);
-    void ListsOf(GameObject& obj);
     SpawnPlan& PlanFor(GameObject& source);
     void MakePlan(GameObject& source, SpawnPlan& plan);
 
@@ -281,40 +248,25 @@ private:
     uint64_t projectRevision_ = 1;
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> marked_;
-    IndexMap byName_;
-    IndexMap byTag_;
-    std::unordered_set<std::string, TextHash, std::equal_to<>> names_;
+    ObjectIndex index_;
     std::unordered_map<const std::string*, const std::string*> cloneNames_;
-    std::unordered_map<const std::string*, IndexList*> nameLists_;
-    std::unordered_map<const std::string*, IndexList*> tagLists_;
     std::vector<std::unique_ptr<SpawnPlan>> spawnPlans_;  // of templates, never freed before the world
     uint64_t templateTreeRevision_ = 1;
     std::unique_ptr<SpawnPlan> scratchPlan_;  // for copies of live objects, made again each time
     std::vector<Handle> spawnHandles_;        // handles of a copy under way, by plan slot
     std::vector<Component*> spawnComponents_; // its components, by plan component
     std::vector<std::pair<GameObject*, int32_t>> planStack_;
-    std::vector<Delayed> delayed_;  // a heap, earliest due on top
-    struct DelayLane {
-        float delay = 0;
-        std::vector<Delayed> ring;  // in due order from head
-        size_t head = 0, count = 0;
-    };
-    static constexpr size_t kDelayLanes = 8;
-    std::vector<DelayLane> delayLanes_;
-    size_t delayedCount_ = 0;  // heap and lanes
-    std::vector<DelayedExtra> delayedExtras_;
-    std::vector<uint32_t> freeDelayedExtras_;
+    DelayedCalls delayed_;
     // Scratch of the frame, kept so a warm frame does not allocate.
     std::vector<Component*> startBatch_;
     std::vector<GameObject*> flushRoots_, flushDoomed_, flushStack_;
-    std::vector<Delayed> dueBatch_;
+    std::vector<DelayedCalls::Call> dueBatch_;
     std::vector<std::unique_ptr<GameObject>> copyOut_;
     mutable size_t buried_ = 0;
     mutable uint64_t frees_ = 0;  // destroyed objects still in objects_, waiting to be freed
     int holdBury_ = 0;  // a phase list or a new tree is being walked: nothing is freed
     bool flushing_ = false;
     bool drawing_ = true;
-    uint64_t delayedSeq_ = 0;
     uint64_t creationCounter_ = 0;
     double accumulator_ = 0;
     int sceneIndex_ = -1;

@@ -18,7 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 
 namespace hd {
 
@@ -472,7 +472,7 @@ void SdlRenderer::DrawElement(World& world, GameObject& obj, Vec2 toArea) {
             DrawSlider(*s, rect);
         } else if (auto* b = dynamic_cast<const Button*>(comp.get())) {
             DrawButtonFrame(world, *b, rect, image != nullptr || obj.GetComponent<Image>() != nullptr);
-        } else if (auto* t = dynamic_cast<const TextLabel*>(comp.get())) {
+        } else if (auto* t = dynamic_cast<const Text*>(comp.get())) {
             DrawText(*t, rect, pixelsPerRef);
         }
     }
@@ -528,7 +528,7 @@ void SdlRenderer::DrawImage(World& world, const Image& img, const Rect& rect) {
     }
 }
 
-void SdlRenderer::DrawText(const TextLabel& label, const Rect& rect, float pixelsPerRef) {
+void SdlRenderer::DrawText(const Text& label, const Rect& rect, float pixelsPerRef) {
     if (!fontsOk_ || label.text.empty()) return;
     const SDL_Color col = ToColor(label.color);
     if (col.a == 0) return;

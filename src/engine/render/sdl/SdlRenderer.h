@@ -22,7 +22,7 @@ class ParticleEmitter;
 class LineRenderer;
 class TrailRenderer;
 class Image;
-class TextLabel;
+class Text;
 class Slider;
 class Button;
 struct Rect;
@@ -95,7 +95,7 @@ private:
     void DrawInterface(World& world);
     void DrawElement(World& world, GameObject& obj, Vec2 screenToArea);
     void DrawImage(World& world, const Image& img, const Rect& rect);
-    void DrawText(const TextLabel& label, const Rect& rect, float pixelsPerRef);
+    void DrawText(const Text& label, const Rect& rect, float pixelsPerRef);
     void DrawSlider(const Slider& s, const Rect& rect);
     void DrawButtonFrame(World& world, const Button& b, const Rect& rect, bool hasImage);
     void FillRect(const Rect& r, const Rgba& c);

@@ -9,7 +9,7 @@ namespace hd {
 
 // One line (or several, split at '\n') of UTF-8 text in its element's rectangle, vertically
 // centred. Latin and Cyrillic are both drawn.
-class TextLabel : public Component {
+class Text : public Component {
 public:
     std::string text;
     float size = 48;  // font size in reference units
@@ -24,7 +24,7 @@ public:
     void SetText(const std::string& t) { text = t; }
 
     void OnCreate() override;
-    static void Describe(ClassBuilder<TextLabel>& b);
+    static void Describe(ClassBuilder<Text>& b);
 };
 
 }  // namespace hd

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace hd {
+
+class GameObject;
+
+// The scene's objects by name and by tag, and one stored copy of each distinct name. Lookups see
+// active objects only, first in creation order.
+class ObjectIndex {
+public:
+    // Names of objects point here.
+    const std::string& Intern(std::string_view name);
+    void Add(GameObject& obj);
+    void Remove(GameObject& obj);
+    // Takes the lists of the object's name and tag, unless it holds them already.
+    void ListsOf(GameObject& obj);
+    // The list of an interned name, as an object keeps it.
+    void* NameList(const std::string* name) { return &List(name); }
+
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    GameObject* FindPath(std::string_view path) const;
+
+private:
+    // Objects of one name or tag in creation order. Removal leaves a hole (found by binary search on
+    // the creation index) that a later compaction drops: thousands of shots share one name.
+    struct IndexList {
+        std::vector<std::pair<uint64_t, GameObject*>> items;
+        size_t holes = 0;
+        bool byTag = false;  // which place hint of its objects it keeps
+    };
+    // Lookups by a string_view key without making a string of it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using IndexMap = std::unordered_map<std::string, IndexList, TextHash, std::equal_to<>>;
+
+    IndexList& List(const std::string* name);
+    IndexList& TagList(const std::string* tag);
+    GameObject* FirstActive(const IndexList* list) const;
+
+    IndexMap byName_;
+    IndexMap byTag_;
+    std::unordered_set<std::string, TextHash, std::equal_to<>> names_;
+    std::unordered_map<const std::string*, IndexList*> nameLists_;
+    std::unordered_map<const std::string*, IndexList*> tagLists_;
+};
+
+}  // namespace hd
