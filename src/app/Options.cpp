@@ -70,6 +70,18 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fu
         std::cerr << "helixdrift: " << error << "\n";
         return 2;
     };
+    // An empty value would quietly mean "none": a normal run instead of a replay, nothing written.
+    for (const auto& [name, value] : {std::pair<const char*, const std::string*>{"--replay", &o.replay},
+                                      {"--record", &o.record},
+                                      {"--screenshot", &o.screenshot},
+                                      {"--dump-world", &o.dumpWorld},
+                                      {"--save-dir", &o.saveDir},
+                                      {"--content", &o.contentDir}}) {
+        if (app.count(name) && value->empty()) {
+            error = std::string(name) + ": empty path";
+            return fail();
+        }
+    }
     if (!frames.empty() || app.count("--frames")) {
         auto v = ParseWholeNumber("--frames", frames, 0, kMaxFrames, error);
         if (!v) return fail();
