@@ -29,6 +29,7 @@ struct Level {
     bool array = false;
     size_t index = 0;     // arrays: the element being read
     std::string key;      // objects: the member being read
+    bool started = false;  // objects: a key was read
     std::set<std::string, std::less<>> keys;
 };
 
@@ -37,7 +38,7 @@ std::string PathOf(const std::vector<Level>& levels) {
     for (const Level& l : levels) {
         if (l.array)
             out += "/" + std::to_string(l.index);
-        else if (!l.key.empty() || !l.keys.empty())
+        else if (l.started)
             out += "/" + JsonText::Segment(l.key);
     }
     return out;
@@ -45,7 +46,7 @@ std::string PathOf(const std::vector<Level>& levels) {
 
 }  // namespace
 
-json JsonText::Parse(std::string_view text, const std::string& file) {
+json JsonText::Parse(std::string_view text, const std::string& file, Keys keys) {
     std::vector<Level> levels;
     // An element of an array is done: the next one has the next index.
     auto elementDone = [&] {
@@ -58,12 +59,13 @@ json JsonText::Parse(std::string_view text, const std::string& file) {
                 if (static_cast<int>(levels.size()) >= kMaxDepth)
                     throw DataError(file, PathOf(levels),
                                     "nested deeper than " + std::to_string(kMaxDepth) + " levels");
-                levels.push_back(Level{event == json::parse_event_t::array_start, 0, {}, {}});
+                levels.push_back(Level{event == json::parse_event_t::array_start, 0, {}, false, {}});
                 break;
             case json::parse_event_t::key: {
                 Level& l = levels.back();
                 l.key = parsed.get<std::string>();
-                if (!l.keys.insert(l.key).second)
+                l.started = true;
+                if (keys == Keys::Unique && !l.keys.insert(l.key).second)
                     throw DataError(file, PathOf(levels), "key \"" + l.key + "\" given twice in one object");
                 break;
             }

@@ -12,8 +12,11 @@ namespace hd {
 class JsonText {
 public:
     static constexpr int kMaxDepth = 100;
+    // Text made by code (tests build a template and append a field to override one) may name a
+    // key again, the last one counting; files may not.
+    enum class Keys { Unique, LastWins };
 
-    static nlohmann::json Parse(std::string_view text, const std::string& file);
+    static nlohmann::json Parse(std::string_view text, const std::string& file, Keys keys = Keys::Unique);
     // A JSON path segment: '~' and '/' escaped as in JSON pointers.
     static std::string Segment(std::string_view key);
 };

@@ -96,7 +96,7 @@ GameObject* TemplateLibrary::AddFromText(const std::string& name, const std::str
     auto entry = std::make_unique<Entry>();
     entry->name = name;
     entry->file = "templates/" + name + ".json";
-    entry->raw = JsonText::Parse(jsonText, entry->file);
+    entry->raw = JsonText::Parse(jsonText, entry->file, JsonText::Keys::LastWins);
     entry->hasRaw = true;
     Entry& ref = *entry;
     entries_[name] = std::move(entry);
