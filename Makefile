@@ -47,9 +47,11 @@ fuzz: deps
 		-max_total_time=$(FUZZ_TIME) -artifact_prefix=build/fuzz/findings/$$t- || exit 1; done
 
 # N kills of the game at random moments while the bot plays and saves; the store is checked after each.
+# SHOP=1 (the default): the bot buys too, and every purchase and DELETE DATA must commit whole.
 N ?= 100
+SHOP ?= 1
 crash-test: build
-	scripts/crash-test $(N)
+	scripts/crash-test $(N) $(if $(filter 1,$(SHOP)),--shop)
 
 # LEVELS autoplay levels in one run of the sanitizer build (address, undefined, leaks).
 LEVELS ?= 100

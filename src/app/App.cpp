@@ -26,6 +26,7 @@
 #include "app/RunHeader.h"
 #include "app/WindowedRunner.h"
 #include "menu/MenuNavigator.h"
+#include "state/BtnMethods.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/data/ContentHash.h"
@@ -95,6 +96,17 @@ bool CanWrite(const std::string& path, std::string& error) {
     }
     std::fclose(f);
     return true;
+}
+
+// What the settings' DELETE DATA button does, pressed by the crash test at a frame it picks.
+void DeleteData(hd::World& world) {
+    for (const auto& o : world.Objects())
+        if (auto* menu = o->InScene() ? o->GetComponent<BtnMethods>() : nullptr) {
+            world.Log("--delete-data-at: deleting the saved progress");
+            menu->DeleteInfo();
+            return;
+        }
+    world.Log("--delete-data-at: no menu up, nothing deleted");
 }
 
 // SDL's video driver, started for the run (counted, so the window's own start and stop nest).
@@ -376,6 +388,7 @@ int RunApp(int argc, char** argv) {
         size_t peakObjects = 0;
         run.afterFrame = [&](long long frames) {
             stepped = frames;
+            if (frames == opt.deleteDataAt) DeleteData(*world);
             if (recorder && !recorder->Ok()) return false;  // a recording that stopped working ends the run now
             // One line per scene load: what a long run's memory and object counts look like.
             peakObjects = std::max(peakObjects, world->LiveObjectCount());
