@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_TIME ?= 30
 FUZZ_TARGETS = RecordsFuzz LevelKeysFuzz TemplateFuzz ReplayFuzz
+# Room for templates nested far past the parser's limit (libFuzzer's default follows the seeds).
+FUZZ_TEMPLATE_LEN ?= 262144
 
 deps:
 	@scripts/install-deps
@@ -37,16 +39,19 @@ smoke: build
 # libFuzzer with the sanitizers (clang); new inputs go to build/fuzz/corpus, the seeds stay as they are.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHD_BUILD_FUZZ=ON \
-		-DHD_BUILD_TESTS=OFF -DHD_BUILD_BENCH=OFF
+		-DHD_BUILD_TESTS=OFF -DHD_BUILD_BENCH=OFF -DHD_WERROR=ON
 	cmake --build build/fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	@for t in $(FUZZ_TARGETS); do echo "== $$t"; mkdir -p build/fuzz/corpus/$$t build/fuzz/findings; \
-		SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null build/fuzz/$$t build/fuzz/corpus/$$t fuzz/corpus/$$t \
+		case $$t in TemplateFuzz) len=-max_len=$(FUZZ_TEMPLATE_LEN);; *) len=;; esac; \
+		SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null build/fuzz/$$t build/fuzz/corpus/$$t fuzz/corpus/$$t $$len \
 		-max_total_time=$(FUZZ_TIME) -artifact_prefix=build/fuzz/findings/$$t- || exit 1; done
 
 # N kills of the game at random moments while the bot plays and saves; the store is checked after each.
+# SHOP=1 (the default): the bot buys too, and every purchase and DELETE DATA must commit whole.
 N ?= 100
+SHOP ?= 1
 crash-test: build
-	scripts/crash-test $(N)
+	scripts/crash-test $(N) $(if $(filter 1,$(SHOP)),--shop)
 
 # LEVELS autoplay levels in one run of the sanitizer build (address, undefined, leaks).
 LEVELS ?= 100

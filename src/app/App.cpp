@@ -18,6 +18,7 @@
 
 #include "RegisterComponents.h"
 #include "app/AutoplayInput.h"
+#include "app/ContentCheck.h"
 #include "app/HeadlessRunner.h"
 #include "app/KeptReplay.h"
 #include "app/Options.h"
@@ -25,6 +26,7 @@
 #include "app/RunHeader.h"
 #include "app/WindowedRunner.h"
 #include "menu/MenuNavigator.h"
+#include "state/BtnMethods.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/data/ContentHash.h"
@@ -33,6 +35,7 @@
 #include "engine/data/DataError.h"
 #include "engine/dump/WorldDump.h"
 #include "engine/input/InputRecorder.h"
+#include "engine/io/OutputFile.h"
 #include "engine/input/ReplayInput.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
@@ -47,7 +50,13 @@ namespace game {
 
 namespace {
 std::atomic<bool> g_stop{false};
-extern "C" void OnSignal(int) { g_stop = true; }
+// The first request quits with the final save; a second one, while that hangs, ends the process.
+extern "C" void OnSignal(int sig) {
+    if (g_stop.exchange(true)) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
+}
 
 long long ResidentKb() {
     std::ifstream statm("/proc/self/statm");
@@ -89,6 +98,17 @@ bool CanWrite(const std::string& path, std::string& error) {
     return true;
 }
 
+// What the settings' DELETE DATA button does, pressed by the crash test at a frame it picks.
+void DeleteData(hd::World& world) {
+    for (const auto& o : world.Objects())
+        if (auto* menu = o->InScene() ? o->GetComponent<BtnMethods>() : nullptr) {
+            world.Log("--delete-data-at: deleting the saved progress");
+            menu->DeleteInfo();
+            return;
+        }
+    world.Log("--delete-data-at: no menu up, nothing deleted");
+}
+
 // SDL's video driver, started for the run (counted, so the window's own start and stop nest).
 class VideoForHeader {
 public:
@@ -114,6 +134,8 @@ private:
 
 int RunApp(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
+    // A closed pipe on stderr (`| head`) must not end the game before its final save.
+    std::signal(SIGPIPE, SIG_IGN);
     Options opt;
     auto footer = [](const Options& o) {
         ContentLocation c = FindContent(o.contentDir);
@@ -136,6 +158,7 @@ int RunApp(int argc, char** argv) {
     std::vector<std::string> scenes;
     try {
         scenes = hd::Project::Load(content.dir).scenes;
+        ContentCheck::Texts(content.dir);
     } catch (const hd::DataError& e) {
         std::cerr << "helixdrift: data error: " << e.what() << "\n";
         return 3;
@@ -169,6 +192,17 @@ int RunApp(int argc, char** argv) {
         if (!opt.scene && replay->Scene() && *replay->Scene() >= static_cast<int>(scenes.size())) {
             std::cerr << "helixdrift: " << opt.replay << ": recorded in scene " << *replay->Scene()
                       << ", which this content does not have (" << SceneList(scenes) << ")\n";
+            return 2;
+        }
+    }
+    // Outputs that are not files (a FIFO would hold the end of the run until someone reads it)
+    // are refused before the run, like a replay that is not a file.
+    for (const auto& [name, path] : {std::pair<const char*, const std::string*>{"--record", &opt.record},
+                                     {"--screenshot", &opt.screenshot},
+                                     {"--dump-world", &opt.dumpWorld}}) {
+        std::string error;
+        if (!path->empty() && !hd::OutputFile::CheckPath(*path, error)) {
+            std::cerr << "helixdrift: " << name << " " << *path << ": cannot write there: " << error << "\n";
             return 2;
         }
     }
@@ -216,19 +250,22 @@ int RunApp(int argc, char** argv) {
         std::cerr << "helixdrift: cannot open the saved state in " << saveDir << "\n";
         return 1;
     }
-    if (result == hd::SettingsStore::OpenResult::ReadOnly) {
-        const std::string line = "the saved state in " + saveDir + " cannot be written (" + store.SaveError() +
-                                 "); this run's progress will not be kept";
+    if (result == hd::SettingsStore::OpenResult::ReadOnly || result == hd::SettingsStore::OpenResult::Unusable) {
+        const std::string line = "the saved state in " + saveDir +
+                                 (result == hd::SettingsStore::OpenResult::ReadOnly ? " cannot be written ("
+                                                                                    : " cannot be used (") +
+                                 store.SaveError() + "); this run's progress will not be kept";
         std::cerr << "helixdrift: " << line << "\n";
         early.emplace_back(line, "store");
     }
     // The state a recording starts from, before the scene's start-up writes its defaults.
     const auto startPrefs = store.All();
-    // A replay that carries its start plays on a copy of it and never touches the saved state.
+    // A replay never touches the saved state: it plays on a copy of the start it carries, or of
+    // the saved state as it is when it carries none.
     hd::SettingsStore sandbox;
     hd::SettingsStore* runStore = &store;
-    if (replay && replay->StartPrefs()) {
-        for (const auto& [key, v] : *replay->StartPrefs()) {
+    if (replay) {
+        for (const auto& [key, v] : replay->StartPrefs() ? *replay->StartPrefs() : startPrefs) {
             if (const int* i = std::get_if<int>(&v)) sandbox.SetInt(key, *i);
             if (const float* f = std::get_if<float>(&v)) sandbox.SetFloat(key, *f);
             if (const std::string* str = std::get_if<std::string>(&v)) sandbox.SetString(key, *str);
@@ -240,7 +277,7 @@ int RunApp(int argc, char** argv) {
     store.SetBackgroundCommit(true);
 
     if (opt.gun) {
-        store.SetInt("CodeGun", *opt.gun);
+        runStore->SetInt("CodeGun", *opt.gun);
         early.emplace_back("--gun: CodeGun = " + std::to_string(*opt.gun), "app");
     }
 
@@ -257,6 +294,7 @@ int RunApp(int argc, char** argv) {
     // A windowed game records every session for the replays a player keeps; watching one ends
     // the game's world for a while and starts it again in the menu afterwards.
     const bool keepReplays = !opt.headless && !replay && opt.record.empty();
+    bool contentChecked = false;
     for (bool watch = true; watch;) {
     watch = false;
     const auto sessionPrefs = runStore->All();
@@ -293,6 +331,8 @@ int RunApp(int argc, char** argv) {
         if (replay && !replay->GameVersion().empty() && replay->GameVersion() != HD_VERSION)
             world->Log("replay recorded by helixdrift " + replay->GameVersion() + ", this is " + HD_VERSION);
         world->LoadSceneNow(scene);
+        if (!contentChecked) ContentCheck::Shapes(*world, contentDir);
+        contentChecked = true;
 
         long long frameLimit = opt.frames >= 0 ? opt.frames
                                : opt.seconds >= 0 ? static_cast<long long>(opt.seconds * 60.0 + 0.5)
@@ -348,6 +388,7 @@ int RunApp(int argc, char** argv) {
         size_t peakObjects = 0;
         run.afterFrame = [&](long long frames) {
             stepped = frames;
+            if (frames == opt.deleteDataAt) DeleteData(*world);
             if (recorder && !recorder->Ok()) return false;  // a recording that stopped working ends the run now
             // One line per scene load: what a long run's memory and object counts look like.
             peakObjects = std::max(peakObjects, world->LiveObjectCount());

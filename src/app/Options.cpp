@@ -15,7 +15,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fu
     CLI::App app{"helixdrift: a vertical space shooter"};
     app.set_version_flag("--version", std::string("helixdrift ") + HD_VERSION);
     // Numbers arrive as text and are read strictly below: CLI11 would take "1e308" or "-1" for a seed.
-    std::string frames, seconds, scene, seed;
+    std::string frames, seconds, scene, seed, deleteAt;
     app.add_flag("--headless", o.headless, "no window and no audio device; fixed 1/60 s frames, as fast as possible");
     app.add_option("--frames", frames, "stop after N frames")->type_name("N");
     app.add_option("--seconds", seconds, "stop after S seconds of frames (S x 60 frames)")->type_name("S");
@@ -49,6 +49,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fu
                    "when the run ends, write the live scene to FILE as JSON: every object with its path, tag, "
                    "world transform, tint and components with their fields")
         ->type_name("FILE");
+    app.add_option("--delete-data-at", deleteAt,
+                   "at frame N, delete the saved progress as the settings' DELETE DATA does, if the menu is up "
+                   "(for the crash test)")
+        ->type_name("N");
     replay->excludes(record);
     replay->excludes("--autoplay");
     try {
@@ -70,6 +74,18 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fu
         std::cerr << "helixdrift: " << error << "\n";
         return 2;
     };
+    // An empty value would quietly mean "none": a normal run instead of a replay, nothing written.
+    for (const auto& [name, value] : {std::pair<const char*, const std::string*>{"--replay", &o.replay},
+                                      {"--record", &o.record},
+                                      {"--screenshot", &o.screenshot},
+                                      {"--dump-world", &o.dumpWorld},
+                                      {"--save-dir", &o.saveDir},
+                                      {"--content", &o.contentDir}}) {
+        if (app.count(name) && value->empty()) {
+            error = std::string(name) + ": empty path";
+            return fail();
+        }
+    }
     if (!frames.empty() || app.count("--frames")) {
         auto v = ParseWholeNumber("--frames", frames, 0, kMaxFrames, error);
         if (!v) return fail();
@@ -85,6 +101,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fu
         auto v = ParseWholeNumber("--scene", scene, 0, 9999, error);
         if (!v) return fail();
         o.scene = static_cast<int>(*v);
+    }
+    if (!deleteAt.empty() || app.count("--delete-data-at")) {
+        auto v = ParseWholeNumber("--delete-data-at", deleteAt, 1, kMaxFrames, error);
+        if (!v) return fail();
+        o.deleteDataAt = *v;
     }
     if (!seed.empty() || app.count("--seed")) {
         auto v = ParseSeed("--seed", seed, error);

@@ -24,6 +24,7 @@ struct Options {
     bool fullscreen = false;
     std::string dumpWorld;  // write the live scene as JSON to this file when the run ends
     std::optional<int> gun;  // --gun: the gun code written to the save for this run
+    long long deleteDataAt = -1;  // the crash test's: press the settings' DELETE DATA at this frame
 };
 
 // Parses the command line. Returns an exit status to stop with (0 for --help/--version,

@@ -77,7 +77,8 @@ bool MigrateDoubledSaveDir(const std::string& saveDir, const PathLog& log) {
         // below holds every key. A store in use by a running game is not touched.
         hd::SettingsStore probe;
         auto r = probe.Open(old.string(), log);
-        if (r == hd::SettingsStore::OpenResult::Locked || r == hd::SettingsStore::OpenResult::Failed) {
+        if (r == hd::SettingsStore::OpenResult::Locked || r == hd::SettingsStore::OpenResult::Failed ||
+            r == hd::SettingsStore::OpenResult::Unusable) {
             log("save dir: the older save in " + old.string() + " could not be opened; it stays there, and this run plays on it");
             return false;
         }

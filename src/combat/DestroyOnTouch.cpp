@@ -1,5 +1,7 @@
 #include "combat/DestroyOnTouch.h"
 
+#include "core/Saturating.h"
+
 #include "engine/physics/Collider.h"
 #include "engine/store/SettingsStore.h"
 
@@ -14,7 +16,7 @@ void DestroyOnTouch::Describe(hd::ClassBuilder<DestroyOnTouch>& b) {
 void DestroyOnTouch::OnTriggerEnter(hd::Collider& other) {
     if (!other.Owner().CompareTag(dangerTag)) return;
     Spawn(onDestroyGO, Position(), 0);
-    if (!keyPP.empty()) Store().SetInt(keyPP, Store().GetInt(keyPP) + 1);
+    if (!keyPP.empty()) Store().SetInt(keyPP, hd::SaturatingAdd(Store().GetInt(keyPP), 1));
     Destroy(&Owner());
 }
 

@@ -1,5 +1,7 @@
 #include "enhancers/PlusOnDestroy.h"
 
+#include "core/Saturating.h"
+
 #include <algorithm>
 
 #include "engine/scene/World.h"
@@ -40,7 +42,7 @@ void PlusOnDestroy::OnDestroy() {
     } else if (type == 1) {
         if (VarsManager::instance) VarsManager::instance->currentMoney += count;
     } else if (!keyPP.empty()) {
-        s.SetInt(keyPP, s.GetInt(keyPP) + count);
+        s.SetInt(keyPP, hd::SaturatingAdd(s.GetInt(keyPP), count));
     }
 
     for (const Unlock& u : kUnlocks) {

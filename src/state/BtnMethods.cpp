@@ -1,5 +1,7 @@
 #include "state/BtnMethods.h"
 
+#include "core/Saturating.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/data/Project.h"
@@ -59,7 +61,8 @@ void BtnMethods::OnStart() {
 }
 
 void BtnMethods::ShowAdd() {
-    int shown = Store().GetInt("ADVar") + 1;
+    // A hand-edited count at the top of int stays there.
+    const int shown = hd::SaturatingAdd(Store().GetInt("ADVar"), 1);
     Store().SetInt("ADVar", shown);
     hd::AdService& ads = GetWorld().GetPlatform().Ads();
     if (ads.IsReady(kVideoPlacement) && shown % 5 == 0) ads.Show(kVideoPlacement);

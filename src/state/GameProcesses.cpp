@@ -1,5 +1,7 @@
 #include "state/GameProcesses.h"
 
+#include "core/Saturating.h"
+
 #include <climits>
 
 #include "core/Names.h"
@@ -79,7 +81,7 @@ void GameProcesses::Final() {
     if (director && director->noDamage) {
         const bool boss = director->typeLevel == 5;
         const char* counter = boss ? "NoDamageBoss" : "NoDamageLvl";
-        s.SetInt(counter, s.GetInt(counter) + 1);
+        s.SetInt(counter, hd::SaturatingAdd(s.GetInt(counter), 1));
         s.SetInt(boss ? "BerserkShipBooster" : "LowShipRegenerator", 1);
         if (RewardController::instance && s.GetInt(counter) == 1)
             RewardController::instance->AddOtherReward(boss ? 6 : 5);

@@ -1,5 +1,7 @@
 #include "state/Loader.h"
 
+#include "core/Saturating.h"
+
 #include <string>
 
 #include "core/Records.h"
@@ -55,7 +57,7 @@ void Loader::OnCreate() {
 void Loader::OnStart() {
     hd::SettingsStore& s = Store();
     if (s.GetInt("Meeting") != 0) {
-        SpawnListed(ships, "ship", s.GetInt("CodeShip") - 1, kShipSpot);
+        SpawnListed(ships, "ship", hd::SaturatingAdd(s.GetInt("CodeShip"), -1), kShipSpot);
         SpawnListed(guns, "gun", s.GetInt("CodeGun"), kLoadoutSpot);
         SpawnListed(devices, "device", s.GetInt("Device"), kLoadoutSpot);
     } else {

@@ -1,5 +1,7 @@
 #include "widgets/TextLabel.h"
 
+#include "core/Saturating.h"
+
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Text.h"
@@ -33,7 +35,7 @@ void TextLabel::UpdateText() {
     if (lang == "en") message = enMessage;
     else if (lang == "ru") message = rusMessage;
     else return;
-    if (isPP) message += std::to_string(Store().GetInt(keyPP) + (plusOne ? 1 : 0));
+    if (isPP) message += std::to_string(hd::SaturatingAdd(Store().GetInt(keyPP), plusOne ? 1 : 0));
     if (label->text != message) label->text = message;
 }
 

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -70,12 +73,18 @@ void WriteText(const std::string& path, const std::string& text) {
     out << text;
 }
 
+// The game under test; HD_TEST_BINARY names another build (an older one, to see a test fail).
+std::string GameBinary() {
+    const char* other = std::getenv("HD_TEST_BINARY");
+    return other && *other ? other : HD_HELIXDRIFT_BIN;
+}
+
 // The real binary, headless, its output kept in files of `outDir`.
 class Process {
 public:
     Process(std::vector<std::string> args, const std::string& outDir)
         : out_((fs::path(outDir) / "stdout.txt").string()), err_((fs::path(outDir) / "stderr.txt").string()) {
-        args.insert(args.begin(), HD_HELIXDRIFT_BIN);
+        args.insert(args.begin(), GameBinary());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -202,7 +211,7 @@ class AppTest : public ::testing::Test {
 protected:
     int Run(std::vector<std::string> args) {
         last_ = std::make_unique<Process>(std::move(args), logs_.Path());
-        EXPECT_GT(last_->Pid(), 0) << "could not start " << HD_HELIXDRIFT_BIN;
+        EXPECT_GT(last_->Pid(), 0) << "could not start " << GameBinary();
         return last_->Wait();
     }
     int RunGame(const std::vector<std::string>& extra = {}, const std::string& seed = "7") {
@@ -352,14 +361,16 @@ TEST_F(AppTest, CommandLineStatus) {
 TEST_F(AppTest, StoreThatCannotBeWrittenIsSaidAtStartAndTheGameStillRuns) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((save_ / "settings.db").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE VIEW prefs AS SELECT 'TotalMoney' AS key, 'int' AS kind, 500 AS value",
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
+                           "INSERT INTO prefs VALUES ('TotalMoney', 'int', 500);"
+                           "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no room'); END",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
     // Said before the world starts; the run plays on and ends with 1, its progress not kept.
     EXPECT_EQ(RunGame(), 1);
-    EXPECT_NE(Stderr().find("helixdrift: the saved state in " + save_.Path() +
-                            " cannot be written (cannot modify prefs because it is a view)"),
+    EXPECT_NE(Stderr().find("helixdrift: the saved state in " + save_.Path() + " cannot be written (no room)"),
               std::string::npos)
         << Stderr();
     EXPECT_NE(ReadText(save_ / "log.txt").find("cannot be written"), std::string::npos);
@@ -527,4 +538,180 @@ TEST_F(AppTest, GunOptionWritesTheGunCodeOfTheRunAndRefusesOthers) {
         EXPECT_EQ(RunGame({"--gun", bad}), 2) << bad;
         EXPECT_EQ(Prefs().at("CodeGun"), Value(5)) << bad;
     }
+}
+
+// A replay without a start state plays on a copy of the saved state: whatever the run does (it
+// may well diverge), the player's save is as it was.
+TEST_F(AppTest, ReplayNeverWritesTheSavedState) {
+    ASSERT_EQ(RunGame(), 0) << Stderr();
+    {
+        Db db(save_ / "settings.db");
+        ASSERT_TRUE(db.Exec("UPDATE prefs SET value = 5000 WHERE key = 'TotalMoney';"
+                            "UPDATE prefs SET value = 1 WHERE key = 'Meeting'"));
+    }
+    const auto saved = Prefs();
+    std::string recording;
+    {
+        std::ifstream in(std::string(HD_SOURCE_DIR) + "/tests/replays/menu-shop-level.hdr");
+        for (std::string line; std::getline(in, line);)
+            if (!line.starts_with("prefs ") && !line.starts_with("pref ")) recording += line + "\n";
+    }
+    const std::string file = logs_ / "no-start.hdr";
+    WriteText(file, recording);
+    Run({"--headless", "--replay", file, "--save-dir", save_.Path()});
+    EXPECT_NE(ReadText(save_ / "log.txt").find("seed "), std::string::npos) << "the replay ran: " << Stderr();
+    EXPECT_EQ(Prefs(), saved);
+}
+
+TEST_F(AppTest, EmptyOptionValuesAreRefused) {
+    for (const char* option : {"--replay", "--record", "--screenshot", "--dump-world", "--save-dir", "--content"}) {
+        SCOPED_TRACE(option);
+        // --frames keeps a run that took "" for "none" from going on for ever.
+        std::vector<std::string> args{"--headless", "--frames", "3", option, ""};
+        if (std::string(option) != "--save-dir") args.insert(args.end(), {"--save-dir", save_.Path()});
+        EXPECT_EQ(Run(args), 2);
+        EXPECT_NE(Stderr().find(std::string(option) + ": empty path"), std::string::npos) << Stderr();
+    }
+}
+
+// A FIFO would hold the end of the run (and its final save) until someone reads it; a device or
+// a directory cannot take the file. All are refused before the run, the saved state untouched.
+TEST_F(AppTest, OutputsThatAreNotFilesAreRefusedBeforeTheRun) {
+    const std::string fifo = logs_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* option;
+        std::string path;
+        const char* what;
+    } cases[] = {
+        {"--screenshot", fifo, "is a pipe"},     {"--dump-world", fifo, "is a pipe"},
+        {"--record", fifo, "is a pipe"},         {"--screenshot", "/dev/full", "is a device"},
+        {"--dump-world", logs_.Path(), "is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.path);
+        EXPECT_EQ(RunGame({c.option, c.path}), 2);
+        EXPECT_NE(Stderr().find(c.path + " " + c.what + ", not a regular file"), std::string::npos) << Stderr();
+        EXPECT_FALSE(fs::exists(save_ / "settings.db")) << "refused before the store is opened";
+    }
+}
+
+// The log echoed to a pipe that closes (`--verbose ... | head -1`) must not end the game before
+// its final save.
+TEST_F(AppTest, ClosedStderrPipeKeepsTheFinalSave) {
+    const std::string status = logs_ / "status";
+    const std::string cmd = "( '" + GameBinary() + "' --verbose --headless --frames 120 --seed 7 --save-dir '" +
+                            save_.Path() + "' 2>&1 >/dev/null; echo $? > '" + status + "' ) | head -c 1 >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(ReadText(status), "0\n");
+    const auto prefs = Prefs();
+    for (const auto& [key, value] : kDefaults) EXPECT_EQ(prefs.count(key), 1u) << key;
+}
+
+// Content a modder broke stops the game at start with exit 3, naming the file and the place.
+TEST_F(AppTest, ContentErrorsStopTheGameNamingFileAndPath) {
+    std::string deep = R"({"components": [], "children": [)";
+    for (int i = 0; i < 100000; ++i) deep += "[";
+    for (int i = 0; i < 100000; ++i) deep += "]";
+    deep += "]}";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        std::vector<std::string> mentions;
+    } cases[] = {
+        {"nested 100000 deep", [&](const std::string& d) { WriteText(d + "/templates/Deep.json", deep); },
+         {"templates/Deep.json", "/children/0/0/0", "nested deeper than 100 levels"}},
+        {"a key twice",
+         [](const std::string& d) {
+             WriteText(d + "/templates/Twice.json",
+                       R"({"components": [{"class": "VarsManager"}], "components": [{"class": "HPShip"}]})");
+         },
+         {"templates/Twice.json", "/components", "given twice"}},
+        {"a truncated shape file",
+         [](const std::string& d) {
+             const std::string f = d + "/shapes/ui/panel.json";
+             const std::string text = ReadText(f);
+             WriteText(f, text.substr(0, text.size() / 2));
+         },
+         {"shapes/ui/panel.json", "not valid JSON"}},
+        {"a shape nobody drew",
+         [](const std::string& d) {
+             WriteText(d + "/templates/NoShape.json", R"({"sprite": {"shape": "ships/none_such"}})");
+         },
+         {"templates/NoShape.json", "/sprite/shape", "no shape \"ships/none_such\""}},
+        {"no scenes",
+         [](const std::string& d) {
+             std::string p = ReadText(d + "/project.json");
+             const size_t a = p.find("\"scenes\"");
+             const size_t b = p.find(']', a);
+             WriteText(d + "/project.json", p.replace(a, b - a + 1, R"("scenes": [])"));
+         },
+         {"project.json", "/scenes", "no scenes"}},
+        {"a negative window",
+         [](const std::string& d) {
+             std::string p = ReadText(d + "/project.json");
+             const size_t a = p.find("\"window\"");
+             const size_t b = p.find(']', a);
+             WriteText(d + "/project.json", p.replace(a, b - a + 1, R"("window": [-540, 960])"));
+         },
+         {"project.json", "/window/0"}},
+        {"no texts", [](const std::string& d) { fs::remove_all(d + "/text"); }, {"text/", "missing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto content = CopyContent();
+        c.change(content->Path());
+        EXPECT_EQ(RunGame({"--content", content->Path()}), 3);
+        const std::string err = Stderr();
+        for (const std::string& m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << m << " in " << err;
+    }
+}
+
+// A damaged save kept aside is said on screen, naming the copy, not only in the log.
+TEST_F(AppTest, DamagedSaveKeptAsideIsShownNamingTheCopy) {
+    WriteText(save_ / "settings.db", std::string(8192, 'x'));
+    const std::string file = logs_ / "world.json";
+    ASSERT_EQ(RunGame({"--dump-world", file}), 0) << Stderr();
+    std::string kept;
+    for (const auto& e : fs::directory_iterator(save_.Path()))
+        if (e.path().filename().string().starts_with("settings.db.corrupt-")) kept = e.path().filename().string();
+    ASSERT_FALSE(kept.empty());
+    const nlohmann::json dump = nlohmann::json::parse(ReadText(file), nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    bool shown = false;
+    for (const auto& o : dump["objects"]) {
+        const std::string path = o["path"];
+        if (!path.ends_with("SaveNotice/Kept/Label") || !o["activeInHierarchy"].get<bool>()) continue;
+        for (const auto& c : o["components"])
+            if (c["type"] == "Text" && c["fields"]["text"].get<std::string>().find(kept) != std::string::npos)
+                shown = true;
+    }
+    EXPECT_TRUE(shown) << "no active label names " << kept;
+    EXPECT_NE(ReadText(save_ / "log.txt").find("notice: the damaged save was kept as"), std::string::npos);
+}
+
+// A store another program holds locked is the machine's problem, like a full disk or a file the
+// player may not read: the game plays on with the notice and says so in words that match; the
+// file is not renamed.
+TEST_F(AppTest, StoreLockedByAnotherProgramPlaysOnUnsavedAndIsNotRenamed) {
+    ASSERT_EQ(RunGame(), 0) << Stderr();
+    const auto saved = Prefs();
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((save_ / "settings.db").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode=DELETE; PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                                   "UPDATE prefs SET value = value",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const int status = RunGame({}, "8");
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(status, 1) << "the run's progress was not kept";
+    const std::string err = Stderr();
+    EXPECT_NE(err.find("the saved state in " + save_.Path() + " cannot be used ("), std::string::npos) << err;
+    EXPECT_NE(err.find("this run's progress will not be kept"), std::string::npos) << err;
+    EXPECT_NE(ReadText(save_ / "log.txt").find("seed 8"), std::string::npos) << "the run was played";
+    EXPECT_NE(ReadText(save_ / "log.txt").find("notice: saving fails"), std::string::npos);
+    for (const auto& e : fs::directory_iterator(save_.Path()))
+        EXPECT_FALSE(e.path().filename().string().starts_with("settings.db.corrupt-")) << e.path();
+    EXPECT_EQ(Prefs(), saved);
 }

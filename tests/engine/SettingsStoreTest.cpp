@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -443,8 +445,6 @@ TEST_F(SettingsStoreDisk, StoreThatRefusesWritesIsFoundAtOpen) {
         const char* why;
     };
     const Case cases[] = {
-        {"prefs is a view", "CREATE VIEW prefs AS SELECT 'LevelIndex' AS key, 'int' AS kind, 4 AS value",
-         "cannot modify prefs because it is a view"},
         {"a trigger refuses",
          "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
          "INSERT INTO prefs VALUES ('LevelIndex', 'int', 4);"
@@ -553,6 +553,7 @@ TEST_F(SettingsStoreDisk, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
             EXPECT_EQ(ReadBytes(kept[0].string() + "-wal"), "stale wal");
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_NE(lines[0].find(kept[0].string()), std::string::npos) << lines[0];
+            EXPECT_EQ(s.KeptAside(), kept[0].string()) << "for the notice in the game";
             s.SetInt("After", 3);
             ASSERT_TRUE(s.Save());
         }
@@ -623,20 +624,185 @@ TEST_F(SettingsStoreDisk, SecondStoreOnTheSameDirIsLockedAndWritesNothing) {
     EXPECT_FALSE(again.HasKey("Intruder"));
 }
 
+// A save dir that cannot be made is the machine's problem like any other: the game plays on in
+// memory and every save says why it failed. No dir at all is the in-memory store.
 TEST_F(SettingsStoreDisk, UnusableDirFailsAndStaysInMemory) {
     WriteBytes(Dir() + "/file", "x");
     for (const std::string& dir : {Dir() + "/file", Dir() + "/file/sub", std::string()}) {
         SCOPED_TRACE(dir);
         lines.clear();
         SettingsStore s;
-        EXPECT_EQ(s.Open(dir, Log()), OpenResult::Failed);
+        const bool none = dir.empty();
+        EXPECT_EQ(s.Open(dir, Log()), none ? OpenResult::Failed : OpenResult::Unusable);
         EXPECT_EQ(lines.size(), 1u);
         EXPECT_FALSE(s.IsPersistent());
         s.SetInt("k", 1);
         EXPECT_EQ(s.GetInt("k"), 1);
-        EXPECT_TRUE(s.Save());
+        EXPECT_EQ(s.Save(), none);
+        if (!none) {
+            EXPECT_NE(s.SaveError().find("cannot create save dir " + dir), std::string::npos) << s.SaveError();
+            EXPECT_NE(lines[0].find("settings will not be saved"), std::string::npos) << lines[0];
+        }
     }
     EXPECT_EQ(ReadBytes(Dir() + "/file"), "x");
+}
+
+// A prefs of another shape whose columns still hold keys, kinds and values is made our table
+// again: the newest row of each key is kept, a row the schema refuses goes to prefs_kept, and
+// saves replace rows instead of adding them.
+TEST_F(SettingsStoreDisk, PrefsOfTheWrongShapeIsMadeATableKeepingTheNewestRowOfEachKey) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* problem;
+    } cases[] = {
+        {"no primary key",
+         "CREATE TABLE prefs(key TEXT, kind TEXT, value);"
+         "INSERT INTO prefs VALUES ('LevelIndex', 'int', 3), ('Name', 'string', 'a'), ('LevelIndex', 'int', 4),"
+         " ('Odd', 'bool', 1)",
+         "prefs has no primary key on key"},
+        {"a view",
+         "CREATE VIEW prefs AS SELECT 'LevelIndex' AS key, 'int' AS kind, 4 AS value"
+         " UNION ALL SELECT 'Name', 'string', 'a' UNION ALL SELECT 'Odd', 'bool', 1",
+         "prefs is a view"},
+        {"untyped key", "CREATE TABLE prefs(key PRIMARY KEY, kind, value, note);"
+                        "INSERT INTO prefs VALUES ('LevelIndex', 'int', 4, ''), ('Name', 'string', 'a', ''),"
+                        " ('Odd', 'bool', 1, '')",
+         "prefs has no primary key on key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            RawDb db(dir.Path() + "/settings.db");
+            ASSERT_TRUE(db.Exec(c.sql));
+        }
+        lines.clear();
+        for (int run = 0; run < 3; ++run) {
+            SettingsStore s;
+            ASSERT_EQ(s.Open(dir.Path(), Log()), OpenResult::Ok) << s.SaveError();
+            EXPECT_EQ(s.GetInt("LevelIndex"), 4 + run);
+            EXPECT_EQ(s.GetString("Name"), "a");
+            s.SetInt("LevelIndex", 5 + run);
+            ASSERT_TRUE(s.Save()) << s.SaveError();
+        }
+        EXPECT_TRUE(Logged(std::string(c.problem) + "; made it a table again")) << (lines.empty() ? "" : lines[0]);
+        EXPECT_TRUE(CorruptFiles(dir.Path()).empty());
+        RawDb db(dir.Path() + "/settings.db");
+        EXPECT_EQ(db.Text("SELECT count(*) FROM prefs").value_or(""), "2");
+        EXPECT_NE(FoldSpace(db.Text("SELECT sql FROM sqlite_master WHERE name = 'prefs'").value_or(""))
+                      .find("key TEXT PRIMARY KEY"),
+                  std::string::npos);
+        EXPECT_EQ(db.Text("SELECT kind FROM prefs_kept WHERE key = 'Odd'").value_or(""), "bool");
+    }
+}
+
+// A store the machine will not let be used is never taken for a damaged one: nothing is renamed,
+// the game plays on (from what the file holds when it can be read) and every save says why.
+TEST_F(SettingsStoreDisk, LockedByAnotherProgramIsUnusableNotDamaged) {
+    {
+        SettingsStore first;
+        ASSERT_EQ(first.Open(Dir(), Log()), OpenResult::Ok);
+        first.SetInt("TotalMoney", 500);
+        ASSERT_TRUE(first.Save());
+    }
+    {
+        RawDb holder(DbPath());
+        // Out of WAL, so that the other program's exclusive lock keeps readers out too.
+        ASSERT_TRUE(holder.Exec("PRAGMA journal_mode=DELETE"));
+        ASSERT_TRUE(holder.Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value"));
+        lines.clear();
+        SettingsStore s;
+        EXPECT_EQ(s.Open(Dir(), Log()), OpenResult::Unusable);
+        EXPECT_NE(s.SaveError().find("database is locked"), std::string::npos) << s.SaveError();
+        EXPECT_TRUE(Logged("settings will not be saved"));
+        s.SetInt("TotalMoney", 1);
+        EXPECT_FALSE(s.Save());
+        EXPECT_TRUE(CorruptFiles(Dir()).empty());
+        ASSERT_TRUE(holder.Exec("ROLLBACK"));
+    }
+    SettingsStore again;
+    ASSERT_EQ(again.Open(Dir(), Log()), OpenResult::Ok);
+    EXPECT_EQ(again.GetInt("TotalMoney"), 500);
+}
+
+// A full disk (a file size limit of 0 stands in for it, in a child process): a fresh start
+// leaves no empty settings.db that the next start would take for a lost store, and an existing
+// store is neither renamed nor written.
+TEST_F(SettingsStoreDisk, FullDiskLeavesTheStoreAsItWas) {
+    auto openOnFullDisk = [&](const std::string& dir) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit none{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &none);
+            SettingsStore s;
+            const OpenResult r = s.Open(dir, {});
+            s.SetInt("TotalMoney", 1);
+            const bool refused = !s.Save() && !s.SaveError().empty();
+            _exit(refused && (r == OpenResult::Unusable || r == OpenResult::ReadOnly) ? 0 : 10 + static_cast<int>(r));
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string fresh = Dir() + "/fresh";
+    EXPECT_EQ(openOnFullDisk(fresh), 0);
+    EXPECT_FALSE(fs::exists(fresh + "/settings.db"));
+    {
+        SettingsStore s;
+        EXPECT_EQ(s.Open(fresh, Log()), OpenResult::Ok) << "not taken for a damaged store";
+    }
+
+    const std::string existing = Dir() + "/existing";
+    {
+        SettingsStore s;
+        ASSERT_EQ(s.Open(existing, Log()), OpenResult::Ok);
+        s.SetInt("TotalMoney", 500);
+        ASSERT_TRUE(s.Save());
+    }
+    const std::string before = ReadBytes(existing + "/settings.db");
+    EXPECT_EQ(openOnFullDisk(existing), 0);
+    EXPECT_EQ(ReadBytes(existing + "/settings.db"), before);
+    EXPECT_TRUE(CorruptFiles(existing).empty());
+    SettingsStore s;
+    ASSERT_EQ(s.Open(existing, Log()), OpenResult::Ok);
+    EXPECT_EQ(s.GetInt("TotalMoney"), 500);
+}
+
+// One run as root leaves a save only root may read; the player's next start must not rename it
+// (it is not damaged) and must not write it. Run as an unprivileged user in a child.
+TEST_F(SettingsStoreDisk, SaveThePlayerMayNotReadIsLeftAlone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file another user may not read";
+    {
+        SettingsStore s;
+        ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+        s.SetInt("TotalMoney", 4910);
+        ASSERT_TRUE(s.Save());
+    }
+    ASSERT_EQ(::chmod(DbPath().c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(Dir().c_str(), 0777), 0);  // the player's own dir
+    const std::string before = ReadBytes(DbPath());
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(20);
+        SettingsStore s;
+        const OpenResult r = s.Open(Dir(), {});
+        if (r != OpenResult::Unusable) _exit(10 + static_cast<int>(r));
+        if (s.SaveError().find("Permission denied") == std::string::npos) _exit(30);
+        s.SetInt("TotalMoney", 70);
+        _exit(s.Save() ? 31 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(CorruptFiles(Dir()).empty());
+    EXPECT_EQ(ReadBytes(DbPath()), before);
+    SettingsStore s;
+    ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+    EXPECT_EQ(s.GetInt("TotalMoney"), 4910);
 }
 
 TEST_F(SettingsStoreDisk, FailedSaveRollsBackAndKeepsChangesForRetry) {

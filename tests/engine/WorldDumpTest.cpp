@@ -1,7 +1,13 @@
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "TestWorld.h"
 #include "engine/dump/WorldDump.h"
+#include "engine/render/sdl/Screenshot.h"
 
 using nlohmann::json;
 
@@ -75,6 +81,38 @@ TEST_F(WorldDumpTest, UnwritableFileIsReported) {
     std::string error;
     EXPECT_FALSE(hd::WriteWorldDump(*world, "/nonexistent-dir/world.json", error));
     EXPECT_NE(error.find("/nonexistent-dir/world.json"), std::string::npos);
+}
+
+// A disk that takes no more than a few bytes (a file size limit stands in for a full disk): both
+// end-of-run outputs say they were not written, and leave neither a part nor a temporary file.
+TEST_F(WorldDumpTest, OutputsThatTheDiskRefusesAreReportedAndLeaveNothing) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("hd-full-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    hd::OffscreenTarget target;
+    std::string error;
+    ASSERT_TRUE(target.Create(64, 64, error)) << error;
+    SDL_SetRenderDrawColor(target.Renderer(), 200, 40, 40, 255);
+    SDL_RenderClear(target.Renderer());
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 40;
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string shotError, dumpError;
+    const bool shot = hd::SaveScreenshot(target.Renderer(), (dir / "shot.png").string(), shotError);
+    const bool dumped = hd::WriteWorldDump(*world, (dir / "world.json").string(), dumpError);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(shot);
+    EXPECT_NE(shotError.find("shot.png: File too large"), std::string::npos) << shotError;
+    EXPECT_FALSE(dumped);
+    EXPECT_NE(dumpError.find("world.json"), std::string::npos) << dumpError;
+    EXPECT_TRUE(fs::is_empty(dir)) << "nothing left behind";
+    fs::remove_all(dir);
 }
 
 }  // namespace

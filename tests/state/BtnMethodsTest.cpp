@@ -1,3 +1,4 @@
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -136,6 +137,15 @@ TEST_F(BtnMethodsTest, ShowAddShowsOnEveryFifthCountOnlyWhenReady) {
         EXPECT_EQ(store->GetInt("ADVar"), c.counter) << c.ready << " " << c.calls;
         EXPECT_EQ(ads.shown, std::vector<std::string>(c.shows, "video")) << c.ready << " " << c.calls;
     }
+}
+
+// A hand-edited count at the top of int stays there instead of wrapping to a negative one.
+TEST_F(BtnMethodsTest, ShowAddCounterStopsAtTheTopOfInt) {
+    BtnMethods* m = StartedMenu();
+    store->SetInt("ADVar", INT_MAX);
+    m->ShowAdd();
+    m->ShowAdd();
+    EXPECT_EQ(store->GetInt("ADVar"), INT_MAX);
 }
 
 TEST_F(BtnMethodsTest, DesktopServiceShowsNothing) {

@@ -57,6 +57,7 @@ Project Project::Load(const std::string& contentDir) {
         }
     };
     strings("scenes", p.scenes);
+    if (p.scenes.empty()) fail("/scenes", "no scenes: the game starts in the first one");
     strings("layers", p.layers);
     strings("tags", p.tags);
     size_t n = p.layers.size();
@@ -90,6 +91,9 @@ Project Project::Load(const std::string& contentDir) {
         const json& w = j["window"];
         if (!w.is_array() || w.size() != 2 || !w[0].is_number_integer() || !w[1].is_number_integer())
             fail("/window", "expected [width, height]");
+        for (size_t i = 0; i < 2; ++i)
+            if (w[i].get<long long>() < 1 || w[i].get<long long>() > 16384)
+                fail("/window/" + std::to_string(i), "expected a size of 1 to 16384 pixels");
         p.windowWidth = w[0].get<int>();
         p.windowHeight = w[1].get<int>();
     }

@@ -9,6 +9,7 @@
 
 #include "engine/data/DataError.h"
 #include "engine/data/JsonMerge.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/ObjectBuilder.h"
 #include "engine/scene/World.h"
 
@@ -95,12 +96,7 @@ GameObject* TemplateLibrary::AddFromText(const std::string& name, const std::str
     auto entry = std::make_unique<Entry>();
     entry->name = name;
     entry->file = "templates/" + name + ".json";
-    // Not parse_error alone: a number past double range ("1e400") is an out_of_range.
-    try {
-        entry->raw = json::parse(jsonText, nullptr, true, true);
-    } catch (const json::exception& e) {
-        throw DataError(entry->file, "", std::string("invalid JSON: ") + e.what());
-    }
+    entry->raw = JsonText::Parse(jsonText, entry->file, JsonText::Keys::LastWins);
     entry->hasRaw = true;
     Entry& ref = *entry;
     entries_[name] = std::move(entry);
@@ -137,7 +133,7 @@ const json& TemplateLibrary::Merged(const std::string& name, const std::string& 
         std::string base = e.raw["extends"].get<std::string>();
         json over = e.raw;
         over.erase("extends");
-        result = MergeTemplateJson(Merged(base, e.file), over);
+        result = MergeTemplateJson(Merged(base, e.file), over, e.file);
     }
     e.merging = false;
     e.mergedJson = std::move(result);

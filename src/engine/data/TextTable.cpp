@@ -7,6 +7,7 @@
 
 #include "engine/data/DataError.h"
 #include "engine/data/JsonMerge.h"
+#include "engine/data/JsonText.h"
 
 namespace hd {
 
@@ -43,13 +44,7 @@ void TextTable::LoadDir(const std::string& contentDir) {
 }
 
 void TextTable::AddFromText(const std::string& file, const std::string& jsonText) {
-    json j;
-    try {
-        j = json::parse(jsonText, nullptr, true, true);
-    } catch (const json::exception& e) {
-        throw DataError(file, "", std::string("malformed JSON: ") + e.what());
-    }
-    AddJson(file, j);
+    AddJson(file, JsonText::Parse(jsonText, file));
 }
 
 void TextTable::AddJson(const std::string& file, const json& j) {

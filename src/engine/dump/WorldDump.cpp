@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/data/TemplateLibrary.h"
+#include "engine/io/OutputFile.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleEmitter.h"
@@ -160,15 +161,7 @@ json DumpWorld(World& world) {
 }
 
 bool WriteWorldDump(World& world, const std::string& file, std::string& error) {
-    const std::string text = DumpWorld(world).dump(1);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text << "\n";
-    out.close();
-    if (!out) {
-        error = "cannot write " + file;
-        return false;
-    }
-    return true;
+    return OutputFile::Write(file, DumpWorld(world).dump(1) + "\n", error);
 }
 
 }  // namespace hd

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace hd {
@@ -98,12 +99,40 @@ void Logger::Write(std::string_view line, std::string_view source) {
         lines_.back().assign(line);
     }
     if (!file_ && !verbose_) return;
+    const uint32_t said = CountRepeat(line);
+    if (said > kRepeatsWritten && (said & (said - 1)) != 0) return;
     text_.clear();
     AppendPrefix(text_, source);
     text_ += line;
+    if (said == kRepeatsWritten) {
+        text_ += " (said ";
+        text_ += std::to_string(said);
+        text_ += " times: from here on only its 2^n-th repeat is written)";
+    } else if (said > kRepeatsWritten) {
+        text_ += " (said ";
+        text_ += std::to_string(said);
+        text_ += " times)";
+    }
     text_ += '\n';
     Put(text_);
     if (verbose_) std::fwrite(text_.data(), 1, text_.size(), stderr);
+}
+
+uint32_t Logger::CountRepeat(std::string_view line) {
+    const uint64_t h = std::hash<std::string_view>{}(line) | 1;  // 0 marks a free slot
+    size_t slot = h % kRepeatSlots;
+    for (size_t probe = 0; probe < 8; ++probe) {
+        const size_t i = (slot + probe) % kRepeatSlots;
+        if (repeatHash_[i] == h || repeatHash_[i] == 0) {
+            repeatHash_[i] = h;
+            if (repeatCount_[i] < UINT32_MAX) ++repeatCount_[i];
+            return repeatCount_[i];
+        }
+    }
+    // A full neighbourhood: the line takes over its home slot, counted afresh.
+    repeatHash_[slot] = h;
+    repeatCount_[slot] = 1;
+    return 1;
 }
 
 void Logger::Clear() { Drop(lines_.size()); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,6 +17,9 @@ class Logger {
 public:
     static constexpr int kKeptRuns = 4;                  // log.1.txt .. log.4.txt beside log.txt
     static constexpr long kMaxFileBytes = 4L << 20;      // a run past this goes on in a fresh file
+    // A line said more often than this in a run reaches the file and stderr only at its 2^n-th
+    // repeat, with the count: a fault that logs every frame cannot flood the disk.
+    static constexpr uint32_t kRepeatsWritten = 20;
 
     ~Logger();
     void Write(std::string_view line, std::string_view source = "game");
@@ -42,6 +47,13 @@ private:
     static void AppendPrefix(std::string& out, std::string_view source);
     // Moves lines [0, n) to the spares, so that the first of them is the next one taken.
     void Drop(size_t n);
+    // How often `line` was written this run (1 for the first time); a fixed table, so counting
+    // allocates nothing. Lines that meet in one slot are counted together.
+    uint32_t CountRepeat(std::string_view line);
+
+    static constexpr size_t kRepeatSlots = 1024;
+    std::array<uint64_t, kRepeatSlots> repeatHash_{};
+    std::array<uint32_t, kRepeatSlots> repeatCount_{};
 
     std::vector<std::string> lines_;
     std::vector<std::string> spare_;  // emptied texts keeping their room, the next to use last

@@ -881,7 +881,7 @@ void World::LoadSceneFile(const std::string& file) {
                 if (!templates_->Has(base)) ctx.Fail("no template named \"" + base + "\"");
                 json over = desc;
                 over.erase("extends");
-                desc = MergeTemplateJson(templates_->Merged(base, file), over);
+                desc = MergeTemplateJson(templates_->Merged(base, file), over, file);
             }
             rootStarts.push_back(objs.size());
             builder.BuildStructure(desc, nullptr, objs, "GameObject");

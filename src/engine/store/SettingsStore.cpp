@@ -1,5 +1,7 @@
 #include "engine/store/SettingsStore.h"
 
+#include "engine/store/StoreFile.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -31,222 +33,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kDbName = "settings.db";
 constexpr const char* kLockName = "settings.lock";
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY,\n"
-    "                   kind TEXT NOT NULL CHECK(kind IN ('int','float','string')),\n"
-    "                   value NOT NULL)";
 
-struct StmtDeleter {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
-
-int Prepare(sqlite3* db, const char* sql, Stmt& out) {
-    sqlite3_stmt* s = nullptr;
-    const int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-    out.reset(s);
-    return rc;
-}
-
-// Runs constant SQL to completion; rows (PRAGMA output) are discarded. On failure `err` gets
-// the connection's message, read before the statement is finalized (which would reset it).
-int Exec(sqlite3* db, const char* sql, std::string* err = nullptr) {
-    Stmt s;
-    int rc = Prepare(db, sql, s);
-    if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-        }
-        if (rc == SQLITE_DONE) return SQLITE_OK;
-    }
-    if (err) *err = sqlite3_errmsg(db);
-    return rc;
-}
-
-std::string ColumnText(sqlite3_stmt* s, int col) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
-}
-
-// Runs a one-value PRAGMA and returns its first column.
-int PragmaText(sqlite3* db, const char* sql, std::string& out) {
-    Stmt s;
-    int rc = Prepare(db, sql, s);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(s.get());
-    if (rc == SQLITE_ROW) {
-        out = ColumnText(s.get(), 0);
-        return SQLITE_OK;
-    }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-// Leaves in `damage` the first structural problem quick_check reports. A row that breaks the
-// CHECK or NOT NULL rules is not damage to the file: loading skips just that row.
-int QuickCheck(sqlite3* db, std::string& damage) {
-    Stmt s;
-    int rc = Prepare(db, "PRAGMA quick_check", s);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-        const std::string line = ColumnText(s.get(), 0);
-        if (line == "ok" || line.starts_with("CHECK constraint failed in ") ||
-            line.starts_with("NULL value in "))
-            continue;
-        if (damage.empty()) damage = line;
-    }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-// Errors that say something about the machine (disk full, permissions, memory) rather than
-// about the file's contents: renaming the file would not help and would hide good data.
-bool IsEnvironmentError(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_IOERR:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_AUTH:
-        case SQLITE_INTERRUPT:
-        case SQLITE_PROTOCOL:
-            return true;
-        default:
-            return false;
-    }
-}
-
-enum class Attempt { Ok, Corrupt, Failed };
-
-Attempt Classify(sqlite3* db, int rc, const char* step, std::string& why) {
-    why = std::string(step) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    return IsEnvironmentError(rc) ? Attempt::Failed : Attempt::Corrupt;
-}
-
-// Opens the file and brings it to the expected schema. On anything but Ok the handle is closed.
-Attempt OpenDatabase(const std::string& path, const std::function<void(std::string_view)>& log, sqlite3** out,
-                     std::string& why) {
-    *out = nullptr;
-    std::error_code ec;
-    const bool existed = fs::exists(fs::symlink_status(path, ec));
-    // SQLite would take an empty file for a new database, but ours has its header page as soon as
-    // WAL is switched on: empty means lost data (or a kill before that, where keeping it costs nothing).
-    if (existed && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec) {
-        why = "file is empty";
-        return Attempt::Corrupt;
-    }
-
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](Attempt a) {
-        sqlite3_close_v2(db);
-        return a;
-    };
-    if (rc != SQLITE_OK) {
-        Attempt a = Classify(db, rc, "open", why);
-        if (!existed) a = Attempt::Failed;  // nothing there to blame
-        return fail(a);
-    }
-    sqlite3_extended_result_codes(db, 1);
-    // Our flock keeps other writers out; this only rides over a passing reader (a backup tool).
-    sqlite3_busy_timeout(db, 250);
-    // A damaged file must reach its .corrupt name exactly as found: no checkpoint of its WAL.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-
-    std::string damage;
-    rc = QuickCheck(db, damage);
-    if (rc != SQLITE_OK) return fail(Classify(db, rc, "quick_check", why));
-    if (!damage.empty()) {
-        why = "quick_check: " + damage;
-        return fail(Attempt::Corrupt);
-    }
-
-    std::string mode;
-    rc = PragmaText(db, "PRAGMA journal_mode=WAL", mode);
-    if (rc != SQLITE_OK) return fail(Classify(db, rc, "journal_mode", why));
-    if (mode != "wal" && log) {
-        // A rollback journal with synchronous=FULL is still atomic; keep persisting.
-        log("settings: " + path + " could not use WAL (journal_mode=" + mode + ")");
-    }
-    rc = Exec(db, "PRAGMA synchronous=FULL");
-    if (rc != SQLITE_OK) return fail(Classify(db, rc, "synchronous", why));
-    std::string others;
-    bool hasPrefs = false;
-    {
-        Stmt q;
-        rc = Prepare(
-            db,
-            "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite_%' "
-            "ORDER BY name",
-            q);
-        if (rc != SQLITE_OK) return fail(Classify(db, rc, "schema", why));
-        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
-            const std::string name = ColumnText(q.get(), 0);
-            if (name == "prefs") {
-                hasPrefs = true;
-            } else if (name != "prefs_kept") {
-                others += (others.empty() ? "" : ", ") + name;
-            }
-        }
-        if (rc != SQLITE_DONE) return fail(Classify(db, rc, "schema", why));
-    }
-    rc = Exec(db, kSchema);
-    if (rc != SQLITE_OK) return fail(Classify(db, rc, "schema", why));
-    // Someone else's database at our path, or ours with the table dropped: say so, leave the
-    // other tables alone and keep the settings beside them.
-    if (!hasPrefs && !others.empty() && log)
-        log("settings: warning: " + path + " held no prefs table (it has " + others +
-            "); started fresh settings in it");
-
-    *out = db;
-    return Attempt::Ok;
-}
-
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
-bool Exists(const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec));
-}
-
-// Renames the damaged file and its side files to settings.db.corrupt-<stamp>[-n][-wal|-shm].
-// The side files move first: a WAL left behind would be replayed into the fresh database.
-bool MoveAside(const std::string& dbPath, std::string& kept, std::string& why) {
-    const std::string base = dbPath + ".corrupt-" + UtcStamp();
-    static const char* const kSides[] = {"-wal", "-shm", "-journal"};
-    std::string name = base;
-    for (int n = 1;; ++n) {
-        bool taken = Exists(name);
-        for (const char* side : kSides) taken = taken || Exists(name + side);
-        if (!taken) break;
-        name = base + "-" + std::to_string(n);
-    }
-    std::error_code ec;
-    for (const char* side : kSides) {
-        if (!Exists(dbPath + side)) continue;
-        fs::rename(dbPath + side, name + side, ec);
-        if (ec) {
-            why = "cannot move " + dbPath + side + ": " + ec.message();
-            return false;
-        }
-    }
-    if (Exists(dbPath)) {
-        fs::rename(dbPath, name, ec);
-        if (ec) {
-            why = "cannot move " + dbPath + ": " + ec.message();
-            return false;
-        }
-    }
-    kept = name;
-    return true;
-}
+using Stmt = StoreFile::Stmt;
+using Attempt = StoreFile::Attempt;
+int Prepare(sqlite3* db, const char* sql, Stmt& out) { return StoreFile::Prepare(db, sql, out); }
+int Exec(sqlite3* db, const char* sql, std::string* err = nullptr) { return StoreFile::Exec(db, sql, err); }
+std::string ColumnText(sqlite3_stmt* s, int col) { return StoreFile::ColumnText(s, col); }
 
 const char* KindName(const SettingsStore::Value& v) {
     switch (v.index()) {
@@ -300,6 +92,8 @@ SettingsStore::OpenResult SettingsStore::Open(const std::string& dir, const LogF
     loose_.clear();
     looseReported_.clear();
     saveError_.clear();
+    keptAside_.clear();
+    unusable_ = false;
     dirty_.clear();
     clearAll_ = false;
     log_ = log;
@@ -315,76 +109,92 @@ SettingsStore::OpenResult SettingsStore::Open(const std::string& dir, const LogF
 
     std::error_code ec;
     fs::create_directories(root, ec);
-    if (ec || !fs::is_directory(root, ec)) {
-        say("cannot create save dir " + dir + (ec ? ": " + ec.message() : std::string()));
-        return OpenResult::Failed;
-    }
+    if (ec || !fs::is_directory(root, ec))
+        return Unusable("cannot create save dir " + dir + (ec ? ": " + ec.message() : std::string()), false);
 
     const std::string lockPath = (root / kLockName).string();
     lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ < 0) {
-        say("cannot open " + lockPath + ": " + std::strerror(errno));
-        return OpenResult::Failed;
-    }
+    // A lock file left by another user still locks when it can only be read.
+    if (lockFd_ < 0 && (errno == EACCES || errno == EROFS)) lockFd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lockFd_ < 0) return Unusable("cannot open " + lockPath + ": " + std::strerror(errno), true);
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
-        Close();
         if (err == EWOULDBLOCK) {
+            Close();
             say("save dir " + dir + " is in use by another helixdrift process");
             return OpenResult::Locked;
         }
-        say("cannot lock " + lockPath + ": " + std::strerror(err));
-        return OpenResult::Failed;
+        return Unusable("cannot lock " + lockPath + ": " + std::strerror(err), true);
     }
 
     // Opens, checks and loads; leaves db_ set only on Ok.
     auto attempt = [this](std::string& why) {
-        const Attempt a = OpenDatabase(path_, log_, &db_, why);
+        const Attempt a = StoreFile::Open(path_, log_, &db_, why);
         if (a != Attempt::Ok) return a;
         if (LoadAll()) {
             // A sound file checkpoints on close, so settings.db alone holds the data after a clean exit.
             sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             return Attempt::Ok;
         }
-        for (KeptRow& k : kept_) k.Free();
-        kept_.clear();
         const int rc = sqlite3_extended_errcode(db_);
         why = std::string("prefs table unreadable: ") + sqlite3_errmsg(db_);
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        values_.clear();
-        indexStale_ = true;
-        loose_.clear();
-        for (KeptRow& k : kept_) k.Free();
-        kept_.clear();
-        return IsEnvironmentError(rc) ? Attempt::Failed : Attempt::Corrupt;
+        ForgetLoaded();
+        return StoreFile::IsEnvironmentError(rc) ? Attempt::Failed : Attempt::Corrupt;
     };
 
+    const bool existed = fs::exists(fs::symlink_status(path_, ec));
     std::string why;
     Attempt a = attempt(why);
     if (a == Attempt::Ok) return CheckWritable() ? OpenResult::Ok : OpenResult::ReadOnly;
     if (a == Attempt::Failed) {
-        say("cannot open " + path_ + " (" + why + "); settings will not be saved");
-        Close();
-        return OpenResult::Failed;
+        if (!existed) StoreFile::RemoveUnfinished(path_);
+        return Unusable("cannot open " + path_ + " (" + why + ")", existed);
     }
 
     std::string kept, moveWhy;
-    if (!MoveAside(path_, kept, moveWhy)) {
-        say(path_ + " is damaged (" + why + ") and could not be kept aside (" + moveWhy +
-            "); settings will not be saved");
-        Close();
-        return OpenResult::Failed;
-    }
+    if (!StoreFile::MoveAside(path_, kept, moveWhy))
+        return Unusable(path_ + " is damaged (" + why + ") and could not be kept aside (" + moveWhy + ")", false);
     say("warning: " + path_ + " was damaged (" + why + "); kept it as " + kept +
         " and started fresh settings");
+    keptAside_ = kept;
     a = attempt(why);
     if (a != Attempt::Ok) {
-        say("cannot create " + path_ + " (" + why + "); settings will not be saved");
-        Close();
-        return OpenResult::Failed;
+        StoreFile::RemoveUnfinished(path_);
+        return Unusable("cannot create " + path_ + " (" + why + ")", false);
     }
     return CheckWritable() ? OpenResult::Recovered : OpenResult::ReadOnly;
+}
+
+SettingsStore::OpenResult SettingsStore::Unusable(const std::string& why, bool readWhatIsThere) {
+    Close();
+    ForgetLoaded();
+    // Played on from what the file holds, when it can be read at all; it is never written.
+    if (readWhatIsThere) {
+        std::string readWhy;
+        if (StoreFile::OpenReadOnly(path_, &db_, readWhy)) {
+            if (!LoadAll()) ForgetLoaded();
+            for (KeptRow& k : kept_) k.Free();
+            kept_.clear();
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+        }
+    }
+    unusable_ = true;
+    saveError_ = why;
+    if (log_)
+        log_("settings: " + why + "; playing on " + (values_.empty() ? "from the defaults" : "what it holds") +
+             ", settings will not be saved");
+    return OpenResult::Unusable;
+}
+
+void SettingsStore::ForgetLoaded() {
+    values_.clear();
+    indexStale_ = true;
+    loose_.clear();
+    for (KeptRow& k : kept_) k.Free();
+    kept_.clear();
 }
 
 void SettingsStore::KeptRow::Free() {
@@ -490,7 +300,7 @@ bool SettingsStore::CheckWritable() {
                 err = sqlite3_errmsg(db_);
                 return rc;
             }
-            const std::string at = UtcStamp();
+            const std::string at = StoreFile::UtcStamp();
             for (const KeptRow& k : kept_) {
                 sqlite3_reset(put.get());
                 sqlite3_bind_value(put.get(), 1, k.key);
@@ -997,6 +807,7 @@ bool SettingsStore::WaitForCommits() {
 
 bool SettingsStore::Save() {
     if (!db_) {
+        if (unusable_) return false;  // said at open; SaveError() keeps saying it
         KeepDirtyNodes();
         clearAll_ = false;
         return true;

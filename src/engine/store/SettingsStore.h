@@ -33,15 +33,22 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    enum class OpenResult { Ok, Recovered, Locked, Failed, ReadOnly };
-    // Opens <dir>/settings.db (creating dir and file). A file that will not open or fails
-    // PRAGMA quick_check is renamed to settings.db.corrupt-<UTC time>, a warning is logged and
-    // a fresh store is used (Recovered). Another process holding the save dir gives Locked.
-    // A store that loads but refuses a trial write (read-only file, prefs not a table) gives
-    // ReadOnly: the values are there, SaveError() says why and every Save() fails.
+    enum class OpenResult { Ok, Recovered, Locked, Failed, ReadOnly, Unusable };
+    // Opens <dir>/settings.db (creating dir and file). A damaged file (fails PRAGMA quick_check,
+    // is not a database, its prefs has the wrong columns) is renamed to
+    // settings.db.corrupt-<UTC time>, a warning is logged and a fresh store is used (Recovered;
+    // KeptAside() names the copy). Another helixdrift holding the save dir gives Locked.
+    // A store that loads but refuses a trial write (read-only file, a trigger) gives ReadOnly: the
+    // values are there, SaveError() says why and every Save() fails. A machine that will not let
+    // the file be used (permissions, full disk, a lock held by another program, a save dir that
+    // cannot be made) gives Unusable: nothing is renamed, the values are read when the file can
+    // be read at all, SaveError() says why and every Save() fails. Failed: no dir given.
     OpenResult Open(const std::string& dir, const LogFn& log);
     bool IsPersistent() const { return db_ != nullptr; }
     const std::string& Path() const { return path_; }
+    // Where a damaged file found at open was kept; empty when none was.
+    const std::string& KeptAside() const { return keptAside_; }
+    void ClearKeptAside() { keptAside_.clear(); }
 
     int GetInt(std::string_view key, int def = 0) const;
     float GetFloat(std::string_view key, float def = 0.0f) const;
@@ -85,6 +92,8 @@ private:
     const Value* FindValue(std::string_view key) const;
     bool LoadAll();
     void Close();
+    OpenResult Unusable(const std::string& why, bool readWhatIsThere);
+    void ForgetLoaded();
 
     // A row whose value disagrees with its kind, as found on disk.
     struct Loose {
@@ -113,6 +122,8 @@ private:
     std::map<std::string, Loose, std::less<>> loose_;
     mutable std::set<std::string, std::less<>> looseReported_;  // one log line per key and run
     std::string saveError_;
+    std::string keptAside_;
+    bool unusable_ = false;  // opened on nothing: every save fails with saveError_
     std::set<std::string, std::less<>> dirty_;  // keys written or deleted since the last save
     // Nodes of dirty_ taken by the last save, for the next writes: a write in play allocates
     // nothing once its key was written before.

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/data/JsonText.h"
+
 #ifdef __linux__
 #include <pthread.h>
 #include <sched.h>
@@ -47,12 +49,7 @@ ClipGenerator::~ClipGenerator() = default;
 
 void ClipGenerator::AddText(const std::string& file, const std::string& text) {
     json doc;
-    // Not parse_error alone: a number past double range ("1e400") is an out_of_range.
-    try {
-        doc = json::parse(text, nullptr, true, true);
-    } catch (const json::exception& e) {
-        throw DataError(file, "", std::string("invalid JSON: ") + e.what());
-    }
+    doc = JsonText::Parse(text, file);
     SynthJson root(file, doc);
     root.ExpectObject({"instruments", "effects", "music"});
     for (const char* section : {"instruments", "effects", "music"}) {

@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <string>
+
+#include "engine/io/OutputFile.h"
+
 namespace hd {
 
 bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path, std::string& error) {
@@ -24,8 +28,34 @@ bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path, std::string
         auto* px = static_cast<Uint8*>(s->pixels);
         for (int y = 0; y < s->h; ++y)
             for (int x = 0; x < s->w; ++x) px[y * s->pitch + x * 4 + 3] = 255;
-        ok = IMG_SavePNG(s, path.c_str()) == 0;
-        if (!ok) error = "cannot write " + path + ": " + IMG_GetError();
+        // Encoded in memory: SDL's file writer does not report a failed write or close.
+        std::string png;
+        SDL_RWops* rw = SDL_AllocRW();
+        ok = rw != nullptr;
+        if (ok) {
+            rw->hidden.unknown.data1 = &png;
+            rw->size = [](SDL_RWops* ctx) -> Sint64 {
+                return static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
+            };
+            rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
+                const auto end = static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
+                return offset == 0 && whence != RW_SEEK_SET ? end : -1;  // an append-only sink
+            };
+            rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+            rw->write = [](SDL_RWops* ctx, const void* p, size_t size, size_t n) -> size_t {
+                static_cast<std::string*>(ctx->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
+                return n;
+            };
+            rw->close = [](SDL_RWops* ctx) {
+                SDL_FreeRW(ctx);
+                return 0;
+            };
+            ok = IMG_SavePNG_RW(s, rw, 1) == 0;
+            if (!ok) error = std::string("cannot encode the PNG: ") + IMG_GetError();
+        } else {
+            error = SDL_GetError();
+        }
+        if (ok) ok = OutputFile::Write(path, png, error);
     }
     SDL_FreeSurface(s);
     return ok;

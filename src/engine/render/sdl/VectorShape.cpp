@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/data/JsonText.h"
+
 #include "engine/data/LoadContext.h"
 #include "engine/render/sdl/Geometry2D.h"
 
@@ -257,11 +259,7 @@ VectorShape VectorShape::Parse(std::string_view text, const std::string& file) {
     ctx.file = file;
     json j;
     // Not parse_error alone: a number past double range ("1e400") is an out_of_range.
-    try {
-        j = json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const json::exception& e) {
-        ctx.Fail(std::string("not valid JSON: ") + e.what());
-    }
+    j = JsonText::Parse(text, file);
     if (!j.is_object()) ctx.Fail("expected an object with \"polygons\"");
     for (auto& [k, v] : j.items())
         if (k != "polygons" && k != "glow") {

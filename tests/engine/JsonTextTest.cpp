@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/data/DataError.h"
+#include "engine/data/JsonMerge.h"
+#include "engine/data/JsonText.h"
+
+namespace {
+
+using hd::JsonText;
+
+std::string Nested(int depth, const std::string& open, const std::string& close, const std::string& inner = "1") {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+}
+
+std::string Repeat(const std::string& part, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += part;
+    return s;
+}
+
+TEST(JsonText, RefusesDeepNestingAndRepeatedKeysNamingThePath) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string path;  // the path the error names
+        const char* message;
+    } cases[] = {
+        {"an array 100000 deep", Nested(100000, "[", "]"), Repeat("/0", 100), "nested deeper than 100 levels"},
+        {"objects 150 deep", Nested(150, "{\"a\": ", "}"), Repeat("/a", 100), "nested deeper than 100 levels"},
+        {"deep below a later element", R"({"list": [1, 2, )" + Nested(120, "[", "]") + "]}",
+         "/list/2" + Repeat("/0", 98), "nested deeper"},
+        {"a key twice", R"({"name": "A", "components": [], "components": [{"class": "X"}]})", "/components",
+         "key \"components\" given twice in one object"},
+        {"a key twice in a nested object", R"({"children": [{"n": 1}, {"n": 2, "n": 3}]})", "/children/1/n",
+         "given twice"},
+        {"cut short", R"({"children": [{"n": 1})", "", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            JsonText::Parse(c.text, "templates/x.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const hd::DataError& e) {
+            EXPECT_EQ(e.File(), "templates/x.json");
+            EXPECT_EQ(e.JsonPath().substr(0, c.path.size()), c.path) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(JsonText, AcceptsWhatContentIsMadeOf) {
+    // The deepest nesting allowed, a key reused in sibling objects, comments.
+    EXPECT_EQ(JsonText::Parse(Nested(100, "[", "]"), "f.json").dump(), Nested(100, "[", "]"));
+    const auto j = JsonText::Parse("// a note\n[{\"a\": 1}, {\"a\": 2, \"b\": {\"a\": 3}}]", "f.json");
+    EXPECT_EQ(j[1]["b"]["a"], 3);
+}
+
+TEST(JsonMerge, NestingBuiltPastTheLimitIsADataErrorNamingTheFile) {
+    nlohmann::json deep = 1;
+    for (int i = 0; i < 200; ++i) deep = nlohmann::json{{"a", deep}};
+    try {
+        hd::MergeTemplateJson(deep, deep, "templates/deep.json");
+        ADD_FAILURE() << "merged";
+    } catch (const hd::DataError& e) {
+        EXPECT_EQ(e.File(), "templates/deep.json");
+        EXPECT_NE(std::string(e.what()).find("nested deeper"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
