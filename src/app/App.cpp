@@ -24,11 +24,13 @@
 #include "app/Paths.h"
 #include "app/RunHeader.h"
 #include "app/WindowedRunner.h"
+#include "menu/GunSlot.h"
 #include "menu/MenuNavigator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/data/ContentHash.h"
 #include "engine/data/Project.h"
+#include "engine/data/TextTable.h"
 #include "engine/render/sdl/FontLookup.h"
 #include "engine/data/DataError.h"
 #include "engine/dump/WorldDump.h"
@@ -239,6 +241,22 @@ int RunApp(int argc, char** argv) {
     // A save during play (a level won) never holds a frame up waiting for the disk.
     store.SetBackgroundCommit(true);
 
+    if (opt.gun && !GunSlot::OwnedIn(store, *opt.gun)) {
+        // The hangar's rule: a gun the save does not own is not played, and the save stays as it is.
+        hd::TextTable texts;
+        try {
+            texts.LoadDir(contentDir);
+        } catch (const hd::DataError&) {
+        }
+        auto text = [&](const std::string& id) {
+            const std::string* t = texts.Find(id, "en");
+            return t ? *t : id;
+        };
+        const std::string g = std::to_string(*opt.gun);
+        std::cerr << "helixdrift: --gun " << g << ": " << text("gun." + g) << " is not owned by this save ("
+                  << text("hangar.how.gun." + g) << ")\n";
+        return 2;
+    }
     if (opt.gun) {
         store.SetInt("CodeGun", *opt.gun);
         early.emplace_back("--gun: CodeGun = " + std::to_string(*opt.gun), "app");
