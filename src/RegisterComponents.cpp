@@ -316,6 +316,8 @@ void ResetStatics() {
     Playback::request.reset();
     Playback::notice.clear();
     Playback::returned = false;
+    Playback::activeSession.clear();
+    Playback::menuPanel = -1;
 }
 
 }  // namespace game

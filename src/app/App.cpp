@@ -447,8 +447,11 @@ int RunApp(int argc, char** argv) {
         base.fullscreen = opt.fullscreen;
         base.stop = &g_stop;
         base.started = started;
+        const int menuPanel = Playback::menuPanel;  // the watching starts from a clean slate
         Playback::notice = WatchKeptRun(kept, contentDir, base, logPath, store.GetString("Language", "en"));
         Playback::returned = true;
+        Playback::menuPanel = menuPanel;
+        MenuNavigator::developer = opt.dev;
         watch = !g_stop;
         seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
         scene = 0;

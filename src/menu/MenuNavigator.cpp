@@ -71,6 +71,8 @@ std::vector<hd::GameObject*> MenuNavigator::Controls() const {
 void MenuNavigator::Back() {
     const int top = TopPanel();
     if (top < 0 || static_cast<size_t>(top) >= backTo.size()) return;
+    // Something over the panels (the replays list, the loading cover) takes its own Esc.
+    if (Covered(*panels->panels[static_cast<size_t>(top)])) return;
     const int to = backTo[static_cast<size_t>(top)];
     if (to == -2) panels->DeactivatePanel(top);
     else if (to >= 0) panels->GoRight(to);

@@ -222,14 +222,15 @@ TEST_F(MenuScene, StartPressedAgainWhileLoadingLoadsTheLevelOnce) {
         SCOPED_TRACE(clickFirst ? "click, then Enter" : "Enter three times");
         OpenMenu();
         const int adverts = store->GetInt("ADVar");
-        auto key = [&](hd::NavKey k) {
+        auto key = [&](hd::NavKey k) {  // one press: the next frame has no key
             hd::InputFrame f;
             f.nav = k;
             input.Push(f);
-            StepFrames(1);
+            input.Push(hd::InputFrame{});
+            StepFrames(2);
         };
         auto* nav = Obj("Canvas/Panels")->GetComponent<game::MenuNavigator>();
-        if (!Shown("Briefing")) Click("Canvas/Panels/Main/Play");  // back from a level it opens there
+        Click("Canvas/Panels/Main/Play");
         ASSERT_TRUE(Shown("Briefing"));
         for (int i = 0; i < 20 && !(nav->Focused() && nav->Focused()->Name() == "Start"); ++i) key(hd::NavKey::Next);
         ASSERT_TRUE(nav->Focused() && nav->Focused()->Name() == "Start");
