@@ -275,6 +275,7 @@ int RunApp(int argc, char** argv) {
     // A windowed game records every session for the replays a player keeps; watching one ends
     // the game's world for a while and starts it again in the menu afterwards.
     const bool keepReplays = !opt.headless && !replay && opt.record.empty();
+    bool firstWorld = true;
     for (bool watch = true; watch;) {
     watch = false;
     const auto sessionPrefs = runStore->All();
@@ -285,7 +286,9 @@ int RunApp(int argc, char** argv) {
         wo.store = runStore;
         wo.neverAudible = opt.headless;
         world = std::make_unique<hd::World>(wo);
-        world->Log().OpenFile(logPath);
+        // One file for the process: the game after a watched replay goes on in it.
+        if (firstWorld) world->Log().OpenFile(logPath);
+        else world->Log().ContinueFile(logPath);
         world->Log().SetVerbose(opt.verbose);
         RunFacts facts;
         facts.saveDir = saveDir;
@@ -305,8 +308,12 @@ int RunApp(int argc, char** argv) {
             if (drivers && *drivers) facts.audio += std::string(" (ALSOFT_DRIVERS=") + drivers + ")";
             world->Audio().UseBackend(std::move(backend));
         }
-        world->Log().WriteRaw(RunHeader(facts));
-        for (auto& [line, source] : early) world->Log(line, source);
+        if (firstWorld) {
+            world->Log().WriteRaw(RunHeader(facts));
+            for (auto& [line, source] : early) world->Log(line, source);
+        } else {
+            world->Log("back from watching a replay: the menu again");
+        }
         world->Log("seed " + std::to_string(seed));
         if (replay && !replay->GameVersion().empty() && replay->GameVersion() != HD_VERSION)
             world->Log("replay recorded by helixdrift " + replay->GameVersion() + ", this is " + HD_VERSION);
@@ -326,6 +333,8 @@ int RunApp(int argc, char** argv) {
         run.fullscreen = opt.fullscreen;
         run.stop = &g_stop;
         run.started = started;
+        run.logFirstFrame = firstWorld;
+        firstWorld = false;
         std::unique_ptr<AutoplayInput> bot;
         if (opt.autoplay) {
             bot = std::make_unique<AutoplayInput>(*world, seed);
