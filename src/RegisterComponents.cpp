@@ -319,6 +319,8 @@ void ResetStatics() {
     Playback::returned = false;
     ReplayControls::state = {};
     SavedKeys::ResetReported();
+    Playback::activeSession.clear();
+    Playback::menuPanel = -1;
 }
 
 }  // namespace game

@@ -14,10 +14,15 @@ def build(out):
         d.update(kw)
         return d
 
+    # Every trail follows the graphics preset.
+    OPTIMIZE_TRAIL = {"class": "OptimizePT", "trail": True}
+
     def shot(name, spr, radius, mover, binfo, extra=None, trail=None, children=None):
         o = {"name": name, "tag": "PlayerBullet", "layer": "PlayerBullet", "sprite": spr,
              "collider": {"circle": radius}, "components": [mover, binfo] + (extra or [])}
-        if trail: o["trail"] = trail
+        if trail:
+            o["trail"] = trail
+            o["components"].append(OPTIMIZE_TRAIL)
         if children: o["children"] = children
         return o
 
@@ -125,7 +130,8 @@ def build(out):
                  "minVertexDistance": 0.05, "order": 26, "additive": True}
         # The exhaust rides behind the rocket on its own and lingers a moment after the blast.
         exhaust = {"name": "Exhaust", "trail": trail,
-                   "components": [{"class": "TrailControl", "timeDestroy": 0.3, "offset": [0, -0.45, 0]}]}
+                   "components": [{"class": "TrailControl", "timeDestroy": 0.3, "offset": [0, -0.45, 0]},
+                                  OPTIMIZE_TRAIL]}
         write(P + 'rocket/' + name, shot(name, sprite("guns/rocket", col, [size * 0.55, size]), size * 0.22, mover,
                                          info(dmg, safety=False), children=[exhaust]))
     B = "@" + P + 'rocket/RocketBlast'

@@ -27,7 +27,8 @@ void Narwal::SetupTurret() {
     TowerFire* t = _turret.Get();
     if (!t) return;
     t->firerate = shipLevel >= 2 ? 0.5f : 1.0f;
-    t->series = shipLevel >= 2 ? 4 : 3;
+    // The burst under way goes back to the turret's own length too, not only the next ones.
+    t->series = t->curSeries = shipLevel >= 2 ? 4 : 3;
     t->bullet = cmnRocket;
     t->spread = 0;
 }

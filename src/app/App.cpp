@@ -25,12 +25,14 @@
 #include "app/Paths.h"
 #include "app/RunHeader.h"
 #include "app/WindowedRunner.h"
+#include "menu/GunSlot.h"
 #include "menu/MenuNavigator.h"
 #include "state/BtnMethods.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/data/ContentHash.h"
 #include "engine/data/Project.h"
+#include "engine/data/TextTable.h"
 #include "engine/render/sdl/FontLookup.h"
 #include "engine/data/DataError.h"
 #include "engine/dump/WorldDump.h"
@@ -276,6 +278,22 @@ int RunApp(int argc, char** argv) {
     // A save during play (a level won) never holds a frame up waiting for the disk.
     store.SetBackgroundCommit(true);
 
+    if (opt.gun && !GunSlot::OwnedIn(store, *opt.gun)) {
+        // The hangar's rule: a gun the save does not own is not played, and the save stays as it is.
+        hd::TextTable texts;
+        try {
+            texts.LoadDir(contentDir);
+        } catch (const hd::DataError&) {
+        }
+        auto text = [&](const std::string& id) {
+            const std::string* t = texts.Find(id, "en");
+            return t ? *t : id;
+        };
+        const std::string g = std::to_string(*opt.gun);
+        std::cerr << "helixdrift: --gun " << g << ": " << text("gun." + g) << " is not owned by this save ("
+                  << text("hangar.how.gun." + g) << ")\n";
+        return 2;
+    }
     if (opt.gun) {
         runStore->SetInt("CodeGun", *opt.gun);
         early.emplace_back("--gun: CodeGun = " + std::to_string(*opt.gun), "app");
@@ -295,6 +313,7 @@ int RunApp(int argc, char** argv) {
     // the game's world for a while and starts it again in the menu afterwards.
     const bool keepReplays = !opt.headless && !replay && opt.record.empty();
     bool contentChecked = false;
+    bool firstWorld = true;
     for (bool watch = true; watch;) {
     watch = false;
     const auto sessionPrefs = runStore->All();
@@ -305,7 +324,9 @@ int RunApp(int argc, char** argv) {
         wo.store = runStore;
         wo.neverAudible = opt.headless;
         world = std::make_unique<hd::World>(wo);
-        world->Log().OpenFile(logPath);
+        // One file for the process: the game after a watched replay goes on in it.
+        if (firstWorld) world->Log().OpenFile(logPath);
+        else world->Log().ContinueFile(logPath);
         world->Log().SetVerbose(opt.verbose);
         RunFacts facts;
         facts.saveDir = saveDir;
@@ -325,8 +346,12 @@ int RunApp(int argc, char** argv) {
             if (drivers && *drivers) facts.audio += std::string(" (ALSOFT_DRIVERS=") + drivers + ")";
             world->Audio().UseBackend(std::move(backend));
         }
-        world->Log().WriteRaw(RunHeader(facts));
-        for (auto& [line, source] : early) world->Log(line, source);
+        if (firstWorld) {
+            world->Log().WriteRaw(RunHeader(facts));
+            for (auto& [line, source] : early) world->Log(line, source);
+        } else {
+            world->Log("back from watching a replay: the menu again");
+        }
         world->Log("seed " + std::to_string(seed));
         if (replay && !replay->GameVersion().empty() && replay->GameVersion() != HD_VERSION)
             world->Log("replay recorded by helixdrift " + replay->GameVersion() + ", this is " + HD_VERSION);
@@ -348,6 +373,8 @@ int RunApp(int argc, char** argv) {
         run.fullscreen = opt.fullscreen;
         run.stop = &g_stop;
         run.started = started;
+        run.logFirstFrame = firstWorld;
+        firstWorld = false;
         std::unique_ptr<AutoplayInput> bot;
         if (opt.autoplay) {
             bot = std::make_unique<AutoplayInput>(*world, seed);
@@ -470,8 +497,11 @@ int RunApp(int argc, char** argv) {
         base.fullscreen = opt.fullscreen;
         base.stop = &g_stop;
         base.started = started;
+        const int menuPanel = Playback::menuPanel;  // the watching starts from a clean slate
         Playback::notice = WatchKeptRun(kept, contentDir, base, logPath, store.GetString("Language", "en"));
         Playback::returned = true;
+        Playback::menuPanel = menuPanel;
+        MenuNavigator::developer = opt.dev;
         watch = !g_stop;
         seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
         scene = 0;

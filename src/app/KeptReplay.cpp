@@ -42,7 +42,7 @@ std::string WatchKeptRun(const KeptRun& run, const std::string& contentDir, cons
         wo.seed = replay->Seed().value_or(0);
         wo.store = &sandbox;
         hd::World world(wo);
-        world.Log().OpenFile(logFile);
+        world.Log().ContinueFile(logFile);
         world.Log("replay: watching " + run.session + " from frame " + std::to_string(run.startFrame));
         world.LoadSceneNow(replay->Scene().value_or(0));
 
@@ -78,6 +78,7 @@ std::string WatchKeptRun(const KeptRun& run, const std::string& contentDir, cons
             if (hd::GameObject* tpl = controls.Templates().Get("ui/ReplayControls")) controls.Spawn(tpl, {});
             ReplayControls::state = {};
             RunSettings rs = base;
+            rs.logFirstFrame = false;
             rs.frameLimit = -1;
             rs.screenshot.clear();
             rs.input = replay.get();

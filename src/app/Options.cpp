@@ -33,7 +33,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fu
     app.add_flag("--autoplay-no-shop", noShop, "the bot never buys in the shop (to compare runs with and without)");
     app.add_flag("--dev", o.dev, "show the developer panel's button in the menu (Ctrl+Shift+D opens it anyway)");
     app.add_flag("--fullscreen", o.fullscreen, "start in desktop fullscreen (F11 toggles; the choice is kept)");
-    app.add_option("--gun", o.gun, "play with gun CODE (0..8): writes the saved \"CodeGun\" like the menu's gun buttons")
+    app.add_option("--gun", o.gun, "play with gun CODE (0..8): writes the saved \"CodeGun\" like the menu's gun buttons; "
+                   "a gun the save does not own is refused (exit 2, the save untouched)")
         ->check(CLI::Range(0, 8));
     app.add_option("--screenshot", o.screenshot,
                    "write a PNG of the last frame to FILE after the run (also headless)")

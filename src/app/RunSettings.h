@@ -24,6 +24,8 @@ struct RunSettings {
     hd::SettingsStore* store = nullptr;
     const std::atomic<bool>* stop = nullptr;  // set by SIGINT/SIGTERM
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    // The start-up line "first frame drawn": once a process, not again for a later world.
+    bool logFirstFrame = true;
     // Plays instead of the person at the screen (--autoplay); null: nobody headless, the
     // mouse and fingers windowed. Not owned.
     hd::InputSource* input = nullptr;

@@ -280,7 +280,8 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
             cursorHidden = hide;
         }
         if (firstFrame && frame == 0) {
-            world.Log("first frame drawn " + std::to_string(MillisSince(s.started)) + " ms after start");
+            if (s.logFirstFrame)
+                world.Log("first frame drawn " + std::to_string(MillisSince(s.started)) + " ms after start");
             // Music renders ahead now that the window shows (and only where it is heard).
             world.Audio().StartBackgroundWork();
         }

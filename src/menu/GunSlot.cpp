@@ -15,6 +15,13 @@ bool GunSlot::Owned() const {
     return key && Store().HasKey(key);
 }
 
+bool GunSlot::OwnedIn(const hd::SettingsStore& store, int code) {
+    if (code == 0) return true;
+    const char* key = GunKey(code);
+    if (!key) return false;
+    return store.HasKey(key) || code == 7 || code == 8;
+}
+
 void GunSlot::OnFrame() {
     const bool locked = !Owned();
     if (lock && lock->ActiveSelf() != locked) lock->SetActive(locked);

@@ -2,6 +2,10 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 
+namespace hd {
+class SettingsStore;
+}
+
 namespace game {
 
 // A gun button of the hangar: its lock and the hint on how to get the gun show while the gun
@@ -13,6 +17,9 @@ public:
     hd::Ref<hd::GameObject> hint;
 
     bool Owned() const;
+    // The hangar's rule on a save: code 0 always, 1..8 while their key exists. The two guns the
+    // game gives at every start when absent count as owned before that start has run.
+    static bool OwnedIn(const hd::SettingsStore& store, int code);
 
     void OnFrame() override;
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -70,6 +71,8 @@ std::vector<hd::GameObject*> MenuNavigator::Controls() const {
 void MenuNavigator::Back() {
     const int top = TopPanel();
     if (top < 0 || static_cast<size_t>(top) >= backTo.size()) return;
+    // Something over the panels (the replays list, the loading cover) takes its own Esc.
+    if (Covered(*panels->panels[static_cast<size_t>(top)])) return;
     const int to = backTo[static_cast<size_t>(top)];
     if (to == -2) panels->DeactivatePanel(top);
     else if (to >= 0) panels->GoRight(to);
@@ -143,7 +146,24 @@ void MenuNavigator::Navigate(hd::NavKey key) {
 
 void MenuNavigator::Move(hd::GameObject* to) { focused_ = to; }
 
+bool MenuNavigator::Covered(const hd::GameObject& obj) const {
+    auto* rect = obj.GetComponent<hd::RectTransform>();
+    if (!rect) return false;
+    const hd::GameObject* top =
+        GetWorld().Events().TopmostHandler(rect->ScreenRect().Center(), hd::kHandlesPointerDown | hd::kHandlesClick);
+    if (!top) return false;
+    // The control itself, a part of it, or the panel it lies on.
+    auto within = [](const hd::GameObject* inner, const hd::GameObject* outer) {
+        for (const hd::GameObject* o = inner; o; o = o->transform.Parent())
+            if (o == outer) return true;
+        return false;
+    };
+    return !within(top, &obj) && !within(&obj, top);
+}
+
 void MenuNavigator::Activate(hd::GameObject& obj) {
+    // A key presses only what a click on it would reach: not through the loading cover.
+    if (Covered(obj)) return;
     if (auto* b = obj.GetComponent<hd::Button>()) {
         b->Click();
         return;

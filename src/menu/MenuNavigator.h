@@ -40,6 +40,8 @@ public:
 private:
     void Move(hd::GameObject* to);
     void Activate(hd::GameObject& obj);
+    // Another element above the control would take a click at its centre.
+    bool Covered(const hd::GameObject& obj) const;
     void PlaceFrame();
     hd::Ref<hd::GameObject> focused_;
     bool keyboard_ = false;  // the frame shows once a key was used, until the pointer is

@@ -12,6 +12,10 @@ struct Playback {
     static inline std::optional<KeptRun> request;
     static inline bool returned = false;  // back from watching: the list opens again
     static inline std::string notice;     // text id ("replay.desync"), empty: nothing to say
+    // The recording of the running game (a file name in the library), whose finished levels are
+    // listed before it closes; empty when nothing records.
+    static inline std::string activeSession;
+    static inline int menuPanel = -1;  // the menu panel the list was opened over, shown again on return
 };
 
 }  // namespace game

@@ -56,7 +56,7 @@ std::vector<Session> Scan(const std::string& dir) {
                 KeptRun r;
                 if (!(f >> r.startFrame >> r.level)) continue;
                 r.session = s.name;
-                r.when = p.stem().string();
+                if (!(f >> r.when)) r.when = p.stem().string();
                 s.runs.push_back(r);
             } else if (word == "done" && !s.runs.empty()) {
                 KeptRun& r = s.runs.back();
@@ -73,19 +73,21 @@ std::vector<Session> Scan(const std::string& dir) {
 
 }  // namespace
 
-std::string ReplayLibrary::StartLine(long long frame, int level) {
-    return "run " + std::to_string(frame) + " " + std::to_string(level);
+std::string ReplayLibrary::StartLine(long long frame, int level, const std::string& when) {
+    return "run " + std::to_string(frame) + " " + std::to_string(level) + (when.empty() ? "" : " " + when);
 }
 
 std::string ReplayLibrary::EndLine(long long frame, bool won, int earned) {
     return "done " + std::to_string(frame) + " " + (won ? "1" : "0") + " " + std::to_string(earned);
 }
 
-std::vector<KeptRun> ReplayLibrary::Runs() const {
+std::vector<KeptRun> ReplayLibrary::Runs(const std::string& active) const {
     std::vector<KeptRun> out;
     for (const Session& s : Scan(dir_)) {
-        if (!s.closed) continue;
-        for (auto it = s.runs.rbegin(); it != s.runs.rend(); ++it) out.push_back(*it);
+        const bool running = !active.empty() && s.name == active;
+        if (!s.closed && !running) continue;
+        for (auto it = s.runs.rbegin(); it != s.runs.rend(); ++it)
+            if (!running || it->endFrame >= 0) out.push_back(*it);
     }
     return out;
 }

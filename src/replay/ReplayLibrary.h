@@ -13,7 +13,7 @@ struct KeptRun {
     int level = 0;             // "LevelIndex" at the start
     bool won = false;
     int earned = 0;    // "TotalMoney" gained by the end
-    std::string when;  // UTC stamp of the session
+    std::string when;  // UTC stamp of the level's start (older indexes: of the session)
 };
 
 // The replays a player keeps: session recordings (<stamp>.hdr) with an index of the levels in
@@ -29,15 +29,16 @@ public:
     explicit ReplayLibrary(std::string dir) : dir_(std::move(dir)) {}
     const std::string& Dir() const { return dir_; }
 
-    // Newest first.
-    std::vector<KeptRun> Runs() const;
+    // Newest first. The finished levels of the `active` session count although it is still
+    // being recorded: it is closed before one of them is watched.
+    std::vector<KeptRun> Runs(const std::string& active = "") const;
     // Keeps the last kKeepLast runs and the best run of every level (won first, then the most
     // earned); removes sessions holding none of them, then the oldest ones past kMaxBytes.
     // A session not yet closed (`active`) is never removed.
     void Prune(const std::string& active = "") const;
 
     // Index lines written while a session records.
-    static std::string StartLine(long long frame, int level);
+    static std::string StartLine(long long frame, int level, const std::string& when = "");
     static std::string EndLine(long long frame, bool won, int earned);
 
 private:

@@ -6,28 +6,39 @@
 
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "replay/Playback.h"
 #include "replay/ReplayLibrary.h"
 
 namespace game {
+
+namespace {
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+    return stamp;
+}
+}  // namespace
 
 ReplaySession::ReplaySession(const std::string& saveDir, const hd::RecordingInfo& info) : info_(info) {
     namespace fs = std::filesystem;
     dir_ = (fs::path(saveDir) / "replays").string();
     std::error_code ec;
     fs::create_directories(dir_, ec);
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+    const std::string stamp = UtcStamp();
     name_ = stamp;
     for (int n = 2; fs::exists(fs::path(dir_) / (name_ + ".hdr"), ec); ++n)
-        name_ = std::string(stamp) + "-" + std::to_string(n);
+        name_ = stamp + "-" + std::to_string(n);
     path_ = (fs::path(dir_) / (name_ + ".hdr")).string();
     ReplayLibrary(dir_).Prune(name_ + ".hdr");
+    Playback::activeSession = name_ + ".hdr";
 }
 
-ReplaySession::~ReplaySession() = default;
+ReplaySession::~ReplaySession() {
+    if (Playback::activeSession == name_ + ".hdr") Playback::activeSession.clear();
+}
 
 hd::InputSource* ReplaySession::Wrap(hd::InputSource& source) {
     recorder_ = std::make_unique<hd::InputRecorder>(source, path_, info_);
@@ -62,7 +73,7 @@ void ReplaySession::AfterFrame(hd::World& world, long long frames) {
             inRun_ = true;
             runLevel_ = world.Store().GetInt("LevelIndex");
             runMoney_ = world.Store().GetInt("TotalMoney");
-            Index(ReplayLibrary::StartLine(frames, runLevel_));
+            Index(ReplayLibrary::StartLine(frames, runLevel_, UtcStamp()));
         }
     }
     if (frames >= ReplayLibrary::kMaxSessionFrames) Close(world);
@@ -71,6 +82,7 @@ void ReplaySession::AfterFrame(hd::World& world, long long frames) {
 void ReplaySession::Close(hd::World& world) {
     if (!recorder_ || closed_) return;
     closed_ = true;
+    if (Playback::activeSession == name_ + ".hdr") Playback::activeSession.clear();
     EndRun(world, frames_);
     recorder_->WriteEnd(world.StateHash());
     if (!recorder_->Ok()) error_ = recorder_->Error();

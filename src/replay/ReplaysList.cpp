@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "replay/Playback.h"
+#include "ui/PanelMethods.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void ReplaysList::Describe(hd::ClassBuilder<ReplaysList>& b) {
         .Field("rowTemplate", &ReplaysList::rowTemplate)
         .Field("rowHeight", &ReplaysList::rowHeight)
         .Field("maxRows", &ReplaysList::maxRows)
+        .Field("openButton", &ReplaysList::openButton)
         .Method("Open", &ReplaysList::Open)
         .Method("Close", &ReplaysList::Close)
         .Method("Watch", &ReplaysList::Watch);
@@ -43,6 +45,7 @@ void ReplaysList::OnCreate() {
     auto find = [this](hd::Ref<hd::GameObject>& ref, const char* path) {
         if (!ref) ref = Owner().FindChild(path);
     };
+    find(openButton, "Open");
     find(panel, "Panel");
     find(rows, "Panel/Rows");
     find(empty, "Panel/Empty");
@@ -52,6 +55,9 @@ void ReplaysList::OnCreate() {
 void ReplaysList::OnStart() {
     if (!Playback::returned) return;
     Playback::returned = false;
+    // Back where the player was when they chose the run, not on the menu's first panel.
+    if (menuPanels && Playback::menuPanel >= 0) menuPanels->GoRight(Playback::menuPanel);
+    Playback::menuPanel = -1;
     Open();
     if (!notice || Playback::notice.empty()) return;
     const std::string reason = Playback::notice.substr(Playback::notice.find('.') + 1);
@@ -59,13 +65,27 @@ void ReplaysList::OnStart() {
     for (hd::GameObject* child : notice->transform.Children()) child->SetActive(child->Name() == reason);
 }
 
+void ReplaysList::OnFrame() {
+    const bool open = panel && panel->ActiveSelf();
+    // Esc goes back from the list; after every behaviour's frame, so the menu's own Esc still
+    // sees the list over it and leaves its panels alone.
+    if (open && Input().pauseRequest) Invoke("Close", 0);
+    if (!openButton) return;
+    bool show = !open;
+    for (const auto& o : hideWhile)
+        if (o && o->ActiveInHierarchy()) show = false;
+    if (openButton->ActiveSelf() != show) openButton->SetActive(show);
+}
+
 void ReplaysList::Open() {
+    for (const auto& o : hideWhile)
+        if (o && o->ActiveInHierarchy()) return;  // no list over the menu's questions
     if (panel) panel->SetActive(true);
     if (rows)
         for (hd::GameObject* child : rows->transform.Children()) Destroy(child);
     shown_.clear();
     const std::string dir = Dir();
-    if (!dir.empty()) shown_ = ReplayLibrary(dir).Runs();
+    if (!dir.empty()) shown_ = ReplayLibrary(dir).Runs(Playback::activeSession);
     if (static_cast<int>(shown_.size()) > maxRows) shown_.resize(static_cast<size_t>(maxRows));
     if (empty) empty->SetActive(shown_.empty());
     if (!rows || !rowTemplate) return;
@@ -99,6 +119,13 @@ void ReplaysList::Watch(int index) {
     KeptRun r = run;
     r.session = (std::filesystem::path(Dir()) / run.session).string();
     Playback::request = r;
+    Playback::menuPanel = -1;
+    if (menuPanels)
+        for (size_t i = 0; i < menuPanels->panels.size(); ++i)
+            if (menuPanels->panels[i] && menuPanels->panels[i]->ActiveSelf()) {
+                Playback::menuPanel = static_cast<int>(i);
+                break;
+            }
 }
 
 void ReplayRow::Describe(hd::ClassBuilder<ReplayRow>& b) {
@@ -110,11 +137,17 @@ void ReplayRow::Watch() {
 }
 
 void ReplaysMenu::Describe(hd::ClassBuilder<ReplaysMenu>& b) {
-    b.Field("panel", &ReplaysMenu::panel);
+    b.Field("panel", &ReplaysMenu::panel)
+        .Field("menuPanels", &ReplaysMenu::menuPanels)
+        .Field("hideWhile", &ReplaysMenu::hideWhile);
 }
 
 void ReplaysMenu::OnCreate() {
-    if (panel) Spawn(panel, {}, 0, &Owner());
+    hd::GameObject* spawned = panel ? Spawn(panel, {}, 0, &Owner()) : nullptr;
+    if (auto* list = spawned ? spawned->GetComponent<ReplaysList>() : nullptr) {
+        list->menuPanels = menuPanels;
+        list->hideWhile = hideWhile;
+    }
 }
 
 }  // namespace game

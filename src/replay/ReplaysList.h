@@ -8,12 +8,15 @@
 
 namespace game {
 
+class PanelMethods;
+
 // The menu's list of kept replays: a row per run (level, result, earnings, date), newest first;
 // a row's button asks the program to play that run back in the window.
 class ReplaysList : public hd::Component {
 public:
-    // Parts left unset are the children "Panel", "Panel/Rows", "Panel/Empty", "Panel/Notice".
-    hd::Ref<hd::GameObject> panel;  // shown by Open, hidden by Close
+    // Parts left unset are the children "Open", "Panel", "Panel/Rows", "Panel/Empty", "Panel/Notice".
+    hd::Ref<hd::GameObject> openButton;  // hidden while the list or one of `hideWhile` is shown
+    hd::Ref<hd::GameObject> panel;       // shown by Open, hidden by Close
     hd::Ref<hd::GameObject> rows;   // rows are spawned under it
     hd::Ref<hd::GameObject> empty;  // shown when there is nothing to watch
     // Why the last playback stopped: its children are named after the reasons ("desync", ...).
@@ -21,10 +24,14 @@ public:
     hd::Ref<hd::GameObject> rowTemplate;
     float rowHeight = 110;
     int maxRows = 12;
+    // Set by the scene's hook: the menu's panels, and its overlays the list is not opened over.
+    hd::Ref<PanelMethods> menuPanels;
+    std::vector<hd::Ref<hd::GameObject>> hideWhile;
 
     // Back from watching: the list is open again, with the reason if it stopped early.
     void OnCreate() override;
     void OnStart() override;
+    void OnFrame() override;
     void Open();
     void Close();
     void Watch(int index);
@@ -51,6 +58,8 @@ public:
 class ReplaysMenu : public hd::Component {
 public:
     hd::Ref<hd::GameObject> panel;
+    hd::Ref<PanelMethods> menuPanels;
+    std::vector<hd::Ref<hd::GameObject>> hideWhile;
     void OnCreate() override;
     static void Describe(hd::ClassBuilder<ReplaysMenu>& b);
 };

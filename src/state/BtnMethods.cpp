@@ -68,7 +68,14 @@ void BtnMethods::ShowAdd() {
     if (ads.IsReady(kVideoPlacement) && shown % 5 == 0) ads.Show(kVideoPlacement);
 }
 
+bool BtnMethods::LoadPending(int index) {
+    if (!loadPending_ && !GetWorld().HasPendingSceneLoad()) return false;
+    Log("a load is already on its way: scene " + std::to_string(index) + " not requested again");
+    return true;
+}
+
 void BtnMethods::LoadLevel(int index) {
+    if (LoadPending(index)) return;
     if (GameProcesses::instance) GameProcesses::instance->canInstantiate = false;
     loadingLvl = index;
     Time().scale = 1;
@@ -77,6 +84,8 @@ void BtnMethods::LoadLevel(int index) {
 }
 
 void BtnMethods::LoadLevelInvoke(int index) {
+    if (LoadPending(index)) return;
+    loadPending_ = true;
     if (GameProcesses::instance) GameProcesses::instance->canInstantiate = false;
     if (_loading) _loading->SetActive(true);
     loadingLvl = index;
@@ -86,6 +95,7 @@ void BtnMethods::LoadLevelInvoke(int index) {
 }
 
 void BtnMethods::Load() {
+    loadPending_ = false;
     GetWorld().LoadScene(loadingLvl);
     Store().Save();
 }

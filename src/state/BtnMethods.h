@@ -37,6 +37,11 @@ public:
     void DeleteInfo();
 
     static void Describe(hd::ClassBuilder<BtnMethods>& b);
+
+private:
+    // True (and logged) when a scene load is already on its way, so this one is dropped.
+    bool LoadPending(int index);
+    bool loadPending_ = false;  // a delayed Load is waiting
 };
 
 }  // namespace game

@@ -45,6 +45,7 @@ void GameProcesses::OnDestroy() {
 void GameProcesses::Death() {
     // A first encounter lost is played again from the start.
     if (MeetingManager::instance) MeetingManager::instance->completable = false;
+    if (RewardController::instance) RewardController::instance->ShowOnDefeat();
     if (_panelMethods) {
         _panelMethods->ActivatePanel(1);
         _panelMethods->TimeStop();

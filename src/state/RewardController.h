@@ -11,7 +11,8 @@ class Text;
 
 namespace game {
 
-// Reward panel of a won level: the earned currencies and one entry per unlock granted.
+// Reward panel of a won level: the earned currencies and one entry per unlock granted. An unlock
+// earned in a lost level is named on the defeat panel too, since no victory panel will show it.
 class RewardController : public hd::Component {
 public:
     static inline hd::Ref<RewardController> instance;
@@ -20,6 +21,7 @@ public:
     std::vector<hd::Ref<hd::GameObject>> rewards;
     int multiPosition = 0;
     hd::Ref<hd::GameObject> rewardPanel;
+    hd::Ref<hd::GameObject> defeatRewardPanel;
     std::string lang;
 
     void OnCreate() override;
@@ -27,8 +29,15 @@ public:
     void SetCosmiliteReward(int count);
     void SetPositroniumReward(int count);
     void AddOtherReward(int id);
+    // The level is lost: the unlocks granted so far (and any later) go on the defeat panel.
+    void ShowOnDefeat();
 
     static void Describe(hd::ClassBuilder<RewardController>& b);
+
+private:
+    hd::GameObject* SpawnEntry(int id, hd::GameObject* parent, int position);
+    std::vector<int> granted_;
+    bool defeated_ = false;
 };
 
 }  // namespace game

@@ -4,7 +4,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "l10n/Texts.h"
 
 namespace game {
@@ -36,7 +36,7 @@ void SaveNotice::OnFrame() {
         if (!kept->ActiveSelf()) {
             const std::string name = std::filesystem::path(file).filename().string();
             if (hd::GameObject* label = kept->FindChild("Label"))
-                if (auto* t = label->GetComponent<hd::TextLabel>())
+                if (auto* t = label->GetComponent<hd::Text>())
                     t->SetText(FormatText(Text(GetWorld(), "notice.save_kept"), {name}));
             Log("notice: the damaged save was kept as " + file);
         }

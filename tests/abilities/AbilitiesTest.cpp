@@ -271,6 +271,39 @@ TEST_F(AbilitiesTest, NarwalTurretSetupBurstAndReturnByLevel) {
     }
 }
 
+// The shots as they leave the turret, grouped into bursts by the pause between series.
+TEST_F(AbilitiesTest, NarwalFastBurstThenTheTurretsOwnBurstLength) {
+    struct Case {
+        int level, fast, normal;
+    };
+    for (const Case& c : {Case{0, 7, 3}, Case{8, 11, 4}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        SetUp();
+        Ready(3, c.level);
+        ship->transform.Child(0)->GetComponent<game::TowerFire>()->timeBetweenSeries = 2.5f;
+        Enemy({0, 5, 0});
+        button->Use();
+        std::vector<std::pair<std::string, int>> bursts;
+        int rockets = 0, lasers = 0, quiet = 0;
+        for (int frame = 0; frame < 60 * 16; ++frame) {
+            StepFrames(1);
+            const int r = Count("Rocket"), l = Count("LaserRocket");
+            if (r == rockets && l == lasers) {
+                ++quiet;
+                continue;
+            }
+            const std::string kind = l > lasers ? "laser" : "rocket";
+            if (bursts.empty() || quiet > 90 || bursts.back().first != kind) bursts.push_back({kind, 0});
+            bursts.back().second += (r - rockets) + (l - lasers);
+            rockets = r, lasers = l, quiet = 0;
+        }
+        ASSERT_GE(bursts.size(), 3u);
+        EXPECT_EQ(bursts[0], (std::pair<std::string, int>{"laser", c.fast}));
+        EXPECT_EQ(bursts[1], (std::pair<std::string, int>{"rocket", c.normal}));
+        EXPECT_EQ(bursts[2], (std::pair<std::string, int>{"rocket", c.normal}));
+    }
+}
+
 TEST_F(AbilitiesTest, MotherboardDronesAndDefenceByLevel) {
     struct Case {
         int level, drones, followers;

@@ -530,6 +530,13 @@ TEST_F(AppTest, BrokenLocationKeyIsRegeneratedAndTheLevelLoads) {
 }
 
 TEST_F(AppTest, GunOptionWritesTheGunCodeOfTheRunAndRefusesOthers) {
+    // A gun the save does not own: refused with the hangar's reason, and the save stays as it was.
+    ASSERT_EQ(RunGame(), 0) << Stderr();
+    const auto before = Prefs();
+    EXPECT_EQ(RunGame({"--gun", "5"}), 2);
+    EXPECT_NE(Stderr().find("Defeat 3 rare enemies"), std::string::npos) << Stderr();
+    EXPECT_EQ(Prefs(), before);
+    ASSERT_TRUE(Db(save_ / "settings.db").Exec("INSERT INTO prefs(key, kind, value) VALUES ('BubbleGun', 'int', 1)"));
     ASSERT_EQ(RunGame({"--gun", "5"}), 0) << Stderr();
     EXPECT_EQ(Prefs().at("CodeGun"), Value(5));
     ASSERT_EQ(RunGame(), 0) << Stderr();

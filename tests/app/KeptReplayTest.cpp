@@ -85,4 +85,17 @@ TEST_F(KeptReplayTest, PlaysToTheLevelsEndOrSaysWhyItStopped) {
         << log;
 }
 
+// Watching is part of the running game: its lines go on in the game's log file (nothing rotated
+// away), and the start-up line stays the game's own.
+TEST_F(KeptReplayTest, WatchingGoesOnInTheGamesLogFile) {
+    const std::string before = "2026-12-24 14:05:01.250 [app] the game's own run\n";
+    std::ofstream(dir + "/log.txt", std::ios::binary | std::ios::trunc) << before;
+    EXPECT_EQ(Watch(recording), "");
+    const std::string log = ReadText(dir + "/log.txt");
+    EXPECT_EQ(log.rfind(before, 0), 0u) << log;
+    EXPECT_NE(log.find("replay: watching"), std::string::npos) << log;
+    EXPECT_EQ(log.find("first frame drawn"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(dir + "/log.1.txt"));
+}
+
 }  // namespace

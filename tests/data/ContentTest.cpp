@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestWorld.h"
 #include "combat/HPEnemy.h"
 #include "combat/HPShip.h"
 #include "core/Names.h"
 #include "enemies/AIMoveStepsDown.h"
 #include "engine/data/DataError.h"
+#include "engine/render/TrailRenderer.h"
 #include "level/EnemyList.h"
 #include "level/SceneManager.h"
 #include "state/Loader.h"
@@ -41,6 +44,36 @@ TEST_F(ContentTest, EveryTemplateSpawnsAndRuns) {
 TEST_F(ContentTest, TheProjectListsTheGamesTags) {
     UseContent();
     EXPECT_EQ(world->GetProject().tags, std::vector<std::string>(std::begin(tags::kAll), std::end(tags::kAll)));
+}
+
+// The graphics preset reaches every trail of the game's templates: short at 0, long at 2.
+TEST_F(ContentTest, EveryTrailFollowsTheGraphicsPreset) {
+    for (auto [preset, factor] : {std::pair{0, 0.5f}, std::pair{2, 1.3f}}) {
+        UseContent();
+        store->SetInt("GraphicPreset", preset);
+        int trails = 0;
+        std::function<void(const GameObject&, const GameObject&)> walk = [&](const GameObject& tpl,
+                                                                              const GameObject& copy) {
+            if (auto* t = tpl.GetComponent<TrailRenderer>()) {
+                ++trails;
+                SCOPED_TRACE(copy.Name());
+                auto* c = copy.GetComponent<TrailRenderer>();
+                ASSERT_TRUE(c);
+                EXPECT_FLOAT_EQ(c->time, t->time * factor);
+            }
+            ASSERT_EQ(tpl.transform.ChildCount(), copy.transform.ChildCount());
+            for (int i = 0; i < tpl.transform.ChildCount(); ++i)
+                walk(*tpl.transform.Child(i), *copy.transform.Child(i));
+        };
+        for (const std::string& name : world->Templates().Names()) {
+            SCOPED_TRACE(name + " at preset " + std::to_string(preset));
+            GameObject* tpl = world->Templates().Get(name);
+            GameObject* copy = world->Spawn(name, {0, 0, 0});
+            ASSERT_TRUE(tpl && copy);
+            walk(*tpl, *copy);
+        }
+        EXPECT_GT(trails, 0);
+    }
 }
 
 TEST_F(ContentTest, EverySceneLoadsAndRuns) {

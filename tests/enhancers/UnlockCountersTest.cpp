@@ -5,6 +5,8 @@
 #include "enhancers/PlusOnDestroy.h"
 #include "integration/Integration.h"
 #include "state/RewardController.h"
+#include "engine/ui/Text.h"
+#include "l10n/Texts.h"
 
 class UnlockCountersTest : public Integration {
 protected:
@@ -136,6 +138,37 @@ TEST_F(UnlockContentTest, AnEliteShotDownGivesTheWaveGunOnTheVictoryPanel) {
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->transform.ChildCount(), 1);
     EXPECT_EQ(panel->transform.Child(0)->Name(), "Reward1(Clone)");
+}
+
+// The ship lost after (or while) an elite goes down: the panel that ends the level names the gun.
+TEST_F(UnlockContentTest, AnUnlockEarnedInALostLevelIsNamedOnTheDefeatPanel) {
+    for (bool killFirst : {true, false}) {
+        SCOPED_TRACE(killFirst ? "elite first" : "defeat first");
+        SetUp();
+        store->SetString("Language", "ru");
+        game::HPEnemy* elite = Put("enemies/gelid/GelidElite2");
+        if (killFirst) {
+            elite->TakeDamage(1e6f);
+            StepFrames(120);
+        }
+        game::GameProcesses::instance->DeathInvoke();
+        if (!killFirst) elite->TakeDamage(1e6f);  // in the moment before the panel shows
+        StepFrames(150);
+        ASSERT_TRUE(game::GameProcesses::instance->ended);
+        EXPECT_EQ(store->GetInt("WaveGun"), 1);
+        hd::GameObject* canvas = world->Find("Canvas");
+        ASSERT_TRUE(canvas);
+        hd::GameObject* defeat = canvas->FindChild("Panels/DefeatPanel");
+        ASSERT_TRUE(defeat);
+        hd::GameObject* rewards = defeat->FindChild("Rewards");
+        ASSERT_TRUE(rewards);
+        ASSERT_EQ(rewards->transform.ChildCount(), 1);
+        hd::GameObject* entry = rewards->transform.Child(0);
+        EXPECT_EQ(entry->Name(), "Reward1(Clone)");
+        EXPECT_TRUE(entry->ActiveInHierarchy());
+        StepFrames(1);
+        EXPECT_EQ(entry->GetComponent<hd::Text>()->text, game::Text(*world, "reward.waveGun", "ru"));
+    }
 }
 
 TEST_F(UnlockContentTest, ADyingBossCountsOnceWhenItGoesAndPaysPositronium) {

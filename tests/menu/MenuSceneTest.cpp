@@ -216,6 +216,39 @@ TEST_F(MenuScene, KeysMoveTheFocusPressAndGoBack) {
     for (auto* c : nav->Controls()) EXPECT_NE(c->Name(), "Developer");
 }
 
+// Enter on the briefing's START, then twice more while the loading cover shows (or a click, then
+// Enter): the level loads once and the advert counter counts one press.
+TEST_F(MenuScene, StartPressedAgainWhileLoadingLoadsTheLevelOnce) {
+    for (bool clickFirst : {false, true}) {
+        SCOPED_TRACE(clickFirst ? "click, then Enter" : "Enter three times");
+        OpenMenu();
+        const int adverts = store->GetInt("ADVar");
+        auto key = [&](hd::NavKey k) {  // one press: the next frame has no key
+            hd::InputFrame f;
+            f.nav = k;
+            input.Push(f);
+            input.Push(hd::InputFrame{});
+            StepFrames(2);
+        };
+        auto* nav = Obj("Canvas/Panels")->GetComponent<game::MenuNavigator>();
+        Click("Canvas/Panels/Main/Play");
+        ASSERT_TRUE(Shown("Briefing"));
+        for (int i = 0; i < 20 && !(nav->Focused() && nav->Focused()->Name() == "Start"); ++i) key(hd::NavKey::Next);
+        ASSERT_TRUE(nav->Focused() && nav->Focused()->Name() == "Start");
+        const long long loads = world->SceneLoads();
+        if (clickFirst) Click("Canvas/Panels/Briefing/Start");
+        else key(hd::NavKey::Activate);
+        for (int i = 0; i < 2; ++i) {
+            StepFrames(30);
+            key(hd::NavKey::Activate);
+        }
+        StepFrames(60 * 5);
+        EXPECT_EQ(world->SceneLoads() - loads, 1);
+        EXPECT_EQ(world->ActiveSceneIndex(), 1);
+        EXPECT_EQ(store->GetInt("ADVar"), adverts + 1);
+    }
+}
+
 // Every panel in both languages: the Russian set shows no Latin word but the game's name, key
 // caps and proper names; with HD_SHOT_DIR set, the pictures are written there.
 TEST_F(MenuScene, EveryPanelReadsInBothLanguages) {

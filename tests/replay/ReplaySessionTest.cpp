@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <iterator>
 
 #include "TestWorld.h"
@@ -52,7 +53,9 @@ TEST_F(ReplaySessionTest, RecordsTheInputAndALineForEachLevelPlayed) {
     std::ifstream runs(fs::path(path).replace_extension(".runs"));
     const std::string index{std::istreambuf_iterator<char>(runs), {}};
     // The load comes at the end of the frame after the request: the level's first frame is the 7th.
-    EXPECT_EQ(index, "run 6 3\ndone 76 1 60\n");
+    // Each level carries the time it started, so rows of one session tell their own times.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(index, m, std::regex("run 6 3 (\\d{8}T\\d{6}Z)\ndone 76 1 60\n"))) << index;
     std::string error;
     auto replay = hd::ReplayInput::Open(path, error);
     ASSERT_TRUE(replay) << error;
@@ -61,6 +64,7 @@ TEST_F(ReplaySessionTest, RecordsTheInputAndALineForEachLevelPlayed) {
     const auto kept = game::ReplayLibrary(dir + "/replays").Runs();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].level, 3);
+    EXPECT_EQ(kept[0].when, m[1].str());
     EXPECT_TRUE(kept[0].won);
     fs::remove_all(dir);
 }

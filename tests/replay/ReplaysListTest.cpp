@@ -3,10 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "TestWorld.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "replay/Playback.h"
 #include "replay/ReplayLibrary.h"
@@ -37,6 +40,45 @@ protected:
             << game::ReplayLibrary::EndLine(900, won, earned) << "\n";
     }
     hd::GameObject* Spawn(const std::string& tpl) { return world->Spawn(world->Templates().Get(tpl), {}); }
+    // A session file with its index lines as given; `closed` writes the recording's end line.
+    void RawSession(const std::string& stamp, const std::string& index, bool closed) {
+        fs::create_directories(dir + "/replays");
+        std::ofstream(dir + "/replays/" + stamp + ".hdr") << "hdinput 3\n" << (closed ? "end 0 0123456789abcdef\n" : "");
+        std::ofstream(dir + "/replays/" + stamp + ".runs") << index;
+    }
+    std::vector<std::string> RowTexts(hd::GameObject& list) const {
+        std::vector<std::string> out;
+        for (hd::GameObject* row : list.FindChild("Panel/Rows")->transform.Children())
+            if (!row->IsMarked()) out.push_back(row->GetComponentInChildren<hd::Text>()->text);
+        return out;
+    }
+    // The shipped menu, on this test's store.
+    void OpenMenu() {
+        store->SetInt("Meeting", 1);
+        world->LoadSceneNow(0);
+        StepFrames(2);
+    }
+    hd::GameObject* Obj(const std::string& path) const {
+        const size_t slash = path.find('/');
+        hd::GameObject* root = world->Find(path.substr(0, slash));
+        return root && slash != std::string::npos ? root->FindChild(path.substr(slash + 1)) : root;
+    }
+    bool Shown(const std::string& panel) const {
+        hd::GameObject* p = Obj("Canvas/Panels/" + panel);
+        return p && p->ActiveInHierarchy();
+    }
+    // A press and release at the middle of the object's rectangle, as a player's.
+    void ClickAt(hd::GameObject* o) {
+        ASSERT_TRUE(o);
+        input.Press(o->GetComponent<hd::RectTransform>()->ScreenRect().Center());
+        StepFrames(1);
+        input.Release();
+        StepFrames(2);
+    }
+    hd::GameObject* MenuList() const {
+        hd::GameObject* hook = world->Find("Replays");
+        return hook && hook->transform.ChildCount() > 0 ? hook->transform.Child(0) : nullptr;
+    }
     std::string dir;
 };
 
@@ -121,6 +163,81 @@ TEST_F(ReplaysListTest, SaveNoticeShowsWhileSavingFails) {
     EXPECT_TRUE(store->Save());
     StepFrames(1);
     EXPECT_FALSE(box->ActiveSelf()) << "gone once saving works again";
+}
+
+// The levels of the running game are there before it closes (finished ones only), each row with the
+// time its level started; a session left open by a crash is not offered.
+TEST_F(ReplaysListTest, TheRunningGamesFinishedLevelsAreListedWithTheirOwnTimes) {
+    RawSession("20261223T090000Z", "run 10 2\ndone 500 1 10\n", true);  // an index of before: the session's time
+    RawSession("20261224T080000Z", "run 10 7 20261224T080100Z\ndone 500 1 10\n", false);  // crashed
+    RawSession("20261224T101500Z",
+               "run 120 3 20261224T103000Z\ndone 900 1 40\nrun 950 4 20261224T104500Z\ndone 1500 0 5\n"
+               "run 1600 5 20261224T105900Z\n",
+               false);
+    hd::GameObject* menu = Spawn("ui/ReplaysPanel");
+    StepFrames(1);
+    auto* list = menu->GetComponent<game::ReplaysList>();
+    list->Open();
+    StepFrames(1);
+    EXPECT_EQ(RowTexts(*menu), std::vector<std::string>{"2     +10     23.12  09:00"});
+
+    game::Playback::activeSession = "20261224T101500Z.hdr";
+    list->Open();
+    StepFrames(1);
+    EXPECT_EQ(RowTexts(*menu), (std::vector<std::string>{"4     5     24.12  10:45", "3     +40     24.12  10:30",
+                                                         "2     +10     23.12  09:00"}));
+}
+
+// Over the menu: Esc closes the list and leaves the panel under it; the corner button does not
+// open the list over the menu's own question; back from watching, the panel the player left.
+TEST_F(ReplaysListTest, TheListOverTheMenu) {
+    RawSession("20261224T101500Z", "run 120 3 20261224T103000Z\ndone 900 1 40\n", true);
+    OpenMenu();
+    hd::GameObject* list = MenuList();
+    ASSERT_TRUE(list);
+    ClickAt(Obj("Canvas/Panels/Main/Settings"));
+    ASSERT_TRUE(Shown("Settings"));
+    ClickAt(list->FindChild("Open"));
+    ASSERT_TRUE(list->FindChild("Panel")->ActiveSelf());
+    EXPECT_FALSE(list->FindChild("Open")->ActiveSelf()) << "no second list from the corner";
+    hd::InputFrame esc;
+    esc.pauseRequest = true;
+    input.Push(esc);
+    StepFrames(2);
+    EXPECT_FALSE(list->FindChild("Panel")->ActiveSelf());
+    EXPECT_TRUE(Shown("Settings")) << "Esc took back the list only";
+
+    // The DELETE DATA question: the corner's press reaches nothing, and the question stays alone.
+    ClickAt(Obj("Canvas/Panels/Settings/DeleteData"));
+    ASSERT_TRUE(Shown("Confirm"));
+    hd::GameObject* open = list->FindChild("Open");
+    EXPECT_FALSE(open->ActiveInHierarchy());
+    input.Press(open->GetComponent<hd::RectTransform>()->ScreenRect().Center());
+    StepFrames(1);
+    input.Release();
+    StepFrames(2);
+    EXPECT_FALSE(list->FindChild("Panel")->ActiveSelf());
+    EXPECT_TRUE(Shown("Confirm"));
+    ClickAt(Obj("Canvas/Panels/Confirm/Box/No"));
+    ASSERT_FALSE(Shown("Confirm"));
+
+    // Watching from the hangar: back in the menu, the list is open over the hangar.
+    ClickAt(Obj("Canvas/Panels/Settings/Back"));
+    ClickAt(Obj("Canvas/Panels/Main/Hangar"));
+    ASSERT_TRUE(Shown("Hangar"));
+    ClickAt(list->FindChild("Open"));
+    ClickAt(list->FindChild("Panel/Rows")->transform.Child(0));
+    ASSERT_TRUE(game::Playback::request);
+    // What the program does around the watching: a fresh menu, told it is back.
+    game::Playback::request.reset();
+    game::Playback::returned = true;
+    OpenMenu();
+    list = MenuList();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->FindChild("Panel")->ActiveSelf());
+    EXPECT_TRUE(Shown("Hangar"));
+    EXPECT_FALSE(Shown("Main"));
+    EXPECT_FALSE(Shown("Settings"));
 }
 
 }  // namespace

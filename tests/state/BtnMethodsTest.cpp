@@ -284,6 +284,44 @@ TEST_F(BtnMethodsTest, LoadLevelInvokeShowsTheLoadingScreenAndLoadsTwoSecondsLat
     EXPECT_EQ(world->ActiveSceneIndex(), 1);
 }
 
+// Presses that come while a load is on its way ask for nothing more: one load, of the first scene.
+TEST_F(BtnMethodsTest, APendingLoadDropsFurtherLoadRequests) {
+    struct Press {
+        bool delayed;
+        int scene;
+        int afterFrames;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        int scene;
+        bool survivesLoads = false;
+    };
+    const std::vector<Case> cases = {
+        {"delayed three times", {{true, 1, 0}, {true, 1, 30}, {true, 1, 30}}, 1},
+        {"delayed three times on commands that outlive the menu", {{true, 1, 0}, {true, 1, 30}, {true, 1, 30}}, 1, true},
+        {"delayed, then at once", {{true, 1, 0}, {false, 2, 30}}, 1},
+        {"at once twice in a frame", {{false, 1, 0}, {false, 2, 0}}, 1},
+        {"at once, then delayed", {{false, 2, 0}, {true, 1, 0}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeWorld("");
+        GiveProjectScenes();
+        BtnMethods* m = StartedMenu();
+        if (c.survivesLoads) world->DontDestroyOnLoad(&m->Owner());
+        const long long before = world->SceneLoads();
+        for (const Press& p : c.presses) {
+            StepFrames(p.afterFrames);
+            if (p.delayed) m->LoadLevelInvoke(p.scene);
+            else m->LoadLevel(p.scene);
+        }
+        StepFrames(300);
+        EXPECT_EQ(world->SceneLoads() - before, 1);
+        EXPECT_EQ(world->ActiveSceneIndex(), c.scene);
+    }
+}
+
 TEST_F(BtnMethodsTest, ExitQuitsAndDestroyObjectToleratesNone) {
     BtnMethods* m = StartedMenu();
     hd::GameObject* victim = world->CreateObject("Victim");

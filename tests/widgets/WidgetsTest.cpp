@@ -162,11 +162,54 @@ TEST_F(WidgetsTest, ArmourBarFitsTheShipAfterTheFirstEncounter) {
         MakeWorld("");
         store->SetInt("Meeting", c.meeting);
         store->SetInt("CodeShip", c.ship);
-        auto* barObj = SpawnJson(R"({"canvas": {}, "children": [{"name": "Bar", "rect": {"anchoredPosition": [100, 0]},
+        auto* barObj = SpawnJson(R"({"canvas": {}, "children": [{"name": "Bar", "rect": {"anchoredPosition": [100, 0], "size": [250, 26]},
             "components": [{"class": "bar", "_rectTransform": "#Bar"}]}]})")->FindChild("Bar");
         StepFrames(1);
         EXPECT_FLOAT_EQ(barObj->GetComponent<hd::RectTransform>()->anchoredPosition.x, c.x) << c.ship;
         EXPECT_FLOAT_EQ(barObj->transform.LocalScale().x, c.scale) << c.ship;
+    }
+}
+
+// Whatever the bar's pivot and length, its left edge stays put and only its length follows the ship.
+TEST_F(WidgetsTest, ArmourBarKeepsItsLeftEdgeForEveryShip) {
+    const float lengths[] = {0.8f, 1, 1.3f, 0.9f, 0.7f};
+    for (float pivot : {0.0f, 0.5f, 1.0f})
+        for (float width : {250.0f, 420.0f})
+            for (int ship = 1; ship <= 5; ++ship) {
+                SCOPED_TRACE("pivot " + std::to_string(pivot) + " width " + std::to_string(width) + " ship " +
+                             std::to_string(ship));
+                MakeWorld("");
+                store->SetInt("Meeting", 1);
+                store->SetInt("CodeShip", ship);
+                auto* barObj = SpawnJson(R"({"canvas": {}, "children": [{"name": "Bar", "rect": {"anchor": [0, 1],
+                    "pivot": [)" + std::to_string(pivot) + R"(, 1], "anchoredPosition": [40, -120], "size": [)" +
+                                         std::to_string(width) + R"(, 26]},
+                    "components": [{"class": "bar", "_rectTransform": "#Bar"}]}]})")
+                                   ->FindChild("Bar");
+                const hd::Rect before = barObj->GetComponent<hd::RectTransform>()->ReferenceRect();
+                StepFrames(1);
+                const hd::Rect after = barObj->GetComponent<hd::RectTransform>()->ReferenceRect();
+                EXPECT_NEAR(after.min.x, before.min.x, 1e-3);
+                EXPECT_NEAR(after.size.x, width * lengths[ship - 1], 1e-3);
+            }
+}
+
+// In the shipped heads-up display the bar starts where the "ARM" label starts, for every ship.
+TEST_F(WidgetsTest, ShippedArmourBarStartsUnderItsLabelForEveryShip) {
+    for (int ship = 1; ship <= 5; ++ship) {
+        SCOPED_TRACE("ship " + std::to_string(ship));
+        UseContent();
+        store->SetInt("Meeting", 1);
+        store->SetInt("CodeShip", ship);
+        world->LoadSceneNow(1);
+        StepFrames(1);
+        hd::GameObject* panel = world->Find("Canvas");
+        ASSERT_TRUE(panel);
+        hd::GameObject* label = panel->FindChild("Panel/HPLabel");
+        hd::GameObject* backbar = panel->FindChild("Panel/backbar");
+        ASSERT_TRUE(label && backbar);
+        EXPECT_NEAR(backbar->GetComponent<hd::RectTransform>()->ReferenceRect().min.x,
+                    label->GetComponent<hd::RectTransform>()->ReferenceRect().min.x, 1e-3);
     }
 }
 

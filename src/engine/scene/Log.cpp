@@ -68,6 +68,18 @@ bool Logger::OpenFile(const std::string& path) {
     return file_ != nullptr;
 }
 
+bool Logger::ContinueFile(const std::string& path) {
+    if (file_) std::fclose(file_);
+    path_ = path;
+    file_ = std::fopen(path.c_str(), "a");
+    written_ = 0;
+    if (!file_) return false;
+    std::fseek(file_, 0, SEEK_END);
+    written_ = std::ftell(file_);
+    if (written_ < 0) written_ = 0;
+    return true;
+}
+
 void Logger::Put(std::string_view text) {
     if (!file_) return;
     if (written_ + static_cast<long>(text.size()) > maxBytes_ && written_ > 0) {

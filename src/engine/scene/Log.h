@@ -26,6 +26,9 @@ public:
     // Starts a fresh `path`: an existing one becomes <stem>.1<ext>, that one .2 and so on, the
     // oldest beyond kKeptRuns dropped.
     bool OpenFile(const std::string& path);
+    // Goes on at the end of `path` as it is: the same run in another world (a replay watched and
+    // the game after it), so one process keeps one file.
+    bool ContinueFile(const std::string& path);
     // Writes straight to the file, without time or source (the run header).
     void WriteRaw(std::string_view text);
     void SetVerbose(bool v) { verbose_ = v; }
