@@ -17,7 +17,7 @@ bool GunSlot::Owned() const {
 
 bool GunSlot::OwnedIn(const hd::SettingsStore& store, int code) {
     if (code == 0) return true;
-    const char* key = GunKey(code);
+    const char* key = SavedKeys::GunKey(code);
     if (!key) return false;
     return store.HasKey(key) || code == 7 || code == 8;
 }
