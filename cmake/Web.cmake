@@ -26,8 +26,9 @@ add_library(SQLite::SQLite3 STATIC IMPORTED)
 set_target_properties(SQLite::SQLite3 PROPERTIES IMPORTED_LOCATION "${HD_WEB_PREFIX}/lib/libsqlite3.a"
   INTERFACE_INCLUDE_DIRECTORIES "${HD_WEB_PREFIX}/include")
 
-add_compile_options(-sUSE_SDL=0)
-set(HD_WEB_SHELL "${CMAKE_SOURCE_DIR}/src/app/web/shell.html")
+# Bad data and bad saves are reported through exceptions: they must be caught in the browser too.
+add_compile_options(-sUSE_SDL=0 -fexceptions)
+set(HD_WEB_SHELL "${CMAKE_SOURCE_DIR}/src/app/web/index.html")
 set(HD_WEB_FONT_DIR /usr/share/fonts/truetype/dejavu)
 
 # The page: index.html beside helixdrift.js, .wasm and .data (the game's data and the font).
@@ -40,22 +41,28 @@ function(hd_web_page target)
     endif()
     configure_file("${HD_WEB_FONT_DIR}/${f}" "${fonts}/${f}" COPYONLY)
   endforeach()
-  set_target_properties(${target} PROPERTIES SUFFIX ".html")
-  target_link_options(${target} PRIVATE -sUSE_SDL=0 -lopenal -lidbfs.js
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sSTACK_SIZE=1048576
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  target_link_options(${target} PRIVATE -sUSE_SDL=0 -fexceptions -lopenal -lidbfs.js
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sASYNCIFY_STACK_SIZE=131072
     -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_IMPORTS=[hd_web_wait_frame]
     -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,ccall]" -sINVOKE_RUN=0
-    --preload-file "${CMAKE_SOURCE_DIR}/data@/data"
-    --preload-file "${fonts}@/fonts"
-    --exclude-file "*/icons/*"
-    --preload-file "${CMAKE_SOURCE_DIR}/tests/replays@/replays"
-    --js-library "${CMAKE_SOURCE_DIR}/src/engine/platform/web/library_helixdrift.js"
-    --shell-file "${HD_WEB_SHELL}")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${HD_WEB_SHELL}"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
+    "SHELL:--preload-file ${fonts}@/fonts"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/replays@/replays"
+    "SHELL:--exclude-file */icons/*"
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/src/engine/platform/web/library_helixdrift.js")
+  # Options repeated above would be folded into one by CMake without SHELL:; paths have no spaces.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${CMAKE_SOURCE_DIR}/src/engine/platform/web/library_helixdrift.js")
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE_DIR:${target}>/helixdrift.html"
-      "$<TARGET_FILE_DIR:${target}>/index.html"
-    COMMAND ${CMAKE_COMMAND} -E remove "$<TARGET_FILE_DIR:${target}>/helixdrift.html")
+  # index.html is the page with the program's script in it (emscripten's own HTML step minifies
+  # through a tool that fails in this emscripten).
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${HD_WEB_SHELL}")
+  file(READ "${HD_WEB_SHELL}" page)
+  string(REPLACE "{{{ SCRIPT }}}" "<script async src=\"${target}.js\"></script>" page "${page}")
+  get_target_property(out ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT out)
+    set(out "${CMAKE_BINARY_DIR}")
+  endif()
+  file(WRITE "${out}/index.html" "${page}")
 endfunction()

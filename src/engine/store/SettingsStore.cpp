@@ -1015,6 +1015,7 @@ bool SettingsStore::Save() {
         if (HasUnsavedChanges()) writer_->Hand(TakeBatch(), spareChanges_);
         return !failedBefore;
     }
+    const bool changes = HasUnsavedChanges();
     Batch batch = TakeBatch();
     const char* step = "begin";
     std::string msg;
@@ -1028,6 +1029,7 @@ bool SettingsStore::Save() {
         return false;
     }
     saveError_.clear();
+    if (changes) ++directCommits_;
     return true;
 }
 
