@@ -1,7 +1,7 @@
 # Every target installs what is missing first, so each works on a fresh Debian 12 machine.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test asan-test bench smoke fuzz clean crash-test soak record-replays install
+.PHONY: deps build play test asan-test bench smoke fuzz clean crash-test soak record-replays install web web-build web-test
 PREFIX ?= /usr/local
 FUZZ_TIME ?= 30
 FUZZ_TARGETS = RecordsFuzz LevelKeysFuzz TemplateFuzz ReplayFuzz
@@ -63,6 +63,17 @@ soak: deps
 # Records tests/replays/ again, after a change of content made on purpose.
 record-replays: build
 	scripts/record-replays
+
+# The browser build in build/web/, served on 127.0.0.1 (PORT, default 8021); web-test drives it in Chromium.
+web-build:
+	@scripts/install-deps --web
+	JOBS=$(JOBS) scripts/web-build
+
+web: web-build
+	scripts/web-serve
+
+web-test: web-build
+	node tests/web/web-test.mjs
 
 clean:
 	rm -rf build

@@ -24,7 +24,11 @@
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/RunHeader.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebRunner.h"
+#else
 #include "app/WindowedRunner.h"
+#endif
 #include "menu/GunSlot.h"
 #include "menu/MenuNavigator.h"
 #include "state/BtnMethods.h"
@@ -441,7 +445,11 @@ int RunApp(int argc, char** argv) {
             }
             return !diverged;
         };
+#ifdef __EMSCRIPTEN__
+        status = opt.headless ? HeadlessRunner::Run(*world, run) : WebRunner::Run(*world, run);
+#else
         status = opt.headless ? HeadlessRunner::Run(*world, run) : WindowedRunner::Run(*world, run);
+#endif
         if (!opt.dumpWorld.empty()) {
             std::string error;
             if (hd::WriteWorldDump(*world, opt.dumpWorld, error)) {

@@ -4,7 +4,11 @@
 #include <optional>
 
 #include "RegisterComponents.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebRunner.h"
+#else
 #include "app/WindowedRunner.h"
+#endif
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/data/ContentHash.h"
@@ -95,7 +99,11 @@ std::string WatchKeptRun(const KeptRun& run, const std::string& contentDir, cons
             };
             // The screenshot of a watched replay (--screenshot with a replay to watch) comes at its end.
             rs.screenshot = base.screenshot;
+#ifdef __EMSCRIPTEN__
+            WebRunner::Run(world, rs);
+#else
             WindowedRunner::Run(world, rs);
+#endif
         }
         if (diverged) {
             world.Log("replay: " + run.session + " no longer matches the game at frame " +

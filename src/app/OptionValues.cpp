@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "core/NumberText.h"
+
 namespace game {
 
 namespace {
@@ -29,7 +31,7 @@ std::optional<double> ParseSeconds(std::string_view option, std::string_view tex
     double v = 0;
     const char* end = text.data() + text.size();
     // "nan", "inf" and a minus sign do parse: the range check below refuses them.
-    auto [p, ec] = std::from_chars(text.data(), end, v, std::chars_format::fixed | std::chars_format::scientific);
+    auto [p, ec] = hd::ParseNumber(text.data(), end, v);
     if (text.empty() || ec != std::errc() || p != end || !std::isfinite(v) || v < 0 || v > kMaxSeconds) {
         error = std::string(option) + ": " + Quoted(text) + " is not a number of seconds from 0 to " +
                 std::to_string(static_cast<long long>(kMaxSeconds));

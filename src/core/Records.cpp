@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/NumberText.h"
+
 namespace hd {
 
 std::vector<std::string> SplitRecord(std::string_view text, char sep) {
@@ -32,8 +34,8 @@ std::string JoinRecord(const std::vector<std::string>& fields, char sep) {
 std::string FloatToText(float v) {
     if (v == 0) return "0";
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
+    auto res = ShortestText(buf, buf + sizeof buf, v);
+    return std::string(buf, static_cast<size_t>(res.ptr - buf));
 }
 
 std::optional<float> TextToFloat(std::string_view text) {
@@ -42,7 +44,7 @@ std::optional<float> TextToFloat(std::string_view text) {
     const char* e = b + text.size();
     if (*b == '+') return std::nullopt;
     float v = 0;
-    auto res = std::from_chars(b, e, v, std::chars_format::general);
+    auto res = ParseNumber(b, e, v);
     if (res.ec != std::errc() || res.ptr != e || !std::isfinite(v)) return std::nullopt;
     return v;
 }

@@ -1,6 +1,9 @@
 #include "engine/input/InputRecorder.h"
 
 #include <charconv>
+#include <type_traits>
+
+#include "core/NumberText.h"
 
 namespace hd {
 
@@ -9,8 +12,12 @@ namespace {
 template <class T>
 void AppendNumber(std::string& s, T v) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    s.append(buf, r.ptr);
+    const char* end;
+    if constexpr (std::is_floating_point_v<T>)
+        end = ShortestText(buf, buf + sizeof buf, v).ptr;
+    else
+        end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    s.append(buf, static_cast<size_t>(end - buf));
 }
 
 void AppendFlag(std::string& s, bool b) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/NumberText.h"
 #include "engine/input/InputRecorder.h"
 
 namespace hd {
@@ -32,12 +33,18 @@ std::vector<std::string_view> Fields(std::string_view line) {
 template <class T>
 bool ReadNumber(std::string_view s, T& out, int base = 10) {
     const char* end = s.data() + s.size();
-    std::from_chars_result r;
-    if constexpr (std::is_floating_point_v<T>)
-        r = std::from_chars(s.data(), end, out);
-    else
-        r = std::from_chars(s.data(), end, out, base);
-    if (r.ec != std::errc() || r.ptr != end) return false;
+    const char* stop;
+    std::errc ec;
+    if constexpr (std::is_floating_point_v<T>) {
+        const NumberTextResult r = ParseNumber(s.data(), end, out);
+        stop = r.ptr;
+        ec = r.ec;
+    } else {
+        const std::from_chars_result r = std::from_chars(s.data(), end, out, base);
+        stop = r.ptr;
+        ec = r.ec;
+    }
+    if (ec != std::errc() || stop != end) return false;
     if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
     return true;
 }

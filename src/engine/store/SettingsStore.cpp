@@ -25,6 +25,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/NumberText.h"
+#include "engine/platform/BackgroundThread.h"
+
 namespace hd {
 
 namespace {
@@ -389,7 +392,7 @@ std::optional<T> SettingsStore::ReadLoose(std::string_view key, const char* kind
             ok = true;
         } else if (l.type == SQLITE_TEXT) {
             const std::string_view t = trimmed();
-            const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+            const auto r = ParseNumber(t.data(), t.data() + t.size(), v);
             ok = !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
         }
         if (ok && std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max())
@@ -786,6 +789,8 @@ private:
 };
 
 void SettingsStore::SetBackgroundCommit(bool on) {
+    // Without threads every save commits on the spot, as with background commits off.
+    if (on && !BackgroundThread::Available()) return;
     if (on && !writer_ && db_) writer_ = std::make_unique<Writer>(*this);
     if (!on && writer_) {
         WaitForCommits();
@@ -821,6 +826,7 @@ bool SettingsStore::Save() {
         if (HasUnsavedChanges()) writer_->Hand(TakeBatch(), spareChanges_);
         return !failedBefore;
     }
+    const bool changes = HasUnsavedChanges();
     Batch batch = TakeBatch();
     const char* step = "begin";
     std::string msg;
@@ -834,6 +840,7 @@ bool SettingsStore::Save() {
         return false;
     }
     saveError_.clear();
+    if (changes) ++directCommits_;
     return true;
 }
 

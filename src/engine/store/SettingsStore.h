@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,6 +74,9 @@ public:
     // Why the last save (or the trial write at open) failed; empty while saving works.
     const std::string& SaveError() const { return saveError_; }
     bool HasUnsavedChanges() const { return !dirty_.empty() || clearAll_; }
+    // Transactions Save() committed on the caller's thread: where the file must be copied on
+    // to lasting storage after each (the browser's IndexedDB), this says when.
+    uint64_t DirectCommits() const { return directCommits_; }
     const std::map<std::string, Value, std::less<>>& All() const { return values_; }
 
 private:
@@ -124,6 +128,7 @@ private:
     std::string saveError_;
     std::string keptAside_;
     bool unusable_ = false;  // opened on nothing: every save fails with saveError_
+    uint64_t directCommits_ = 0;
     std::set<std::string, std::less<>> dirty_;  // keys written or deleted since the last save
     // Nodes of dirty_ taken by the last save, for the next writes: a write in play allocates
     // nothing once its key was written before.

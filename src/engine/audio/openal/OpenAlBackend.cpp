@@ -2,8 +2,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL has no extensions: no low-pass there, and no disconnect to watch for.
+#if __has_include(<AL/efx.h>)
 #include <AL/alext.h>
 #include <AL/efx.h>
+#define HD_OPENAL_EFX 1
+#else
+#define HD_OPENAL_EFX 0
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +20,12 @@
 namespace hd {
 
 struct OpenAlBackend::Efx {
+#if HD_OPENAL_EFX
     LPALGENFILTERS genFilters = nullptr;
     LPALDELETEFILTERS deleteFilters = nullptr;
     LPALFILTERI filteri = nullptr;
     LPALFILTERF filterf = nullptr;
+#endif
 };
 
 namespace {
@@ -46,14 +54,18 @@ OpenAlBackend::~OpenAlBackend() {
         for (unsigned s : sources_) {
             alSourceStop(s);
             alSourcei(s, AL_BUFFER, 0);
+#if HD_OPENAL_EFX
             if (efx_) alSourcei(s, AL_DIRECT_FILTER, AL_FILTER_NULL);
+#endif
         }
         if (!sources_.empty()) alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
         for (auto& [serial, b] : buffers_)
             if (b) alDeleteBuffers(1, &b);
+#if HD_OPENAL_EFX
         if (efx_)
             for (GroupFilter& g : groups_)
                 if (g.filter) efx_->deleteFilters(1, &g.filter);
+#endif
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(Ctx(context_));
     }
@@ -64,7 +76,11 @@ float OpenAlBackend::GainHfForCutoff(float cutoffHz) {
     if (!std::isfinite(cutoffHz) || cutoffHz >= AudioMixer::kOpenCutoff) return 1.0f;
     float g = FirstOrderGain(cutoffHz, kShelfReferenceHz) /
               FirstOrderGain(AudioMixer::kOpenCutoff, kShelfReferenceHz);
+#if HD_OPENAL_EFX
     return std::clamp(g, AL_LOWPASS_MIN_GAINHF, AL_LOWPASS_MAX_GAINHF);
+#else
+    return std::clamp(g, 0.0f, 1.0f);
+#endif
 }
 
 std::string OpenAlBackend::DeviceName() const {
@@ -91,6 +107,7 @@ bool OpenAlBackend::Open() {
     // Sounds are not placed in space: no distance attenuation, no panning.
     alDistanceModel(AL_NONE);
     canCheckConnection_ = alcIsExtensionPresent(dev, "ALC_EXT_disconnect") == ALC_TRUE;
+#if HD_OPENAL_EFX
     if (alcIsExtensionPresent(dev, ALC_EXT_EFX_NAME) == ALC_TRUE) {
         auto e = std::make_unique<Efx>();
         e->genFilters = reinterpret_cast<LPALGENFILTERS>(alGetProcAddress("alGenFilters"));
@@ -99,6 +116,7 @@ bool OpenAlBackend::Open() {
         e->filterf = reinterpret_cast<LPALFILTERF>(alGetProcAddress("alFilterf"));
         if (e->genFilters && e->deleteFilters && e->filteri && e->filterf) efx_ = std::move(e);
     }
+#endif
     alGetError();
     return true;
 }
@@ -253,10 +271,14 @@ unsigned OpenAlBackend::TakeSource(const Voice& forVoice) {
 }
 
 void OpenAlBackend::ApplyFilter(const Voice& voice) {
+#if HD_OPENAL_EFX
     if (!efx_ || !voice.source) return;
     size_t g = static_cast<size_t>(voice.group);
     unsigned filter = g < groups_.size() && groups_[g].gainHf < 1.0f ? groups_[g].filter : 0;
     alSourcei(voice.source, AL_DIRECT_FILTER, static_cast<ALint>(filter));
+#else
+    (void)voice;
+#endif
 }
 
 void OpenAlBackend::Play(VoiceId v, float offsetSeconds) {
@@ -297,6 +319,7 @@ void OpenAlBackend::SetGroupGain(int, float) {
 }
 
 void OpenAlBackend::SetGroupLowPass(int group, float cutoffHz) {
+#if HD_OPENAL_EFX
     if (!efx_ || group < 0 || !Ready()) return;
     size_t g = static_cast<size_t>(group);
     if (g >= groups_.size()) groups_.resize(g + 1);
@@ -316,15 +339,21 @@ void OpenAlBackend::SetGroupLowPass(int group, float cutoffHz) {
     // A source copies a filter when it is attached, so every source of the group takes it again.
     for (auto& [id, voice] : voices_)
         if (voice.source && voice.group == group) ApplyFilter(voice);
+#else
+    (void)group;
+    (void)cutoffHz;
+#endif
 }
 
 void OpenAlBackend::Update() {
     if (!Ready()) return;
     if (alGetError() != AL_NO_ERROR) ++errorFrames_;
     if (!canCheckConnection_) return;
+#if HD_OPENAL_EFX
     ALCint connected = ALC_TRUE;
     alcGetIntegerv(Dev(device_), ALC_CONNECTED, 1, &connected);
     if (connected == ALC_FALSE) lost_ = true;  // unplugged: carry on silent
+#endif
 }
 
 }  // namespace hd

@@ -8,15 +8,6 @@
 #include <future>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <thread>
-
-#include "engine/data/JsonText.h"
-
-#ifdef __linux__
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#endif
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
@@ -24,6 +15,8 @@
 #include "engine/audio/synth/SynthJson.h"
 #include "engine/audio/synth/SynthPatch.h"
 #include "engine/data/DataError.h"
+#include "engine/data/JsonText.h"
+#include "engine/platform/BackgroundThread.h"
 
 namespace hd {
 
@@ -126,14 +119,6 @@ std::vector<ClipGenerator::Clip> ClipGenerator::RenderAll() {
 }
 
 namespace {
-// Below every other thread of the game: the worker only uses time nobody else wants.
-void LowerThisThreadsPriority() {
-#ifdef __linux__
-    sched_param none{};
-    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) != 0) setpriority(PRIO_PROCESS, 0, 19);
-#endif
-}
-
 // The music of one world on its way: once started, a worker renders the pieces in order; a
 // piece wanted before the worker reaches it is rendered by whoever wants it.
 struct MusicJob {
@@ -146,7 +131,7 @@ struct MusicJob {
     std::shared_ptr<const ClipGenerator> gen;
     std::vector<std::unique_ptr<Piece>> pieces;
     std::atomic<bool> cancel{false};
-    std::thread worker;
+    BackgroundThread worker;  // without threads, every piece is rendered when first wanted
 
     void Make(Piece& p) {
         AudioSystem::ClipSamples out;
@@ -207,21 +192,18 @@ void ClipGenerator::LoadInto(AudioSystem& audio, const std::string& contentDir, 
     };
     if (renderEffects && !effects->pieces.empty()) {
         MusicJob* raw = effects.get();
-        effects->worker = std::thread([raw, run] { run(raw); });
+        effects->worker.Start([raw, run] { run(raw); });
     }
     if (!music->pieces.empty()) {
         MusicJob* raw = music.get();
         audio.AddBackgroundWork([raw, run] {
-            raw->worker = std::thread([raw, run] {
-                LowerThisThreadsPriority();
-                run(raw);
-            });
+            raw->worker.Start([raw, run] { run(raw); }, true);
         });
     }
     audio.OnShutdown([effects, music] {
         for (MusicJob* job : {effects.get(), music.get()}) {
             job->cancel = true;
-            if (job->worker.joinable()) job->worker.join();
+            job->worker.Join();
         }
     });
 }

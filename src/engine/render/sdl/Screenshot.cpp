@@ -1,6 +1,12 @@
 #include "engine/render/sdl/Screenshot.h"
 
+// The browser build has no SDL_image: its page takes screenshots of the canvas instead.
+#if __has_include(<SDL_image.h>)
 #include <SDL_image.h>
+#define HD_HAVE_PNG 1
+#else
+#define HD_HAVE_PNG 0
+#endif
 
 #include <string>
 
@@ -28,6 +34,7 @@ bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path, std::string
         auto* px = static_cast<Uint8*>(s->pixels);
         for (int y = 0; y < s->h; ++y)
             for (int x = 0; x < s->w; ++x) px[y * s->pitch + x * 4 + 3] = 255;
+#if HD_HAVE_PNG
         // Encoded in memory: SDL's file writer does not report a failed write or close.
         std::string png;
         SDL_RWops* rw = SDL_AllocRW();
@@ -56,6 +63,10 @@ bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path, std::string
             error = SDL_GetError();
         }
         if (ok) ok = OutputFile::Write(path, png, error);
+#else
+        ok = false;
+        error = "cannot write " + path + ": this build writes no PNG files";
+#endif
     }
     SDL_FreeSurface(s);
     return ok;
