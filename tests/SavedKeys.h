@@ -23,10 +23,13 @@ inline const std::vector<std::pair<std::string, Value>> kDefaults = {
     {"Sensivity", 1.0f},      {"GraphicPreset", 1},    {"Ambient", 1},
     {"SoundSlowing", 1},      {"CSR", 0.0f},           {"CSG", 255.0f},
     {"CSB", 201.0f},          {"DroneShipArmor", 1},   {"TachionGun", 1},
-    {"ShotGun", 1}};
+    {"ShotGun", 1},           {"Difficulty", 0}};
 
 inline const std::vector<std::string> kAbsentAtFirstStart = {
     "LowShipRegenerator", "HighShipTurret", "BerserkShipBooster", "MachineGun", "PlasmaGun", "RocketGun",
-    "WaveGun",            "BubbleGun",      "FireGun",            "Testing"};
+    "WaveGun",            "BubbleGun",      "FireGun",            "Testing",
+    // Bindings are saved only once moved off their defaults.
+    "BindKeyUp", "BindKeyDown", "BindKeyLeft", "BindKeyRight", "BindKeyFire", "BindKeyAbility", "BindKeyEnhancer",
+    "BindKeyPause", "BindPadFire", "BindPadAbility", "BindPadEnhancer", "BindPadPause"};
 
 }  // namespace saved_keys

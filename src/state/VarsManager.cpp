@@ -116,6 +116,7 @@ void VarsManager::Initialize() {
     i("DroneShipArmor", 1);
     i("TachionGun", 1);
     i("ShotGun", 1);
+    i("Difficulty", 0);
     s.Save();
 }
 

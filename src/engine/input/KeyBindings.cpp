@@ -78,30 +78,37 @@ bool KeyBindings::PadBindable(Action a) { return Index(a) >= Index(Action::Fire)
 
 namespace {
 // The reasons that do not depend on the other actions.
-std::optional<std::string> Unfit(bool forPad, Action a, int code) {
-    if (forPad) {
-        if (!KeyBindings::PadBindable(a)) return "the stick and the d-pad fly";
-        if (!UsablePad(code)) return "not a pad button";
-        if (ReservedPad(code)) return KeyBindings::PadName(code) + " is kept for the menus";
-    } else {
-        if (!UsableKey(code)) return "not a key";
-        if (ReservedKey(code)) return KeyBindings::KeyName(code) + " is kept for the menus";
-    }
+std::optional<Refusal> Unfit(bool forPad, Action a, int code) {
+    using Why = Refusal::Why;
+    const std::string name = forPad ? KeyBindings::PadName(code) : KeyBindings::KeyName(code);
+    if (forPad && !KeyBindings::PadBindable(a)) return Refusal{Why::PadFlies, name, std::nullopt};
+    if (forPad ? !UsablePad(code) : !UsableKey(code)) return Refusal{Why::NotUsable, name, std::nullopt};
+    if (forPad ? ReservedPad(code) : ReservedKey(code)) return Refusal{Why::Reserved, name, std::nullopt};
     return std::nullopt;
 }
 }  // namespace
 
-std::optional<std::string> KeyBindings::Refusal(bool forPad, Action a, int code) const {
+std::string Refusal::English() const {
+    switch (why) {
+        case Why::NotUsable: return "not a usable key";
+        case Why::Reserved: return key + " is kept for the menus";
+        case Why::Taken: return key + " is used by " + (takenBy ? KeyBindings::Name(*takenBy) : "another action");
+        case Why::PadFlies: return "the stick and the d-pad fly";
+    }
+    return "";
+}
+
+std::optional<Refusal> KeyBindings::RefusalFor(bool forPad, Action a, int code) const {
     if (auto why = Unfit(forPad, a, code)) return why;
     const auto& list = forPad ? pad : keys;
     for (int i = 0; i < kActions; ++i)
         if (i != Index(a) && list[static_cast<size_t>(i)] == code)
-            return (forPad ? PadName(code) : KeyName(code)) + " is used by " + kNames[i];
+            return Refusal{Refusal::Why::Taken, forPad ? PadName(code) : KeyName(code), static_cast<Action>(i)};
     return std::nullopt;
 }
 
-std::optional<std::string> KeyBindings::Bind(bool forPad, Action a, int code) {
-    if (auto why = Refusal(forPad, a, code)) return why;
+std::optional<Refusal> KeyBindings::Bind(bool forPad, Action a, int code) {
+    if (auto why = RefusalFor(forPad, a, code)) return why;
     (forPad ? pad : keys)[static_cast<size_t>(Index(a))] = code;
     return std::nullopt;
 }
@@ -116,14 +123,14 @@ KeyBindings KeyBindings::Load(const SettingsStore& store, const std::function<vo
             const std::string key = SavedKey(forPad, a);
             if (!store.HasKey(key)) continue;
             const int code = store.GetInt(key, kNone);
-            std::optional<std::string> why = Unfit(forPad, a, code);
+            std::optional<Refusal> why = Unfit(forPad, a, code);
             for (int j = 0; j < i && !why; ++j)
                 if (saved[static_cast<size_t>(j)] && list[static_cast<size_t>(j)] == code)
-                    why = std::string("already used by ") + kNames[j];
+                    why = Refusal{Refusal::Why::Taken, forPad ? PadName(code) : KeyName(code), static_cast<Action>(j)};
             if (why) {
                 if (log)
-                    log("saved binding " + key + " = " + std::to_string(code) + " not used (" + *why + "), " +
-                        Name(a) + " keeps its default");
+                    log("saved binding " + key + " = " + std::to_string(code) + " not used (" + why->English() +
+                        "), " + Name(a) + " keeps its default");
                 continue;
             }
             list[static_cast<size_t>(i)] = code;

@@ -14,6 +14,15 @@ class SettingsStore;
 // What a key or a pad button does in play.
 enum class Action { Up, Down, Left, Right, Fire, Ability, Enhancer, Pause };
 
+// Why a key or button was not bound.
+struct Refusal {
+    enum class Why { NotUsable, Reserved, Taken, PadFlies };
+    Why why = Why::NotUsable;
+    std::string key;                 // the key or button as named on the device
+    std::optional<Action> takenBy;   // Taken: the action that has it
+    std::string English() const;     // for the log
+};
+
 // The keys (SDL scancodes) and pad buttons (SDL game controller buttons) of the actions, saved
 // as "BindKey<Action>" and "BindPad<Action>" and absent while they keep their defaults. Some keys
 // are not for binding: the arrows always fly and move the menu focus, Enter, Tab and Esc work the
@@ -40,11 +49,11 @@ public:
     // Whether the action can be bound on the pad (flying there is the stick's).
     static bool PadBindable(Action a);
 
-    // Why `code` cannot be bound to `a`, or nothing when it can: a reserved key, or the
-    // action that already has it (as "used by Fire").
-    std::optional<std::string> Refusal(bool forPad, Action a, int code) const;
+    // Why `code` cannot be bound to `a`, or nothing when it can: not a key, a reserved key,
+    // or one another action already has.
+    std::optional<Refusal> RefusalFor(bool forPad, Action a, int code) const;
     // Binds when allowed; returns the refusal otherwise.
-    std::optional<std::string> Bind(bool forPad, Action a, int code);
+    std::optional<Refusal> Bind(bool forPad, Action a, int code);
 
     // The action of a key or a pad button, if any.
     std::optional<Action> ForKey(int scancode) const;

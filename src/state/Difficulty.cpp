@@ -1,0 +1,23 @@
+#include "state/Difficulty.h"
+
+#include "engine/store/SettingsStore.h"
+
+namespace game {
+
+Difficulty SavedDifficulty(const hd::SettingsStore& store) {
+    const int v = store.GetInt("Difficulty", 0);
+    return v == 1 ? Difficulty::Easy : v == 2 ? Difficulty::Hard : Difficulty::Normal;
+}
+
+DifficultyRules RulesOf(Difficulty d) {
+    DifficultyRules r;
+    if (d == Difficulty::Easy) r.shipArmour = 2;
+    if (d == Difficulty::Hard) {
+        r.enemyHitPoints = 1.5f;
+        r.enemyFireRate = 1.35f;
+        r.escapesPay = false;
+    }
+    return r;
+}
+
+}  // namespace game
