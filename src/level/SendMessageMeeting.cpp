@@ -24,8 +24,10 @@ void SendMessageMeeting::OnStart() {
 }
 
 namespace {
-UseActivation* AbilityButton(hd::Component& c) {
-    hd::GameObject* o = c.Find(hd::names::kActivate);
+// The encounter's own handle on it: a search by name misses the button while it is hidden.
+UseActivation* AbilityButton() {
+    MeetingManager* m = MeetingManager::instance.Get();
+    hd::GameObject* o = m ? m->activeBtn.Get() : nullptr;
     return o ? o->GetComponent<UseActivation>() : nullptr;
 }
 }  // namespace
@@ -49,7 +51,7 @@ bool SendMessageMeeting::Done() {
             if (Time().scale > 0 && Time().scale < 1) progress_ += real;
             return progress_ >= kSlowSeconds;
         case 4: {
-            UseActivation* button = AbilityButton(*this);
+            UseActivation* button = AbilityButton();
             if (!button) return false;
             if (usesAtStart_ < 0) usesAtStart_ = button->uses;
             return button->uses > usesAtStart_;
