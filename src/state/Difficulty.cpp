@@ -13,8 +13,9 @@ DifficultyRules RulesOf(Difficulty d) {
     DifficultyRules r;
     if (d == Difficulty::Easy) r.shipArmour = 2;
     if (d == Difficulty::Hard) {
-        r.enemyHitPoints = 1.5f;
-        r.enemyFireRate = 1.35f;
+        r.enemyHitPoints = 1.75f;
+        r.enemyFireRate = 2;
+        r.shipArmour = 0.8f;
         r.escapesPay = false;
     }
     return r;

@@ -7,7 +7,8 @@ class SettingsStore;
 namespace game {
 
 // The saved "Difficulty": Normal is the game as it was made; Easy gives the ship twice its armour;
-// Hard makes enemies tougher and quicker to fire, and one that gets past the ship pays nothing.
+// Hard makes enemies tougher and quicker to fire, the ship a little frailer, and an enemy that gets
+// past the ship pays nothing.
 enum class Difficulty { Normal = 0, Easy = 1, Hard = 2 };
 
 // What is saved; anything else (a hand-edited value) plays as Normal.

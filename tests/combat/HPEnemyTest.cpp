@@ -291,7 +291,7 @@ TEST_F(HPEnemyTest, DifficultyScalesHitPointsAndHardEscapesPayNothing) {
         float hitPoints;
         int money, drops;
     };
-    const Case cases[] = {{0, 50, 6, 1}, {1, 50, 6, 1}, {2, 75, 0, 0}, {7, 50, 6, 1}, {-1, 50, 6, 1}};
+    const Case cases[] = {{0, 50, 6, 1}, {1, 50, 6, 1}, {2, 87.5f, 0, 0}, {7, 50, 6, 1}, {-1, 50, 6, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE("difficulty " + std::to_string(c.difficulty));
         MakeWorld("");

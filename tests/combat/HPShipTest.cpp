@@ -107,8 +107,8 @@ TEST_F(HPShipTest, FirstEncounterShipHas150PointsWhateverItsList) {
     EXPECT_EQ(ship->maxhp, 150);
 }
 
-TEST_F(HPShipTest, EasyGivesTheShipTwiceItsArmourOthersLeaveIt) {
-    const std::vector<std::pair<int, int>> cases = {{0, 100}, {1, 200}, {2, 100}, {3, 100}};
+TEST_F(HPShipTest, EasyDoublesTheShipsArmourHardTakesAFifth) {
+    const std::vector<std::pair<int, int>> cases = {{0, 100}, {1, 200}, {2, 80}, {3, 100}};
     store->SetInt("ShipUpgrade", 0);
     for (auto [difficulty, points] : cases) {
         store->SetInt("Difficulty", difficulty);
