@@ -161,7 +161,8 @@ void SdlInput::Feed(const SDL_Event& e) {
         case SDL_KEYUP: {
             const bool down = e.type == SDL_KEYDOWN;
             const SDL_Scancode sc = e.key.keysym.scancode;
-            if (down) device_ = InputDevice::Keyboard;
+            // The window's own keys (fullscreen, screenshot) say nothing of how the player plays.
+            if (down && sc != SDL_SCANCODE_F11 && sc != SDL_SCANCODE_F12) device_ = InputDevice::Keyboard;
             const std::optional<Action> action = KeyBindings::Current().ForKey(sc);
             if (down && !e.key.repeat &&
                 (e.key.keysym.sym == SDLK_ESCAPE || sc == SDL_SCANCODE_AC_BACK || action == Action::Pause))
