@@ -100,8 +100,12 @@ void MenuNavigator::OnFrame() {
         if (p) p->SetActive(!p->ActiveSelf());
         focused_ = nullptr;
     } else if (in.nav != hd::NavKey::None) {
+        const bool shown = keyboard_;
         keyboard_ = true;
-        Navigate(in.nav);
+        // A hidden focus is first shown where it is (a panel's main action); Enter presses it.
+        const auto controls = Controls();
+        const bool onPanel = std::find(controls.begin(), controls.end(), focused_.Get()) != controls.end();
+        if (shown || !onPanel || in.nav == hd::NavKey::Activate) Navigate(in.nav);
     }
     PlaceFrame();
 }
