@@ -29,17 +29,26 @@ void BindButton::SetStatus(const std::string& text) {
 
 void BindButton::Listen() {
     if (!ValidAction(action)) return;
-    hd::KeyCapture::Get().Start(pad);
+    hd::KeyCapture::Get().Start(pad, this);
     listening_ = true;
     SetStatus(Text(GetWorld(), pad ? "controls.pressButton" : "controls.pressKey"));
 }
+
+void BindButton::OnDisable() {
+    hd::KeyCapture::Get().Drop(this);
+    listening_ = false;
+}
+
+void BindButton::OnDestroy() { hd::KeyCapture::Get().Drop(this); }
 
 void BindButton::OnFrame() {
     if (!ValidAction(action)) return;
     const auto a = static_cast<hd::Action>(action);
     hd::KeyCapture& capture = hd::KeyCapture::Get();
+    if (listening_ && capture.owner != this) listening_ = false;  // another button asked since
     if (listening_ && !capture.listening) {
         listening_ = false;
+        capture.owner = nullptr;
         if (capture.code) {
             hd::KeyBindings b = hd::KeyBindings::Current();
             if (auto refused = b.Bind(pad, a, *capture.code)) {

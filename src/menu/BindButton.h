@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 
@@ -14,6 +16,8 @@ public:
     hd::Ref<hd::GameObject> status;  // the panel's line for refusals and prompts
 
     void OnFrame() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     void Listen();
 
     static void Describe(hd::ClassBuilder<BindButton>& b);

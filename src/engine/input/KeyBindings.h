@@ -80,13 +80,22 @@ struct KeyCapture {
     bool forPad = false;
     bool cancelled = false;
     std::optional<int> code;
+    const void* owner = nullptr;  // who asked: one button waits at a time
 
     static KeyCapture& Get();
-    void Start(bool pad) {
+    void Start(bool pad, const void* by) {
         listening = true;
         forPad = pad;
         cancelled = false;
         code.reset();
+        owner = by;
+    }
+    // The asker went away: whatever comes next is nobody's.
+    void Drop(const void* by) {
+        if (owner != by) return;
+        listening = false;
+        code.reset();
+        owner = nullptr;
     }
 };
 
