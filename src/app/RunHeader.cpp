@@ -53,6 +53,7 @@ std::string HelpFooter(const std::string& saveDir, const std::vector<std::string
         "  F11  fullscreen  F12  screenshot into the save dir\n"
         "Gamepad: left stick or d-pad flies, A or a trigger fires, X ability, B enhancer,\n"
         "  Start pause; on panels the d-pad moves, A presses, B goes back.\n"
+        "Settings: CONTROLS (bindings, fullscreen) and the difficulty (Easy, Normal, Hard).\n"
         "  Pads can be plugged in and out while the game runs.\n"
         "\nSaved state and log: " +
         saveDir + " (settings.db, log.txt)\n";
