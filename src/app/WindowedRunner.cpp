@@ -11,6 +11,7 @@
 #include "app/WindowPlacement.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/KeyBindings.h"
+#include "engine/input/KeyCapture.h"
 #include "engine/input/ReplayInput.h"
 #include "engine/platform/WindowRequests.h"
 #include "engine/render/sdl/Screenshot.h"

@@ -1,6 +1,7 @@
 #include "menu/BindButton.h"
 
 #include "engine/input/KeyBindings.h"
+#include "engine/input/KeyCapture.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/TextLabel.h"

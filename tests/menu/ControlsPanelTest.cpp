@@ -6,6 +6,7 @@
 
 #include "MenuFixture.h"
 #include "engine/input/KeyBindings.h"
+#include "engine/input/KeyCapture.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/TextLabel.h"
 

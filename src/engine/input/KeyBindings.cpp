@@ -227,9 +227,4 @@ void KeyBindings::SetCurrent(const KeyBindings& b) {
     ++revision;
 }
 
-KeyCapture& KeyCapture::Get() {
-    static KeyCapture capture;
-    return capture;
-}
-
 }  // namespace hd
