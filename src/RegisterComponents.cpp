@@ -65,6 +65,8 @@
 #include "level/SpawnInvoke.h"
 #include "level/StartMeeting.h"
 #include "menu/GunSlot.h"
+#include "menu/BindButton.h"
+#include "menu/ControlsPanel.h"
 #include "menu/MenuNavigator.h"
 #include "menu/MixerLevel.h"
 #include "menu/ShowWithPanel.h"
@@ -182,6 +184,8 @@ void RegisterComponents() {
     r.Add<Analysis>("Analysis");
     r.Add<Calculator>("Calculator");
     r.Add<MenuNavigator>("MenuNavigator");
+    r.Add<BindButton>("BindButton");
+    r.Add<ControlsPanel>("ControlsPanel");
     r.Add<GunSlot>("GunSlot");
     r.Add<ShowWithPanel>("ShowWithPanel");
     r.Add<MixerLevel>("MixerLevel");

@@ -82,6 +82,7 @@ void UseActivation::Use() {
         }
     }
     if (!used) Log("ErrorShipActivate");
+    else ++uses;
     timerReload = reload;
     piece = Piece();
 }

@@ -24,6 +24,7 @@ public:
     float reload = 0;
     float timerReload = 0;
     float piece = 0;
+    int uses = 0;  // abilities fired from this button so far (the first encounter waits for one)
 
     void OnStart() override;
     void OnFrame() override;

@@ -43,14 +43,18 @@ std::string SceneName(const std::string& file) { return std::filesystem::path(fi
 
 std::string HelpFooter(const std::string& saveDir, const std::vector<std::string>& scenes) {
     std::string out =
-        "\nIn the window:\n"
-        "  mouse or finger  drag anywhere to fly; held, the gun fires; let go for slow motion\n"
-        "  arrows, WASD     fly (the gun fires while they are held); Space holds fire;\n"
-        "                   with every key up the game runs in slow motion\n"
-        "  E  ability       Q  enhancer       Esc  pause and resume (back in the menus)\n"
+        "\nIn the window (the defaults; Settings > CONTROLS binds them again):\n"
+        "  mouse or finger  press anywhere to fly at full speed, drag to steer; held, the gun\n"
+        "                   fires; let go for slow motion\n"
+        "  arrows, WASD     fly (the gun fires while they are held); Space fires in place at\n"
+        "                   full speed; with every key up the game runs in slow motion\n"
+        "  E  ability       Q  enhancer       Esc or P  pause and resume (Esc: back in the menus)\n"
+        "  panels and menus: arrows or Tab move the focus, Enter presses, Esc goes back\n"
         "  F11  fullscreen  F12  screenshot into the save dir\n"
         "Gamepad: left stick or d-pad flies, A or a trigger fires, X ability, B enhancer,\n"
-        "  Start pause. Pads can be plugged in and out while the game runs.\n"
+        "  Start pause; on panels the d-pad moves, A presses, B goes back.\n"
+        "Settings: CONTROLS (bindings, fullscreen) and the difficulty (Easy, Normal, Hard).\n"
+        "  Pads can be plugged in and out while the game runs.\n"
         "\nSaved state and log: " +
         saveDir + " (settings.db, log.txt)\n";
     if (!scenes.empty()) {

@@ -10,7 +10,10 @@
 #include "app/HudTaps.h"
 #include "app/WindowPlacement.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/KeyBindings.h"
+#include "engine/input/KeyCapture.h"
 #include "engine/input/ReplayInput.h"
+#include "engine/platform/WindowRequests.h"
 #include "engine/render/sdl/Screenshot.h"
 #include "engine/render/sdl/SdlInput.h"
 #include "engine/render/sdl/SdlNavKeys.h"
@@ -116,6 +119,9 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     if (!controllers.Ok()) world.Log(std::string("no game controllers: ") + SDL_GetError());
     hd::SdlInput input;
     hd::SdlNavKeys navKeys;
+    hd::WindowRequests::Get().hasWindow = true;
+    if (s.store)
+        hd::KeyBindings::SetCurrent(hd::KeyBindings::Load(*s.store, [&world](const std::string& l) { world.Log(l); }));
     input.SetReferenceHeight(static_cast<float>(project.windowHeight));
     input.SetLocate([&world](hd::PadPointer::Button b) { return HudTapPoint(world, b); });
     // A person plays (not the bot, not a replay): the window pauses for them and hides the cursor.
@@ -149,6 +155,21 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     int status = 0;
 
     auto handle = [&](const SDL_Event& e) {
+        // A binding button of the Settings waits for this key: it neither plays nor navigates.
+        hd::KeyCapture& capture = hd::KeyCapture::Get();
+        if (capture.listening && ((e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_CONTROLLERBUTTONDOWN)) {
+            const bool esc = e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE;
+            if (esc) {
+                capture.cancelled = true;
+                capture.listening = false;
+                return;
+            }
+            if (capture.forPad == (e.type == SDL_CONTROLLERBUTTONDOWN)) {
+                capture.code = capture.forPad ? static_cast<int>(e.cbutton.button) : static_cast<int>(e.key.keysym.scancode);
+                capture.listening = false;
+                return;
+            }
+        }
         switch (e.type) {
             case SDL_QUIT:
                 st.quit = true;
@@ -244,6 +265,13 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         if (world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
 
         input.SetPadActive(game::PauseControl::instance && game::PauseControl::instance->CanPause());
+        if (person) world.SetDevice(input.LastDevice());
+        auto& requests = hd::WindowRequests::Get();
+        if (requests.toggleFullscreen) {
+            requests.toggleFullscreen = false;
+            window.ToggleFullscreen();
+        }
+        requests.fullscreen = window.IsFullscreen();
         int steps = 1;
         if (s.overlay) {
             // The pointer works the controls; the game plays what was recorded.

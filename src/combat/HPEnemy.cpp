@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "level/SceneManager.h"
+#include "state/Difficulty.h"
 #include "state/SavedKeys.h"
 #include "state/VarsManager.h"
 #include "l10n/Texts.h"
@@ -94,8 +95,9 @@ void HPEnemy::OnStart() {
         if (hd::GameObject* label = Find(hd::names::kBossHpLabel))
             textHP = label->GetComponent<hd::Text>();
         if (hd::GameObject* image = Find(hd::names::kBossBar)) bar = image->GetComponent<hd::Image>();
-        maxhp = hitPoints;
     }
+    hitPoints *= RulesOf(SavedDifficulty(Store())).enemyHitPoints;
+    if (bossHP) maxhp = hitPoints;
 }
 
 void HPEnemy::CheckBossHPReward(int lvl) {
@@ -230,7 +232,13 @@ void HPEnemy::Disarm(hd::GameObject& part) {
 }
 
 void HPEnemy::OnTriggerEnter(hd::Collider& other) {
-    if (other.Owner().CompareTag(hd::tags::kDeadZone)) Death();
+    if (!other.Owner().CompareTag(hd::tags::kDeadZone)) return;
+    if (!RulesOf(SavedDifficulty(Store())).escapesPay) {
+        // Got past the ship: it leaves the level, but earns nothing and drops nothing.
+        moneyReward = 0;
+        chanceEnhance = 0;
+    }
+    Death();
 }
 
 void HPEnemy::OnDestroy() {

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "level/SceneManager.h"
 #include "presentation/AudioManager.h"
+#include "state/Difficulty.h"
 #include "state/GameProcesses.h"
 #include "l10n/Texts.h"
 #include "state/SavedKeys.h"
@@ -75,6 +76,8 @@ void HPShip::SetMaxHP() {
     if (hpBoost < static_cast<int>(hpUpgrades.size())) hitPoints = hpUpgrades[static_cast<size_t>(hpBoost)];
     // The first encounter is played with a sturdy ship whatever was bought.
     if (Store().GetInt("Meeting") == 0) hitPoints = 150;
+    const float armour = RulesOf(SavedDifficulty(Store())).shipArmour;
+    if (armour != 1) hitPoints = static_cast<int>(std::min(static_cast<float>(INT_MAX) / 2, static_cast<float>(hitPoints) * armour));
 }
 
 void HPShip::TakeDamage(int damage) {

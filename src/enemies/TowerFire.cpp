@@ -3,6 +3,8 @@
 #include "core/Orientation.h"
 #include "enemies/TowerLaser.h"
 #include "engine/scene/World.h"
+#include "engine/store/SettingsStore.h"
+#include "state/Difficulty.h"
 
 namespace game {
 
@@ -31,6 +33,10 @@ void TowerFire::Describe(hd::ClassBuilder<TowerFire>& b) {
 }
 
 void TowerFire::OnStart() {
+    if (const float rate = RulesOf(SavedDifficulty(Store())).enemyFireRate; rate != 1) {
+        firerate /= rate;
+        timeBetweenSeries /= rate;
+    }
     if (type == 3) {
         // The fan is built in pairs around the centre; an odd count keeps a centre shot.
         if (countShots % 2 == 1) {

@@ -33,6 +33,7 @@ hd::Vec2 CentreOf(const hd::GameObject& o) {
 void MenuNavigator::Describe(hd::ClassBuilder<MenuNavigator>& b) {
     b.Field("panels", &MenuNavigator::panels)
         .Field("backTo", &MenuNavigator::backTo)
+        .Field("mainAction", &MenuNavigator::mainAction)
         .Field("focusFrame", &MenuNavigator::focusFrame)
         .Field("developerPanel", &MenuNavigator::developerPanel)
         .Field("developerButton", &MenuNavigator::developerButton)
@@ -79,17 +80,35 @@ void MenuNavigator::Back() {
     focused_ = nullptr;
 }
 
+void MenuNavigator::FollowTopPanel() {
+    const int top = TopPanel();
+    if (top == shownTop_) return;
+    shownTop_ = top;
+    if (top < 0) return;
+    const size_t i = static_cast<size_t>(top);
+    hd::GameObject* main = i < mainAction.size() ? mainAction[i].Get() : nullptr;
+    if (!main) return;
+    focused_ = main;
+    const hd::InputDevice d = GetWorld().Device();
+    if (d == hd::InputDevice::Keyboard || d == hd::InputDevice::Pad) keyboard_ = true;
+}
+
 void MenuNavigator::OnFrame() {
     const hd::InputFrame& in = Input();
     if (in.pressed) keyboard_ = false;
+    FollowTopPanel();
     if (in.pauseRequest) Back();
     if (in.nav == hd::NavKey::Developer && panels && developerPanel >= 0) {
         const auto& p = panels->panels[static_cast<size_t>(developerPanel)];
         if (p) p->SetActive(!p->ActiveSelf());
         focused_ = nullptr;
     } else if (in.nav != hd::NavKey::None) {
+        const bool shown = keyboard_;
         keyboard_ = true;
-        Navigate(in.nav);
+        // A hidden focus is first shown where it is (a panel's main action); Enter presses it.
+        const auto controls = Controls();
+        const bool onPanel = std::find(controls.begin(), controls.end(), focused_.Get()) != controls.end();
+        if (shown || !onPanel || in.nav == hd::NavKey::Activate) Navigate(in.nav);
     }
     PlaceFrame();
 }

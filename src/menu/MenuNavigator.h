@@ -9,14 +9,18 @@ namespace game {
 
 class PanelMethods;
 
-// Keyboard use of the menu's panels: arrows move the focus to the nearest control in that
-// direction (on a slider, left and right move its value), Tab and Shift+Tab step through the
-// controls in order, Enter presses, Esc goes back. The developer chord opens the developer panel.
+// Keyboard and pad use of a scene's panels (the menu's, the level's pause, defeat and victory):
+// arrows or the d-pad move the focus to the nearest control in that direction (on a slider, left
+// and right move its value), Tab and Shift+Tab step through the controls in order, Enter or A
+// presses, Esc or B goes back. A panel coming on top puts the focus on its main action, shown at
+// once to a player on the keys or a pad. The developer chord opens the developer panel.
 class MenuNavigator : public hd::Component {
 public:
     hd::Ref<PanelMethods> panels;
     // Per panel: the panel Esc goes back to; -1 none (the main panel), -2 an overlay that Esc closes.
     std::vector<int> backTo;
+    // Per panel: the control focused when the panel comes on top (none: nothing until a key).
+    std::vector<hd::Ref<hd::GameObject>> mainAction;
     hd::Ref<hd::GameObject> focusFrame;  // drawn around the focused control
     int developerPanel = -1;
     hd::Ref<hd::GameObject> developerButton;  // shown only in developer mode
@@ -43,7 +47,9 @@ private:
     // Another element above the control would take a click at its centre.
     bool Covered(const hd::GameObject& obj) const;
     void PlaceFrame();
+    void FollowTopPanel();
     hd::Ref<hd::GameObject> focused_;
+    int shownTop_ = -2;  // the top panel of the last frame
     bool keyboard_ = false;  // the frame shows once a key was used, until the pointer is
 };
 

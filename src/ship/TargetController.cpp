@@ -3,6 +3,7 @@
 #include "core/Names.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/EventSystem.h"
 #include "presentation/AudioManager.h"
 #include "ship/Player.h"
 #include "state/GameProcesses.h"
@@ -41,6 +42,10 @@ void TargetController::OnPhysics() {
 }
 
 void TargetController::OnFrame() {
+    const hd::EventSystem& events = GetWorld().Events();
+    const bool pressedHere = events.IsPressed() && events.DragTarget() == &Owner() && !events.PressTaken();
+    if (pressedHere && !holding_) BeginHold();
+    if (!events.IsPressed() && holding_) EndHold();
     if (!_playerscript) {
         if (hd::GameObject* ship = FindWithTag(hd::tags::kPlayer))
             _playerscript = ship->GetComponent<Player>();
@@ -60,6 +65,11 @@ void TargetController::OnFrame() {
 }
 
 void TargetController::OnDragBegin(const hd::PointerEvent&) {
+    if (!holding_) BeginHold();
+}
+
+void TargetController::BeginHold() {
+    holding_ = true;
     if (Time().scale != 0 && CanControl()) {
         Time().scale = 1;
         if (Player* p = _playerscript.Get()) p->ControlTrail(false);
@@ -85,6 +95,11 @@ float TargetController::ReferencePixelsPerScreenPixel() const {
 }
 
 void TargetController::OnDragEnd(const hd::PointerEvent&) {
+    if (holding_) EndHold();
+}
+
+void TargetController::EndHold() {
+    holding_ = false;
     if (Time().scale != 0 && Alive() && CanControl()) {
         Time().scale = 0.1f;
         if (Player* p = _playerscript.Get()) p->ControlTrail(true);

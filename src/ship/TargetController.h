@@ -6,7 +6,9 @@ namespace game {
 
 class Player;
 
-// Drag control: moves the ship's target point within bounds and switches slow motion.
+// Drag control: moves the ship's target point within bounds and switches slow motion: full speed
+// from the moment the pointer goes down on the control (a held fire key, a press in place), slow
+// motion when it is let go.
 class TargetController : public hd::Component {
 public:
     hd::Ref<hd::GameObject> target;
@@ -33,6 +35,10 @@ public:
 
 private:
     float ReferencePixelsPerScreenPixel() const;
+    // Full speed while the pointer is down on the control, moving or not; slow motion once let go.
+    void BeginHold();
+    void EndHold();
+    bool holding_ = false;
 };
 
 }  // namespace game

@@ -43,6 +43,7 @@ void GameProcesses::OnDestroy() {
 }
 
 void GameProcesses::Death() {
+    Log("level " + std::to_string(Store().GetInt("LevelIndex")) + " lost");
     // A first encounter lost is played again from the start.
     if (MeetingManager::instance) MeetingManager::instance->completable = false;
     if (RewardController::instance) RewardController::instance->ShowOnDefeat();

@@ -30,6 +30,11 @@ constexpr SavedKey Generated(const char* name, KeyKind kind, const char* writer)
 constexpr SavedKey Later(const char* name, KeyKind kind, const char* writer) {
     return {name, kind, KeyStart::Later, 0, nullptr, INT_MIN, kNoMax, writer, -1, false};
 }
+// A key or pad button moved off its default binding; absent while the default holds.
+constexpr SavedKey Binding(const char* name) {
+    return {name, KeyKind::Int, KeyStart::Absent, 0, nullptr, INT_MIN, kNoMax, "settings (Controls, BindButton)", -1,
+            false};
+}
 // A gun or ship the player earns or buys: absent (or 0) until then; first > 0 is owned from the start.
 constexpr SavedKey Owned(const char* name, int first, int gunCode, const char* writer) {
     return {name, KeyKind::Int, first > 0 ? KeyStart::Default : KeyStart::Absent, static_cast<double>(first),
@@ -75,6 +80,7 @@ constexpr SavedKey kKeys[] = {
     Owned("DroneShipArmor", 1, -1, "shop; kept by BtnMethods.DeleteInfo"),
     Owned("TachionGun", 1, 7, "owned from the start; kept by BtnMethods.DeleteInfo"),
     Owned("ShotGun", 1, 8, "owned from the start; kept by BtnMethods.DeleteInfo"),
+    Int("Difficulty", 0, 0, 2, "settings (Controls), the first start's menu"),
     Owned("LowShipRegenerator", 0, -1, "shop"),
     Owned("HighShipTurret", 0, -1, "PlusOnDestroy (30 high-tier kills)"),
     Owned("BerserkShipBooster", 0, -1, "shop"),
@@ -90,6 +96,9 @@ constexpr SavedKey kKeys[] = {
     Generated("UnderMiniKey", KeyKind::String, "VarsManager.CreateBossKey"),
     {"Testing", KeyKind::String, KeyStart::Absent, 0, nullptr, 0, 0, "developer menu (BtnMethods.GoTesting)", -1,
      false},
+    Binding("BindKeyUp"), Binding("BindKeyDown"), Binding("BindKeyLeft"), Binding("BindKeyRight"),
+    Binding("BindKeyFire"), Binding("BindKeyAbility"), Binding("BindKeyEnhancer"), Binding("BindKeyPause"),
+    Binding("BindPadFire"), Binding("BindPadAbility"), Binding("BindPadEnhancer"), Binding("BindPadPause"),
     Later("ADVar", KeyKind::Int, "menu (BtnMethods.ShowAdd)"),
     Later("Sounds", KeyKind::Int, "settings (SoundsSwitch)"),
     Later("MusicVolume", KeyKind::Int, "settings (MixerLevel)"),

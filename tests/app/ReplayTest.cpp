@@ -205,3 +205,34 @@ TEST_F(ReplayRun, ReplayLeavesTheSavedStateAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The difficulty is part of the saved state a recording starts from: a run on Hard plays back on
+// Hard, and the same input read as Normal goes another way.
+TEST_F(ReplayRun, ARecordingCarriesItsDifficultyAndPlaysBackWithIt) {
+    const std::string hard = Path("hard.txt");
+    {
+        std::string text = recording;
+        const std::string normal = "pref int :Difficulty 0\n";
+        const size_t at = text.find(normal);
+        ASSERT_NE(at, std::string::npos) << "a fresh save is on Normal";
+        // Recorded again on Hard, from the same start.
+        fs::copy(Path("start"), Path("hardsave"), fs::copy_options::recursive);
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((Path("hardsave") + "/settings.db").c_str(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, "UPDATE prefs SET value = 2 WHERE key = 'Difficulty'", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+        ASSERT_EQ(Helixdrift("--save-dir '" + Path("hardsave") + "' --autoplay --scene 1 --seed 3 --frames 610 --record '" + hard + "'"), 0) << err;
+    }
+    const std::string text = ReadText(hard);
+    ASSERT_NE(text.find("pref int :Difficulty 2\n"), std::string::npos);
+    EXPECT_NE(text, recording) << "Hard plays another game";
+    EXPECT_EQ(Replay(hard), 0) << err;
+    std::string asNormal = text;
+    asNormal.replace(asNormal.find("pref int :Difficulty 2\n"), 23, "pref int :Difficulty 0\n");
+    WriteText(Path("asnormal.txt"), asNormal);
+    EXPECT_EQ(Replay(Path("asnormal.txt")), 1) << "read as Normal, the recorded states are not met";
+}
+
+}  // namespace

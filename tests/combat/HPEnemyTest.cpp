@@ -283,6 +283,43 @@ TEST_F(HPEnemyTest, DeadZoneKillsPaysAndDrops) {
     EXPECT_EQ(FirstNamed("Pickup(Clone)")->transform.Position(), (Vec3{1, -2.6f}));
 }
 
+// What the saved difficulty changes in an enemy: on Hard it is tougher, and one that reaches the
+// bottom leaves the screen (and the count) without paying or dropping; a value out of range is Normal.
+TEST_F(HPEnemyTest, DifficultyScalesHitPointsAndHardEscapesPayNothing) {
+    struct Case {
+        int difficulty;
+        float hitPoints;
+        int money, drops;
+    };
+    const Case cases[] = {{0, 50, 6, 1}, {1, 50, 6, 1}, {2, 87.5f, 0, 0}, {7, 50, 6, 1}, {-1, 50, 6, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("difficulty " + std::to_string(c.difficulty));
+        MakeWorld("");
+        AddTemplate("test/Pickup", R"({"name": "Pickup"})");
+        store->SetInt("Difficulty", c.difficulty);
+        hd::Project& p = world->MutableProject();
+        p.layers = {"Default", "Enemy", "Zone"};
+        p.collides.assign(3, std::vector<bool>(3, false));
+        p.collides[1][2] = p.collides[2][1] = true;
+        SceneManager* director = Director();
+        VarsManager* vars = Vars();
+        hd::Ref<HPEnemy> e = Enemy(R"("hitPoints": 50, "moneyReward": 6, "chanceEnhance": 100, "priceForManager": 1,
+                                      "enhancePickup": "@test/Pickup")",
+                                   {0, 3}, R"(, "layer": "Enemy", "collider": {"circle": 0.5})");
+        SpawnJson(R"({"name": "Zone", "tag": "DeadZone", "layer": "Zone", "collider": {"box": [10, 1]}})", {0, -3});
+        StepFrames(1);
+        ASSERT_TRUE(e);
+        EXPECT_FLOAT_EQ(e->hitPoints, c.hitPoints);
+        EXPECT_EQ(director->sceneCountEnemies, 1);
+        e->Tf().SetPosition({1, -2.6f});
+        StepFrames(1);
+        EXPECT_FALSE(e);
+        EXPECT_EQ(vars->currentMoney, c.money);
+        EXPECT_EQ(CountNamed("Pickup(Clone)"), c.drops);
+        EXPECT_EQ(director->sceneCountEnemies, 0) << "gone from the level's count either way";
+    }
+}
+
 struct DropCase {
     int chance;
     int minDrops, maxDrops;  // out of eight kills

@@ -107,6 +107,17 @@ TEST_F(HPShipTest, FirstEncounterShipHas150PointsWhateverItsList) {
     EXPECT_EQ(ship->maxhp, 150);
 }
 
+TEST_F(HPShipTest, EasyDoublesTheShipsArmourHardTakesAFifth) {
+    const std::vector<std::pair<int, int>> cases = {{0, 100}, {1, 200}, {2, 80}, {3, 100}};
+    store->SetInt("ShipUpgrade", 0);
+    for (auto [difficulty, points] : cases) {
+        store->SetInt("Difficulty", difficulty);
+        HPShip* ship = Ship();
+        EXPECT_EQ(ship->hitPoints, points) << "difficulty " << difficulty;
+        EXPECT_EQ(ship->maxhp, points) << "the bar is full at the start";
+    }
+}
+
 TEST_F(HPShipTest, ReductionRoundsHalfToEven) {
     struct Case {
         float reduction;

@@ -40,4 +40,35 @@ TEST(SdlNavKeys, KeysBecomeMenuMoves) {
     }
 }
 
+SDL_Event PadButton(Uint8 button, Uint32 type = SDL_CONTROLLERBUTTONDOWN) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = button;
+    return e;
+}
+
+TEST(SdlNavKeys, PadButtonsMoveThePanelsToo) {
+    using hd::NavKey;
+    struct Case {
+        Uint8 button;
+        Uint32 type;
+        NavKey want;
+    } cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLERBUTTONDOWN, NavKey::Up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLERBUTTONDOWN, NavKey::Down},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLERBUTTONDOWN, NavKey::Left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLERBUTTONDOWN, NavKey::Right},
+        {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLERBUTTONDOWN, NavKey::Activate},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLERBUTTONDOWN, NavKey::Next},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLERBUTTONDOWN, NavKey::Previous},
+        {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLERBUTTONUP, NavKey::None},  // a press, not a release
+        {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLERBUTTONDOWN, NavKey::None},  // the ability, not a menu key
+    };
+    for (const auto& c : cases) {
+        hd::SdlNavKeys keys;
+        keys.Feed(PadButton(c.button, c.type));
+        EXPECT_EQ(keys.Take(), c.want) << SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(c.button));
+    }
+}
+
 }  // namespace

@@ -34,7 +34,15 @@ void Walk(const json& j, const std::string& file, const hd::TextTable& table, st
     auto needId = [&](const json& v) {
         if (v.is_string() && !table.Has(v.get<std::string>())) out.push_back({file, "unknown id " + v.dump()});
     };
-    if (j.value("class", "") == "LocalizedText" && j.contains("id")) needId(j["id"]);
+    if (j.value("class", "") == "LocalizedText" && j.contains("id")) {
+        // A text per device: every device needs its own.
+        if (j.value("perDevice", false) && j["id"].is_string()) {
+            for (const char* suffix : {".mouse", ".keyboard", ".pad", ".touch"})
+                needId(j["id"].get<std::string>() + suffix);
+        } else {
+            needId(j["id"]);
+        }
+    }
     if (j.contains("textId")) needId(j["textId"]);
     if (j.contains("textIds"))
         for (auto& v : j["textIds"]) needId(v);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "abilities/UseActivation.h"
 #include "combat/HPShip.h"
 #include "core/Records.h"
 #include "engine/reflect/Reflect.h"
@@ -84,14 +85,15 @@ TEST_F(MeetingTest, DirectorReleasesNoQueuedEnemyWhileSideObjectsCome) {
     for (const auto& t : director->others) sideNames.insert(t->Name() + "(Clone)");
 
     bool sideObjectSeen = false;
-    for (int frame = 0; frame < 60 * 14; ++frame) {  // the scout comes in after 16 s
+    // With no input every teaching tip waits out its 25 s: the scout comes in after 100 s.
+    for (int frame = 0; frame < 60 * 90; ++frame) {
         StepFrames(1);
         for (const auto& o : world->Objects()) sideObjectSeen |= sideNames.count(o->Name()) > 0;
         ASSERT_EQ(world->FindWithTag("Enemy"), nullptr) << "frame " << frame;
     }
     EXPECT_EQ(director->enemies.size(), queued);
     EXPECT_TRUE(sideObjectSeen);
-    // Meanwhile the tips have followed one another on their timers, and a type-2 step showed the button.
+    // Meanwhile the tips have followed one another on their limits, and a type-2 step showed the button.
     ASSERT_NE(Tip(3), nullptr);
     EXPECT_EQ(Tip(0), nullptr);
     EXPECT_NE(world->Find("Activate"), nullptr);
@@ -170,7 +172,7 @@ TEST_F(MeetingTest, WholeScriptWinsLevelOne) {
         const size_t queued = director->enemies.size();
         int enemiesSeen = 0;
         int& frames = framesTaken[shootDown ? 0 : 1];
-        while (store->GetInt("LevelIndex") < 2 && frames < 60 * 90) {
+        while (store->GetInt("LevelIndex") < 2 && frames < 60 * 200) {
             for (GameObject* enemy : world->FindAllWithTag("Enemy")) {
                 if (!enemy->GetComponent<game::SendMessageMeeting>()) continue;
                 ++enemiesSeen;
@@ -289,6 +291,57 @@ TEST_F(MeetingStepsTest, TimedTipGoesWhenItsTimeRunsOut) {
     EXPECT_NE(Placed("Tip1"), nullptr);
 }
 
+// A teaching tip stays past any short timer until its action is done, then goes after a beat;
+// undone, it goes at its limit. The beat and the limit are real time, slow motion or not.
+TEST_F(MeetingStepsTest, TeachingTipWaitsForItsAction) {
+    // The world, the pointer and the (hidden) ability button.
+    using Act = void (*)(hd::World&, hd::ScriptedInput&, GameObject&);
+    struct Case {
+        const char* name;
+        int waitFor;
+        Act prepare, act;  // once the tip is placed; each frame of the action
+    };
+    const Case cases[] = {
+        {"fly", 1, [](hd::World& w, hd::ScriptedInput&, GameObject&) { w.CreateObject("Ship")->SetTag("Player"); },
+         [](hd::World& w, hd::ScriptedInput&, GameObject&) { w.FindWithTag("Player")->transform.Translate({0.1f, 0, 0}); }},
+        {"fire", 2, [](hd::World&, hd::ScriptedInput&, GameObject&) {},
+         [](hd::World&, hd::ScriptedInput& in, GameObject&) { in.Hold({100, 100}, 1); }},
+        {"slow motion", 3, [](hd::World&, hd::ScriptedInput&, GameObject&) {},
+         [](hd::World& w, hd::ScriptedInput&, GameObject&) { w.Time().scale = 0.1f; }},
+        {"ability", 4, [](hd::World&, hd::ScriptedInput&, GameObject& b) { b.AddComponent<game::UseActivation>(); },
+         [](hd::World&, hd::ScriptedInput&, GameObject& b) { b.GetComponent<game::UseActivation>()->uses = 1; }},
+    };
+    for (const Case& c : cases) {
+        for (bool done : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (done ? ", done" : ", never done"));
+            MakeWorld("");
+            input = hd::ScriptedInput();  // the last case's pointer let go
+            Build(R"("type": 1, "setIndex": 1, "needTimer": true, "timeDestroy": 25, "waitFor": )" +
+                  std::to_string(c.waitFor));
+            ASSERT_TRUE(meeting->activeBtn);
+            GameObject& button = *meeting->activeBtn;
+            c.prepare(*world, input, button);
+            StepFrames(60 * 10);
+            ASSERT_NE(Placed("Tip0"), nullptr) << "waits past the old 4 s";
+            if (done) {
+                for (int i = 0; i < 60 * 2; ++i) {
+                    c.act(*world, input, button);
+                    StepFrames(1);
+                }
+                StepFrames(60);
+                EXPECT_EQ(Placed("Tip0"), nullptr) << "gone within a beat of the action";
+                EXPECT_NE(Placed("Tip1"), nullptr);
+            } else {
+                StepFrames(60 * 14);
+                EXPECT_NE(Placed("Tip0"), nullptr);
+                StepFrames(60 * 2);
+                EXPECT_EQ(Placed("Tip0"), nullptr) << "its 25 s limit";
+                EXPECT_NE(Placed("Tip1"), nullptr);
+            }
+        }
+    }
+}
+
 // The last step wins only in play: not after the ship's death, not while the scene is left and
 // not while the world goes, even when the run state happens to outlive the step.
 TEST_F(MeetingStepsTest, LastStepFinishesOnlyInPlay) {
@@ -359,7 +412,7 @@ TEST_F(MeetingTest, TipsNeverCoverTheShipOrTheHudControls) {
     const hd::Camera* cam = hd::Camera::Main(*world);
     ASSERT_NE(cam, nullptr);
     std::set<int> seen;
-    for (int frame = 0; frame < 80 * 60 && MeetingManager::instance; ++frame) {
+    for (int frame = 0; frame < 160 * 60 && MeetingManager::instance; ++frame) {
         for (int i = 0; i < 7; ++i) {
             GameObject* tip = Tip(i);
             if (!tip) continue;

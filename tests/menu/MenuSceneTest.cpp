@@ -266,12 +266,15 @@ TEST_F(MenuScene, EveryPanelReadsInBothLanguages) {
         {"Settings", [this] { Click("Canvas/Panels/Main/Settings"); }},
         {"Briefing", [this] { Click("Canvas/Panels/Main/Play"); }},
         {"Confirm", [this] { Click("Canvas/Panels/Main/Settings"); Click("Canvas/Panels/Settings/DeleteData"); }},
+        {"Controls", [this] { Click("Canvas/Panels/Main/Settings"); Click("Canvas/Panels/Settings/Controls"); }},
         {"Developer", [this] { Click("Canvas/Panels/Main/Settings"); Obj("Canvas/Panels/Developer")->SetActive(true); StepFrames(1); }},
     };
     const char* dir = std::getenv("HD_SHOT_DIR");
     const std::vector<std::string> allowed = {"HELIXDRIFT", "F11", "Esc", "Tab", "Dragon", "Systems", "Emerald",
                                               "Total", "Engine", "FOM", "Gelid", "Alloy", "Boy", "20th", "millenium",
-                                              "x"};  // the multiplier sign of the damage upgrade
+                                              "x",  // the multiplier sign of the damage upgrade
+                                              // key caps of the Controls panel
+                                              "W", "A", "S", "D", "E", "Q", "P", "Space", "Enter", "X", "B", "Start"};
     for (const char* lang : {"en", "ru"}) {
         for (const auto& s : shots) {
             OpenMenu(lang);

@@ -180,7 +180,8 @@ TEST_F(PointerSources, KeysAndPadGiveTheFramesOfADrag) {
 }
 
 TEST_F(PointerSources, FireButtonsAreAFingerRestingOnTheScreen) {
-    // Held without a drag: the gun fires and the speed is left as it was, for both.
+    // Held without a drag, from slow motion: the gun fires and the world runs at full speed as in a
+    // drag, for every source; let go, slow motion again.
     struct Case {
         const char* name;
         std::function<void(bool)> fire;
@@ -199,6 +200,7 @@ TEST_F(PointerSources, FireButtonsAreAFingerRestingOnTheScreen) {
     for (int k = 0; k < 4; ++k) {
         const Case& c = cases[k];
         PlayLevel();
+        world->Time().scale = 0.1f;  // as after a let-go
         hd::InputSource& source = k == 0 ? static_cast<hd::InputSource&>(input) : sdl;
         c.fire(true);
         for (int i = 0; i < 90; ++i) {
@@ -214,6 +216,8 @@ TEST_F(PointerSources, FireButtonsAreAFingerRestingOnTheScreen) {
         EXPECT_EQ(rows[k][0][1], 1) << c.name << " pressed";
         EXPECT_EQ(rows[k][89][0], 1) << c.name << " held";
         EXPECT_EQ(rows[k][90][2], 1) << c.name << " released";
+        EXPECT_EQ(rows[k][60][5], 1) << c.name << ": full speed while firing in place";
+        EXPECT_FLOAT_EQ(rows[k].back()[5], 0.1f) << c.name << ": slow motion once let go";
     }
     for (int k = 1; k < 4; ++k) ExpectSame(rows[k], rows[0], cases[k].name);
 }

@@ -157,6 +157,7 @@ json DumpWorld(World& world) {
         if (o->InScene() && !o->IsMarked()) objects.push_back(d.Object(*o));
     return {{"scene", world.ActiveSceneIndex()},
             {"frame", world.Time().frameCount},
+            {"timeScale", world.Time().scale},
             {"objects", std::move(objects)}};
 }
 

@@ -54,6 +54,7 @@ InputFrame ScriptedInput::Next(double) {
     f.released = false;
     f.delta = {};
     f.pauseRequest = false;
+    f.nav = NavKey::None;  // a key press, like the edges, happens once
     if (!f.held) f.touchCount = 0;
     last_ = f;
     return f;

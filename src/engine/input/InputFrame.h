@@ -9,6 +9,9 @@ namespace hd {
 // A menu key of the frame: arrows, Tab / Shift+Tab, Enter, and the developer chord.
 enum class NavKey { None, Up, Down, Left, Right, Next, Previous, Activate, Developer };
 
+// What the player last used: texts name its keys and buttons.
+enum class InputDevice { Mouse, Keyboard, Pad, Touch };
+
 // One frame of the primary pointer (left mouse button or first finger), window pixels,
 // y growing downward as the window reports it.
 struct InputFrame {

@@ -88,6 +88,9 @@ public:
     // Advertising and the system browser (desktop defaults; tests install fakes).
     Platform& GetPlatform() { return *platform_; }
     const InputFrame& Input() const { return input_; }
+    // The device the player used last, for texts that name its keys (not part of the game state).
+    InputDevice Device() const { return device_; }
+    void SetDevice(InputDevice d) { device_ = d; }
     // Drawable size of the window in pixels (the headless size when there is no window).
     Vec2 ScreenSize() const { return screenSize_; }
     void SetScreenSize(Vec2 s) { screenSize_ = s; }
@@ -235,6 +238,7 @@ private:
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Platform> platform_;
     InputFrame input_;
+    InputDevice device_ = InputDevice::Mouse;
     Vec2 screenSize_{540, 960};
 
     std::vector<Slot> slots_;

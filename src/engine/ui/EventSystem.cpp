@@ -104,6 +104,7 @@ void EventSystem::BeginPress(Vec2 pos) {
     }
     clickTarget_ = click;
     dragTarget_ = drag;
+    pressTaken_ = down || click;
     if (down)
         Send(Ref<GameObject>(down), kHandlesPointerDown, &Component::OnPointerDown, PointerEvent{pos, {}});
     if (!down && !click) TapWorld(pos);
@@ -126,7 +127,7 @@ void EventSystem::Track(Vec2 pos) {
 void EventSystem::EndPress(Vec2 pos, bool allowClick) {
     bool wasDragging = dragging_, moved = moved_;
     Ref<GameObject> drag = dragTarget_, click = clickTarget_;
-    pressed_ = moved_ = dragging_ = false;
+    pressed_ = moved_ = dragging_ = pressTaken_ = false;
     dragTarget_ = nullptr;
     clickTarget_ = nullptr;
     if (wasDragging) {

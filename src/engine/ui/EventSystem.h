@@ -50,6 +50,9 @@ public:
     long long ButtonPresses() const { return buttonPresses_; }
     void NoteButtonPress() { ++buttonPresses_; }
     bool IsDragging() const { return dragging_; }
+    // The current press landed on a pointer-down or click handler: a button, not the start of a
+    // drag on what lies behind it.
+    bool PressTaken() const { return pressTaken_; }
     GameObject* DragTarget() const { return dragTarget_.Get(); }
 
 private:
@@ -69,6 +72,7 @@ private:
     bool pressed_ = false;
     bool moved_ = false;  // the pointer has gone kDragThreshold from the press: no click any more
     bool dragging_ = false;
+    bool pressTaken_ = false;
     Vec2 pressPos_{};
     Vec2 lastDragPos_{};
     Ref<GameObject> clickTarget_;

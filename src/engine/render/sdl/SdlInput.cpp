@@ -2,31 +2,31 @@
 
 #include <cmath>
 
+#include "engine/input/KeyBindings.h"
+
 namespace hd {
 
 namespace {
 
 enum Key { kLeft, kRight, kUp, kDown, kFire };
 
-// Layout-independent positions: WASD sits under the same fingers on any keyboard.
+// The arrows always fly; the bound keys (WASD and Space by default: layout-independent positions,
+// under the same fingers on any keyboard) too.
 int KeyFor(SDL_Scancode sc) {
     switch (sc) {
-        case SDL_SCANCODE_LEFT:
-        case SDL_SCANCODE_A:
-            return kLeft;
-        case SDL_SCANCODE_RIGHT:
-        case SDL_SCANCODE_D:
-            return kRight;
-        case SDL_SCANCODE_UP:
-        case SDL_SCANCODE_W:
-            return kUp;
-        case SDL_SCANCODE_DOWN:
-        case SDL_SCANCODE_S:
-            return kDown;
-        case SDL_SCANCODE_SPACE:
-            return kFire;
-        default:
-            return -1;
+        case SDL_SCANCODE_LEFT: return kLeft;
+        case SDL_SCANCODE_RIGHT: return kRight;
+        case SDL_SCANCODE_UP: return kUp;
+        case SDL_SCANCODE_DOWN: return kDown;
+        default: break;
+    }
+    switch (KeyBindings::Current().ForKey(sc).value_or(Action::Pause)) {
+        case Action::Left: return kLeft;
+        case Action::Right: return kRight;
+        case Action::Up: return kUp;
+        case Action::Down: return kDown;
+        case Action::Fire: return kFire;
+        default: return -1;
     }
 }
 
@@ -108,6 +108,7 @@ void SdlInput::Feed(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             mouseDown_ = true;
+            device_ = InputDevice::Mouse;
             if (!pad_.Busy()) padLast_ = false;
             if (!primaryIsFinger_ && !pad_.Busy())
                 Down(MapWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
@@ -122,11 +123,14 @@ void SdlInput::Feed(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || primaryIsFinger_) break;
+            // A hand on the mouse, not a pointer warped or nudged by a pixel.
+            if (std::abs(e.motion.xrel) + std::abs(e.motion.yrel) > 2) device_ = InputDevice::Mouse;
             if (!pad_.Busy()) padLast_ = false;
             position_ = MapWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             break;
         case SDL_FINGERDOWN: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // made up from the mouse
+            device_ = InputDevice::Touch;
             if (FingerIndex(e.tfinger.fingerId) < 0 && fingerCount_ < kMaxFingers)
                 fingers_[fingerCount_++] = e.tfinger.fingerId;
             if (!pad_.Busy()) padLast_ = false;
@@ -156,12 +160,16 @@ void SdlInput::Feed(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const bool down = e.type == SDL_KEYDOWN;
+            const SDL_Scancode sc = e.key.keysym.scancode;
+            // The window's own keys (fullscreen, screenshot) say nothing of how the player plays.
+            if (down && sc != SDL_SCANCODE_F11 && sc != SDL_SCANCODE_F12) device_ = InputDevice::Keyboard;
+            const std::optional<Action> action = KeyBindings::Current().ForKey(sc);
             if (down && !e.key.repeat &&
-                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                (e.key.keysym.sym == SDLK_ESCAPE || sc == SDL_SCANCODE_AC_BACK || action == Action::Pause))
                 pause_ = true;
-            if (int k = KeyFor(e.key.keysym.scancode); k >= 0) keys_[k] = down;
-            if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_E) pad_.Tap(PadPointer::Button::Ability);
-            if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_Q) pad_.Tap(PadPointer::Button::Enhancer);
+            if (int k = KeyFor(sc); k >= 0) keys_[k] = down;
+            if (down && !e.key.repeat && action == Action::Ability) pad_.Tap(PadPointer::Button::Ability);
+            if (down && !e.key.repeat && action == Action::Enhancer) pad_.Tap(PadPointer::Button::Enhancer);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -183,18 +191,24 @@ void SdlInput::Feed(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            const std::optional<Action> action = KeyBindings::Current().ForPad(e.cbutton.button);
             for (int i = 0; i < kMaxPads; ++i) {
                 SDL_GameController* c = pads_[i];
                 if (!c || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cbutton.which) continue;
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) padFire_[i] = down;
+                if (action == Action::Fire) padFire_[i] = down;
             }
             if (!down) break;
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
-                pause_ = true;
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) pad_.Tap(PadPointer::Button::Ability);
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) pad_.Tap(PadPointer::Button::Enhancer);
+            device_ = InputDevice::Pad;
+            if (action == Action::Pause || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) pause_ = true;
+            // Off play (panels, menus) B goes back, as Esc does.
+            if (!padActive_ && e.cbutton.button == SDL_CONTROLLER_BUTTON_B) pause_ = true;
+            if (action == Action::Ability) pad_.Tap(PadPointer::Button::Ability);
+            if (action == Action::Enhancer) pad_.Tap(PadPointer::Button::Enhancer);
             break;
         }
+        case SDL_CONTROLLERAXISMOTION:
+            if (std::abs(e.caxis.value) > 16000) device_ = InputDevice::Pad;
+            break;
         default:
             break;
     }

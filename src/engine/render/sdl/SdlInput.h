@@ -12,7 +12,7 @@ namespace hd {
 // counted), positions go through the letterbox into play-area pixels, Esc asks for the pause.
 // The keyboard and game controllers drive the same pointer through a PadPointer: arrows or WASD
 // and the left stick or d-pad fly, Space, A or a trigger hold fire, E / X the ability, Q / B the
-// enhancer, Start the pause. Whichever of hand and keys went down first has the pointer until
+// enhancer, Esc, P or Start the pause (the bound keys and buttons: KeyBindings). Whichever of hand and keys went down first has the pointer until
 // it is let go. Controllers are opened as they are plugged in.
 class SdlInput : public InputSource {
 public:
@@ -32,6 +32,8 @@ public:
     // Whether the keys and pads may fly now (a level in play). Off, their pointer lets go and
     // stays up, so a key in a menu or on a panel never clicks what is under the middle of the screen.
     void SetPadActive(bool active) { padActive_ = active; }
+    // The device the player used last.
+    InputDevice LastDevice() const { return device_; }
     ~SdlInput() override;
     SdlInput() = default;
     SdlInput(const SdlInput&) = delete;
@@ -57,6 +59,7 @@ private:
     bool padFire_[kMaxPads]{};
     bool padLast_ = false;  // the last frames came from the keys or a pad
     bool padActive_ = true;
+    InputDevice device_ = InputDevice::Mouse;
 
     Vec2 windowSize_{1, 1}, outputSize_{1, 1};
     Letterbox box_{0, 0, 1, 1};

@@ -6,7 +6,8 @@
 namespace hd {
 
 // The menu keys from SDL key presses: arrows, Tab (Shift+Tab back), Enter or keypad Enter,
-// and Ctrl+Shift+D for the developer panel. Held arrows repeat as the system repeats keys.
+// and Ctrl+Shift+D for the developer panel; on a pad the d-pad, A presses, the shoulders step.
+// Held arrows repeat as the system repeats keys.
 class SdlNavKeys {
 public:
     void Feed(const SDL_Event& e);
