@@ -301,6 +301,7 @@ namespace game {
 
 void ResetStatics() {
     ShopItem::purchases = 0;
+    ShopItem::refusals = 0;
     VarsManager::instance = nullptr;
     VarsManager::shell = true;
     GameProcesses::instance = nullptr;

@@ -83,7 +83,8 @@ void MenuNavigator::OnFrame() {
     const hd::InputFrame& in = Input();
     if (in.pressed) keyboard_ = false;
     if (in.pauseRequest) Back();
-    if (in.nav == hd::NavKey::Developer && panels && developerPanel >= 0) {
+    // The developer chord is for developers only (--dev), like the developer button.
+    if (in.nav == hd::NavKey::Developer && developer && panels && developerPanel >= 0) {
         const auto& p = panels->panels[static_cast<size_t>(developerPanel)];
         if (p) p->SetActive(!p->ActiveSelf());
         focused_ = nullptr;
