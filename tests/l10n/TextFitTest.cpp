@@ -1,12 +1,11 @@
 #include <SDL.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -91,9 +90,11 @@ TEST_F(TextFit, EveryTextFitsItsBoxInBothLanguages) {
             store->SetString("Language", lang);
             world->LoadSceneNow(scene);
             if (scene == 1) {
-                // The boss bar goes with the scene's start outside boss levels: its label as the scene has it.
+                // The boss bar goes with the scene's start outside boss levels: its label as the scene has
+                // it.
                 const nlohmann::json level = nlohmann::json::parse(
-                    std::ifstream(std::string(HD_SOURCE_DIR) + "/data/scenes/level.json"), nullptr, true, true);
+                    std::ifstream(std::string(HD_SOURCE_DIR) + "/data/scenes/level.json"), nullptr, true,
+                    true);
                 std::function<const nlohmann::json*(const nlohmann::json&)> find =
                     [&](const nlohmann::json& o) -> const nlohmann::json* {
                     if (o.is_object() && o.value("name", "") == "BossHPLabel") return &o;
@@ -105,8 +106,11 @@ TEST_F(TextFit, EveryTextFitsItsBoxInBothLanguages) {
                 };
                 const nlohmann::json* boss = find(level);
                 ASSERT_TRUE(boss);
-                SpawnJson(nlohmann::json{{"name", "BossHPLabel"}, {"rect", (*boss)["rect"]}, {"text", (*boss)["text"]}}.dump(),
-                          {}, 0, world->Find("Canvas"));
+                SpawnJson(
+                    nlohmann::json{
+                        {"name", "BossHPLabel"}, {"rect", (*boss)["rect"]}, {"text", (*boss)["text"]}}
+                        .dump(),
+                    {}, 0, world->Find("Canvas"));
             }
             if (scene == 0) {
                 // The interface pieces spawned in play, under the menu's canvas.
@@ -126,22 +130,24 @@ TEST_F(TextFit, EveryTextFitsItsBoxInBothLanguages) {
                     const int px = static_cast<int>(std::lround(label->size * scale));
                     const int w = static_cast<int>(std::floor(box.x * scale));
                     const int h = static_cast<int>(std::floor(box.y * scale));
-                    const hd::TextCache::Entry& e = cache->Get(t, px, label->size >= hd::SdlRenderer::kBoldFromSize,
-                                                               hd::TextCache::Align::Center, w, h);
+                    const hd::TextCache::Entry& e =
+                        cache->Get(t, px, label->size >= hd::SdlRenderer::kBoldFromSize,
+                                   hd::TextCache::Align::Center, w, h);
                     ++checked;
                     EXPECT_TRUE(e.w <= w && e.h <= h)
-                        << lang << " scene " << scene << " " << o.Name() << " (" << o.transform.Parent()->Name()
-                        << "): \"" << t << "\" is " << e.w << " x " << e.h << " px in a box of " << w << " x " << h
-                        << " at scale " << scale;
+                        << lang << " scene " << scene << " " << o.Name() << " ("
+                        << o.transform.Parent()->Name() << "): \"" << t << "\" is " << e.w << " x " << e.h
+                        << " px in a box of " << w << " x " << h << " at scale " << scale;
                 }
             };
             // Texts that code writes into labels, with the widest values they carry; before the first
             // frame, while every label of the scene is still there.
             const std::vector<std::string> briefing = {
-                "brief.sector", "brief.district.0", "brief.district.1", "brief.district.2", "brief.district.3",
-                "brief.district.4", "brief.district.5", "brief.faction.0", "brief.faction.1", "brief.faction.2",
-                "brief.faction.3", "brief.faction.4", "brief.faction.30", "brief.faction.boss", "brief.type.1",
-                "brief.type.2", "brief.type.3", "brief.type.4", "brief.type.5"};
+                "brief.sector",     "brief.district.0",   "brief.district.1", "brief.district.2",
+                "brief.district.3", "brief.district.4",   "brief.district.5", "brief.faction.0",
+                "brief.faction.1",  "brief.faction.2",    "brief.faction.3",  "brief.faction.4",
+                "brief.faction.30", "brief.faction.boss", "brief.type.1",     "brief.type.2",
+                "brief.type.3",     "brief.type.4",       "brief.type.5"};
             const struct {
                 int scene;
                 std::vector<std::string> objects;  // names of the labels
@@ -160,7 +166,8 @@ TEST_F(TextFit, EveryTextFitsItsBoxInBothLanguages) {
                 if (wr.scene != scene) continue;
                 int found = 0;
                 for (auto& o : world->Objects()) {
-                    if (o->IsMarked() || std::find(wr.objects.begin(), wr.objects.end(), o->Name()) == wr.objects.end())
+                    if (o->IsMarked() ||
+                        std::find(wr.objects.begin(), wr.objects.end(), o->Name()) == wr.objects.end())
                         continue;
                     ++found;
                     for (const std::string& id : wr.ids) check(*o, game::Text(*world, id, lang) + wr.value);
