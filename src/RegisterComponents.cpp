@@ -306,6 +306,7 @@ namespace game {
 
 void ResetStatics() {
     ShopItem::purchases = 0;
+    ShopItem::refusals = 0;
     VarsManager::instance = nullptr;
     VarsManager::shell = true;
     GameProcesses::instance = nullptr;

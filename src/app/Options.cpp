@@ -31,7 +31,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fu
     app.add_flag("--autoplay", o.autoplay, "a bot plays through the pointer, like a person (its draws follow --seed)");
     bool noShop = false;
     app.add_flag("--autoplay-no-shop", noShop, "the bot never buys in the shop (to compare runs with and without)");
-    app.add_flag("--dev", o.dev, "show the developer panel's button in the menu (Ctrl+Shift+D opens it anyway)");
+    app.add_flag("--dev", o.dev, "developer mode: the menu shows the developer panel's button, and Ctrl+Shift+D opens the panel");
     app.add_flag("--fullscreen", o.fullscreen, "start in desktop fullscreen (F11 toggles; the choice is kept)");
     app.add_option("--gun", o.gun, "play with gun CODE (0..8): writes the saved \"CodeGun\" like the menu's gun buttons; "
                    "a gun the save does not own is refused (exit 2, the save untouched)")

@@ -98,7 +98,8 @@ void MenuNavigator::OnFrame() {
     if (in.pressed) keyboard_ = false;
     FollowTopPanel();
     if (in.pauseRequest) Back();
-    if (in.nav == hd::NavKey::Developer && panels && developerPanel >= 0) {
+    // The developer chord is for developers only (--dev), like the developer button.
+    if (in.nav == hd::NavKey::Developer && developer && panels && developerPanel >= 0) {
         const auto& p = panels->panels[static_cast<size_t>(developerPanel)];
         if (p) p->SetActive(!p->ActiveSelf());
         focused_ = nullptr;

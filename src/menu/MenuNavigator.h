@@ -25,7 +25,8 @@ public:
     int developerPanel = -1;
     hd::Ref<hd::GameObject> developerButton;  // shown only in developer mode
 
-    // Developer mode (--dev): the developer button is shown. Set by the program at start.
+    // Developer mode (--dev): the developer button is shown and the chord opens the panel. Set
+    // by the program at start.
     static inline bool developer = false;
 
     void OnStart() override;

@@ -16,6 +16,7 @@ public:
     hd::Ref<hd::AudioSource> source;
     std::string sound;
     std::string purchaseSound;  // a shop item bought or upgraded
+    std::string refusalSound;   // a shop item that cannot be bought; empty: the button's sound
 
     void OnStart() override;
     void OnFrame() override;
@@ -25,6 +26,7 @@ public:
 private:
     long long seen_ = 0;
     long long seenPurchases_ = 0;
+    long long seenRefusals_ = 0;
 };
 
 }  // namespace game

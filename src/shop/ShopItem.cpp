@@ -34,9 +34,9 @@ bool ShopItem::CanAfford(hd::World& w) const {
 
 ShopItem::Outcome ShopItem::Press(hd::World& w) const {
     const Outcome outcome = Deal(w);
-    // Heard like a button; a purchase has its own sound.
+    // A purchase and a refusal each have their own sound.
     if (outcome == Outcome::Refused)
-        w.Events().NoteButtonPress();
+        ++refusals;
     else
         ++purchases;
     return outcome;

@@ -35,6 +35,8 @@ struct ShopItem {
 
     // Purchases made so far in this run; the menu's sound follows it.
     static inline long long purchases = 0;
+    // Presses refused (not enough money, or nothing more to buy); the menu's refusal follows it.
+    static inline long long refusals = 0;
 
 private:
     Outcome Deal(hd::World& w) const;

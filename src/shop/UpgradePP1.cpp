@@ -47,6 +47,8 @@ void UpgradePP1::Press() {
     if (Item().Press(GetWorld()) != ShopItem::Outcome::Refused) {
         UpdateText();
         if (anim) anim->SetTrigger("Completed");
+    } else if (anim) {
+        anim->SetTrigger("Refused");  // the item shakes off the press
     }
 }
 

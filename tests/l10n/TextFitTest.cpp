@@ -1,9 +1,13 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "TestWorld.h"
 #include "engine/data/TemplateLibrary.h"
@@ -85,6 +89,29 @@ TEST_F(TextFit, EveryTextFitsItsBoxInBothLanguages) {
             store->SetInt("Meeting", 1);
             store->SetString("Language", lang);
             world->LoadSceneNow(scene);
+            if (scene == 1) {
+                // The boss bar goes with the scene's start outside boss levels: its label as the scene has
+                // it.
+                const nlohmann::json level = nlohmann::json::parse(
+                    std::ifstream(std::string(HD_SOURCE_DIR) + "/data/scenes/level.json"), nullptr, true,
+                    true);
+                std::function<const nlohmann::json*(const nlohmann::json&)> find =
+                    [&](const nlohmann::json& o) -> const nlohmann::json* {
+                    if (o.is_object() && o.value("name", "") == "BossHPLabel") return &o;
+                    for (const char* key : {"objects", "children"})
+                        if (o.is_object() && o.contains(key))
+                            for (const auto& c : o[key])
+                                if (const nlohmann::json* f = find(c)) return f;
+                    return nullptr;
+                };
+                const nlohmann::json* boss = find(level);
+                ASSERT_TRUE(boss);
+                SpawnJson(
+                    nlohmann::json{
+                        {"name", "BossHPLabel"}, {"rect", (*boss)["rect"]}, {"text", (*boss)["text"]}}
+                        .dump(),
+                    {}, 0, world->Find("Canvas"));
+            }
             if (scene == 0) {
                 // The interface pieces spawned in play, under the menu's canvas.
                 hd::GameObject* canvas = world->Find("Canvas");
@@ -94,31 +121,65 @@ TEST_F(TextFit, EveryTextFitsItsBoxInBothLanguages) {
                     world->Spawn(world->Templates().Get(name), {}, 0, canvas);
                 }
             }
-            StepFrames(2);
-            for (auto& o : world->Objects()) {
-                if (o->IsMarked()) continue;
-                auto* label = o->GetComponent<hd::Text>();
-                auto* rect = o->GetComponent<hd::RectTransform>();
-                if (!label || !rect) continue;
-                std::vector<std::string> texts{label->text};
-                if (auto* l = o->GetComponent<game::LocalizedText>(); l && !l->id.empty())
-                    texts.push_back(game::Text(*world, l->id.view(), lang));
+            auto check = [&](hd::GameObject& o, const std::string& t) {
+                auto* label = o.GetComponent<hd::Text>();
+                auto* rect = o.GetComponent<hd::RectTransform>();
+                if (!label || !rect || t.empty()) return;
                 const hd::Vec2 box = rect->ReferenceRect().size;
                 for (float scale : {0.5f, 1.0f}) {
                     const int px = static_cast<int>(std::lround(label->size * scale));
                     const int w = static_cast<int>(std::floor(box.x * scale));
                     const int h = static_cast<int>(std::floor(box.y * scale));
-                    for (const std::string& t : texts) {
-                        if (t.empty()) continue;
-                        const hd::TextCache::Entry& e = cache->Get(t, px, label->size >= hd::SdlRenderer::kBoldFromSize,
-                                                                   hd::TextCache::Align::Center, w, h);
-                        ++checked;
-                        EXPECT_TRUE(e.w <= w && e.h <= h)
-                            << lang << " scene " << scene << " " << o->Name() << " (" << o->transform.Parent()->Name()
-                            << "): \"" << t << "\" is " << e.w << " x " << e.h << " px in a box of " << w << " x " << h
-                            << " at scale " << scale;
-                    }
+                    const hd::TextCache::Entry& e =
+                        cache->Get(t, px, label->size >= hd::SdlRenderer::kBoldFromSize,
+                                   hd::TextCache::Align::Center, w, h);
+                    ++checked;
+                    EXPECT_TRUE(e.w <= w && e.h <= h)
+                        << lang << " scene " << scene << " " << o.Name() << " ("
+                        << o.transform.Parent()->Name() << "): \"" << t << "\" is " << e.w << " x " << e.h
+                        << " px in a box of " << w << " x " << h << " at scale " << scale;
                 }
+            };
+            // Texts that code writes into labels, with the widest values they carry; before the first
+            // frame, while every label of the scene is still there.
+            const std::vector<std::string> briefing = {
+                "brief.sector",     "brief.district.0",   "brief.district.1", "brief.district.2",
+                "brief.district.3", "brief.district.4",   "brief.district.5", "brief.faction.0",
+                "brief.faction.1",  "brief.faction.2",    "brief.faction.3",  "brief.faction.4",
+                "brief.faction.30", "brief.faction.boss", "brief.type.1",     "brief.type.2",
+                "brief.type.3",     "brief.type.4",       "brief.type.5"};
+            const struct {
+                int scene;
+                std::vector<std::string> objects;  // names of the labels
+                std::vector<std::string> ids;
+                std::string value;
+            } written[] = {
+                {0, {"Line1", "Line2", "Line3", "Line4"}, briefing, "99"},
+                {0, {"DamageBuy", "WeaponBuy", "ShipBuy"}, {"shop.max"}, ""},
+                {0, {"Caption"}, {"shop.buy", "shop.upgrade"}, ""},
+                {1, {"HPLabel"}, {"hud.armour"}, "9999"},
+                {1, {"BossHPLabel", "BossHPLabel(Clone)"}, {"hud.hp"}, "999999"},
+                {1, {"Cosmilite"}, {"reward.cosmilite"}, "99999"},
+                {1, {"Positronium"}, {"reward.positronium"}, "9999"},
+            };
+            for (const auto& wr : written) {
+                if (wr.scene != scene) continue;
+                int found = 0;
+                for (auto& o : world->Objects()) {
+                    if (o->IsMarked() ||
+                        std::find(wr.objects.begin(), wr.objects.end(), o->Name()) == wr.objects.end())
+                        continue;
+                    ++found;
+                    for (const std::string& id : wr.ids) check(*o, game::Text(*world, id, lang) + wr.value);
+                }
+                EXPECT_GT(found, 0) << wr.objects.front();
+            }
+            StepFrames(2);  // the labels show their texts (and a level without a boss drops its bar)
+            for (auto& o : world->Objects()) {
+                if (o->IsMarked()) continue;
+                if (auto* label = o->GetComponent<hd::Text>()) check(*o, label->text);
+                if (auto* l = o->GetComponent<game::LocalizedText>(); l && !l->id.empty())
+                    check(*o, game::Text(*world, l->id.view(), lang));
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "MenuFixture.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/sdl/Screenshot.h"
@@ -207,7 +208,10 @@ TEST_F(MenuScene, KeysMoveTheFocusPressAndGoBack) {
     const float before = nav->Focused()->GetComponent<hd::Slider>()->value;
     key(hd::NavKey::Right);
     EXPECT_EQ(nav->Focused()->GetComponent<hd::Slider>()->value, before + 1);
-    // The developer chord opens its panel even without --dev; its cover is not a control.
+    // The developer chord is for --dev only; there it opens the panel, whose cover is not a control.
+    key(hd::NavKey::Developer);
+    EXPECT_FALSE(Shown("Developer"));
+    game::MenuNavigator::developer = true;
     key(hd::NavKey::Developer);
     EXPECT_TRUE(Shown("Developer"));
     key(hd::NavKey::Down);
@@ -247,6 +251,64 @@ TEST_F(MenuScene, StartPressedAgainWhileLoadingLoadsTheLevelOnce) {
         EXPECT_EQ(world->ActiveSceneIndex(), 1);
         EXPECT_EQ(store->GetInt("ADVar"), adverts + 1);
     }
+}
+
+// The developer panel's controls and labels lie inside its frame, and the tool mode's state
+// inside its button.
+TEST_F(MenuScene, DeveloperPanelKeepsItsControlsInsideItsFrame) {
+    OpenMenu();
+    hd::GameObject* box = Obj("Canvas/Panels/Developer/Box");
+    ASSERT_TRUE(box);
+    auto rectOf = [](hd::GameObject* o) { return o->GetComponent<hd::RectTransform>()->ReferenceRect(); };
+    auto inside = [](const hd::Rect& in, const hd::Rect& out, float margin) {
+        return in.min.x >= out.min.x + margin && in.min.y >= out.min.y + margin &&
+               in.Max().x <= out.Max().x - margin && in.Max().y <= out.Max().y - margin;
+    };
+    constexpr float kFrame = 20;  // the frame's drawn border and a little air
+    const hd::Rect frame = rectOf(box);
+    for (hd::GameObject* c : box->transform.Children()) {
+        if (!c->GetComponent<hd::RectTransform>()) continue;
+        EXPECT_TRUE(inside(rectOf(c), frame, kFrame)) << c->Name();
+        for (hd::GameObject* other : box->transform.Children()) {
+            if (other == c || other->Name() == "ToolModeState" || c->Name() == "ToolModeState") continue;
+            const hd::Rect a = rectOf(c), b = rectOf(other);
+            const bool apart = a.Max().y <= b.min.y || b.Max().y <= a.min.y || a.Max().x <= b.min.x ||
+                               b.Max().x <= a.min.x;
+            EXPECT_TRUE(apart) << c->Name() << " overlaps " << other->Name();
+        }
+    }
+    EXPECT_TRUE(inside(rectOf(Obj("Canvas/Panels/Developer/Box/ToolModeState")),
+                       rectOf(Obj("Canvas/Panels/Developer/Box/ToolMode")), 0));
+}
+
+// A press on an item the player cannot pay for is answered: its refusal sound and the item's
+// refusal animation; nothing is bought. One that can be paid for sounds the purchase instead.
+TEST_F(MenuScene, AnUnaffordableItemRefusesThePressAudiblyAndVisibly) {
+    OpenMenu();
+    store->SetInt("TotalMoney", 10);  // the first damage level costs 60
+    Click("Canvas/Panels/Main/Shop");
+    ASSERT_TRUE(Shown("Shop"));
+    auto* anim = Obj("Canvas/Panels/Shop/DamageBuy")->GetComponent<hd::Animator>();
+    ASSERT_TRUE(anim);
+    const auto started = [&](const char* clip) {
+        const auto& counts = world->Audio().StartedCounts();
+        auto it = counts.find(clip);
+        return it == counts.end() ? 0 : it->second;
+    };
+    const int buttons = started("button");
+    Click("Canvas/Panels/Shop/DamageBuy");
+    EXPECT_EQ(anim->CurrentState(), "Refused");
+    EXPECT_EQ(started("refusal"), 1);
+    EXPECT_EQ(started("button"), buttons);
+    EXPECT_EQ(store->GetInt("TotalMoney"), 10);
+    EXPECT_EQ(store->GetInt("DamageUpgrade"), 0);
+    StepFrames(40);
+    EXPECT_EQ(anim->CurrentState(), "Idle") << "the refusal is over";
+    store->SetInt("TotalMoney", 100);
+    Click("Canvas/Panels/Shop/DamageBuy");
+    EXPECT_EQ(store->GetInt("DamageUpgrade"), 1);
+    EXPECT_EQ(started("purchase"), 1);
+    EXPECT_EQ(started("refusal"), 1);
 }
 
 // Every panel in both languages: the Russian set shows no Latin word but the game's name, key

@@ -8,7 +8,8 @@
 namespace hd {
 
 // One line (or several, split at '\n') of UTF-8 text in its element's rectangle, vertically
-// centred. Latin and Cyrillic are both drawn.
+// centred. Latin and Cyrillic are both drawn. Text too wide for the rectangle is drawn broken into
+// lines or smaller (the renderer's text cache fits it).
 class Text : public Component {
 public:
     std::string text;
