@@ -562,6 +562,7 @@ TEST_F(AppTest, ReplayNeverWritesTheSavedState) {
             std::string kind, key, value;
             fields >> kind >> key >> value;
             if (kind == "string") value = "'" + value.substr(1) + "'";
+            if (kind == "float") value = "CAST(" + value + " AS REAL)";
             const std::string sql = "INSERT INTO prefs VALUES ('" + key.substr(1) + "', '" + kind + "', " + value + ")";
             ASSERT_TRUE(db.Exec(sql.c_str())) << sql;
         }
