@@ -23,6 +23,7 @@
 #include "app/KeptReplay.h"
 #include "app/Options.h"
 #include "app/Paths.h"
+#include "app/QuitSignal.h"
 #include "app/RunHeader.h"
 #ifdef __EMSCRIPTEN__
 #include "app/WebRunner.h"
@@ -55,14 +56,7 @@
 namespace game {
 
 namespace {
-std::atomic<bool> g_stop{false};
-// The first request quits with the final save; a second one, while that hangs, ends the process.
-extern "C" void OnSignal(int sig) {
-    if (g_stop.exchange(true)) {
-        std::signal(sig, SIG_DFL);
-        std::raise(sig);
-    }
-}
+std::atomic<bool>& g_stop = QuitSignal::Requested();
 
 long long ResidentKb() {
     std::ifstream statm("/proc/self/statm");
@@ -228,9 +222,7 @@ int RunApp(int argc, char** argv) {
 
     // Started here for the log's header; the window takes its own share of it.
     VideoForHeader video(!opt.headless);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    std::signal(SIGHUP, OnSignal);  // a closed terminal quits like any other request: saved
+    QuitSignal::Install();  // a closed terminal (SIGHUP) quits like any other request: saved
 
     std::string saveDir = opt.saveDir.empty() ? DefaultSaveDir() : opt.saveDir;
     std::error_code ec;

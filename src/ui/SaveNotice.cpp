@@ -33,12 +33,15 @@ void SaveNotice::OnFrame() {
     const std::string& file = Store().KeptAside();
     const bool show = !file.empty() && keptShown_ < keptSeconds;
     if (show) {
-        if (!kept->ActiveSelf()) {
+        if (!kept->ActiveSelf()) Log("notice: the damaged save was kept as " + file);
+        // Follows a change of language while it is up.
+        const std::string lang = Language(GetWorld());
+        if (!kept->ActiveSelf() || lang != keptLang_) {
+            keptLang_ = lang;
             const std::string name = std::filesystem::path(file).filename().string();
             if (hd::GameObject* label = kept->FindChild("Label"))
                 if (auto* t = label->GetComponent<hd::Text>())
-                    t->SetText(FormatText(Text(GetWorld(), "notice.save_kept"), {name}));
-            Log("notice: the damaged save was kept as " + file);
+                    t->SetText(FormatText(Text(GetWorld(), "notice.save_kept", lang), {name}));
         }
         keptShown_ += Time().unscaledDelta;
         // Said once a run: the next scene's notice starts where this one stopped.

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 
@@ -21,6 +23,7 @@ public:
 
 private:
     double keptShown_ = 0;
+    std::string keptLang_;
 };
 
 }  // namespace game

@@ -25,6 +25,7 @@
 #include <memory>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <variant>
@@ -547,26 +548,38 @@ TEST_F(AppTest, GunOptionWritesTheGunCodeOfTheRunAndRefusesOthers) {
     }
 }
 
-// A replay without a start state plays on a copy of the saved state: whatever the run does (it
-// may well diverge), the player's save is as it was.
+// A replay without a start state plays on a copy of the saved state: the saved state here is
+// the recording's start, so it plays through its purchases in the shop, and the player's save is
+// as it was.
 TEST_F(AppTest, ReplayNeverWritesTheSavedState) {
     ASSERT_EQ(RunGame(), 0) << Stderr();
-    {
-        Db db(save_ / "settings.db");
-        ASSERT_TRUE(db.Exec("UPDATE prefs SET value = 5000 WHERE key = 'TotalMoney';"
-                            "UPDATE prefs SET value = 1 WHERE key = 'Meeting'"));
-    }
-    const auto saved = Prefs();
     std::string recording;
     {
+        Db db(save_ / "settings.db");
+        ASSERT_TRUE(db.Exec("DELETE FROM prefs"));
         std::ifstream in(std::string(HD_SOURCE_DIR) + "/tests/replays/menu-shop-level.hdr");
-        for (std::string line; std::getline(in, line);)
-            if (!line.starts_with("prefs ") && !line.starts_with("pref ")) recording += line + "\n";
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("prefs ")) continue;
+            if (!line.starts_with("pref ")) {
+                recording += line + "\n";
+                continue;
+            }
+            // pref <kind> :<key> <value>, a string value written as :<text>; no escapes in these.
+            std::istringstream fields(line.substr(5));
+            std::string kind, key, value;
+            fields >> kind >> key >> value;
+            if (kind == "string") value = "'" + value.substr(1) + "'";
+            if (kind == "float") value = "CAST(" + value + " AS REAL)";
+            const std::string sql = "INSERT INTO prefs VALUES ('" + key.substr(1) + "', '" + kind + "', " + value + ")";
+            ASSERT_TRUE(db.Exec(sql.c_str())) << sql;
+        }
     }
+    const auto saved = Prefs();
+    ASSERT_EQ(saved.count("TotalMoney"), 1u);
     const std::string file = logs_ / "no-start.hdr";
     WriteText(file, recording);
-    Run({"--headless", "--replay", file, "--save-dir", save_.Path()});
-    EXPECT_NE(ReadText(save_ / "log.txt").find("seed "), std::string::npos) << "the replay ran: " << Stderr();
+    EXPECT_EQ(Run({"--headless", "--replay", file, "--save-dir", save_.Path()}), 0) << Stderr();
+    EXPECT_NE(ReadText(save_ / "log.txt").find("replay matched"), std::string::npos);
     EXPECT_EQ(Prefs(), saved);
 }
 

@@ -17,10 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDbName = "settings.db";
-constexpr const char* kLockName = "settings.lock";
-
-
 }  // namespace
 
 void StoreFile::StmtDeleter::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
