@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TestWorld.h"
-#include "engine/ui/TextLabel.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ protected:
                          {"name": "Kept", "active": false, "children": [{"name": "Label", "text": {}}]}]})");
     }
     static const std::string& LabelOf(hd::GameObject* notice) {
-        return notice->FindChild("Kept/Label")->GetComponent<hd::TextLabel>()->text;
+        return notice->FindChild("Kept/Label")->GetComponent<hd::Text>()->text;
     }
 
     fs::path dir_;
