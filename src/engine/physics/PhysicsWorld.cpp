@@ -484,12 +484,12 @@ void PhysicsWorld::State::BuildGrid(const std::vector<Entry>& entries, float gro
     double extent = 0;
     for (const Entry& e : entries) extent += std::max(e.maxX - e.minX, e.maxY - e.minY);
     float mean = static_cast<float>(extent / static_cast<double>(entries.size()));
-    float cell = std::max((mean + 2 * std::max(growX, growY)) * kCellPerExtent, 1e-3f);
-    g.inv = 1.0f / cell;
+    float cellSize = std::max((mean + 2 * std::max(growX, growY)) * kCellPerExtent, 1e-3f);
+    g.inv = 1.0f / cellSize;
     g.ranges.resize(entries.size() * 4);
     g.oversize.clear();
     size_t total = 0;
-    int32_t bx0 = INT32_MAX, by0 = INT32_MAX, bx1 = INT32_MIN, by1 = INT32_MIN;
+    int32_t minCx = INT32_MAX, minCy = INT32_MAX, maxCx = INT32_MIN, maxCy = INT32_MIN;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         // A few units in the last place on top, so rounding never loses a touching pair.
@@ -507,20 +507,20 @@ void PhysicsWorld::State::BuildGrid(const std::vector<Entry>& entries, float gro
             r[2] = 0;
         } else {
             total += static_cast<size_t>(cells);
-            bx0 = std::min(bx0, r[0]);
-            by0 = std::min(by0, r[1]);
-            bx1 = std::max(bx1, r[2]);
-            by1 = std::max(by1, r[3]);
+            minCx = std::min(minCx, r[0]);
+            minCy = std::min(minCy, r[1]);
+            maxCx = std::max(maxCx, r[2]);
+            maxCy = std::max(maxCy, r[3]);
         }
     }
     uint32_t buckets;
-    int64_t denseCells = total ? (int64_t(bx1) - bx0 + 1) * (int64_t(by1) - by0 + 1) : 0;
+    int64_t denseCells = total ? (int64_t(maxCx) - minCx + 1) * (int64_t(maxCy) - minCy + 1) : 0;
     g.dense = total && denseCells <= int64_t(2 * total + 64);
     if (g.dense) {
-        g.x0 = bx0;
-        g.y0 = by0;
-        g.nx = static_cast<uint32_t>(bx1 - bx0 + 1);
-        g.ny = static_cast<uint32_t>(by1 - by0 + 1);
+        g.x0 = minCx;
+        g.y0 = minCy;
+        g.nx = static_cast<uint32_t>(maxCx - minCx + 1);
+        g.ny = static_cast<uint32_t>(maxCy - minCy + 1);
         buckets = g.nx * g.ny + 1;
     } else {
         buckets = 16;
@@ -567,12 +567,12 @@ void PhysicsWorld::State::Layers(int qLayer, int gLayer) {
     float growY = std::min(halfY[qLayer], 4 * meanHalf) * 1.0001f;
     BuildGrid(gridded, growX, growY);
     const Grid& g = grid;
-    const float inv = g.inv;
+    const float invCell = g.inv;
     for (size_t qi = 0; qi < nq; ++qi) {
         const Entry& q = query[qi];
         if ((q.maxX - q.minX) * 0.5f <= growX && (q.maxY - q.minY) * 0.5f <= growY) {
             // The one cell under the centre holds every candidate, once.
-            int32_t x = CellOf((q.minX + q.maxX) * 0.5f * inv), y = CellOf((q.minY + q.maxY) * 0.5f * inv);
+            int32_t x = CellOf((q.minX + q.maxX) * 0.5f * invCell), y = CellOf((q.minY + q.maxY) * 0.5f * invCell);
             uint32_t h = Bucket(g, x, y);
             uint64_t key = CellKey(x, y);
             for (uint32_t k = g.start[h], end = g.start[h + 1]; k < end; ++k) {
@@ -582,8 +582,8 @@ void PhysicsWorld::State::Layers(int qLayer, int gLayer) {
                 if (Touch(q, o)) Add(q, o);
             }
         } else {
-            int32_t x0 = CellOf(q.minX * inv), y0 = CellOf(q.minY * inv);
-            int32_t x1 = CellOf(q.maxX * inv), y1 = CellOf(q.maxY * inv);
+            int32_t x0 = CellOf(q.minX * invCell), y0 = CellOf(q.minY * invCell);
+            int32_t x1 = CellOf(q.maxX * invCell), y1 = CellOf(q.maxY * invCell);
             int64_t cells = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
             if (cells > kMaxCellsPerEntry) {
                 for (size_t gi = self ? qi + 1 : 0; gi < ng; ++gi)
@@ -600,8 +600,8 @@ void PhysicsWorld::State::Layers(int qLayer, int gLayer) {
                         const Entry& o = gridded[gi];
                         if (!BoxesOverlap(q, o)) continue;
                         // A pair sharing several cells is taken in the cell of its overlap's corner.
-                        if (CellOf(std::max(q.minX, o.minX) * inv) != x ||
-                            CellOf(std::max(q.minY, o.minY) * inv) != y)
+                        if (CellOf(std::max(q.minX, o.minX) * invCell) != x ||
+                            CellOf(std::max(q.minY, o.minY) * invCell) != y)
                             continue;
                         if (Touch(q, o)) Add(q, o);
                     }
