@@ -1,7 +1,7 @@
 # Every target installs what is missing first, so each works on a fresh Debian 12 machine.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test asan-test bench smoke fuzz clean crash-test soak record-replays install web web-build web-test
+.PHONY: deps build play test asan-test clang-test bench smoke fuzz clean crash-test soak record-replays install web web-build web-test
 PREFIX ?= /usr/local
 FUZZ_TIME ?= 30
 FUZZ_TARGETS = RecordsFuzz LevelKeysFuzz TemplateFuzz ReplayFuzz
@@ -29,6 +29,12 @@ asan-test: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The same tests built by clang, whose -Wshadow also sees a local hiding a member.
+clang-test: deps
+	cmake --preset clang
+	cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
 
 bench: build
 	@for b in build/release/*Bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done

@@ -101,8 +101,8 @@ void BM_PhysicsWorld(benchmark::State& state) {
         c->SetCircle(kShotRadius);
         shots.push_back(go);
     }
-    auto [ship, shipCollider] = add(3);
-    shipCollider->SetCircle(kShipRadius);
+    hd::GameObject* ship = add(3).first;  // a named object: clang 14 captures no structured binding
+    ship->GetComponent<hd::Collider>()->SetCircle(kShipRadius);
 
     auto place = [&] {
         for (size_t i = 0; i < enemies.size(); ++i) {

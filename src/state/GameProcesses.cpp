@@ -69,13 +69,13 @@ void GameProcesses::Final() {
     VarsManager* vm = VarsManager::instance.Get();
     if (!vm) Log("GameProcesses: no VarsManager, the next keys and the earnings are left as they are");
 
-    const int won = SavedKeys::ReadInt(*this, "LevelIndex");
-    if (vm && won % 5 == 0) {
+    const int wonLevel = SavedKeys::ReadInt(*this, "LevelIndex");
+    if (vm && wonLevel % 5 == 0) {
         s.SetString("KeyBoss", vm->CreateBossKey());
         s.SetString("KeyLocation", vm->CreateLocationKey());
     }
     // A hand-edited level number at the top of the range stays there rather than wrapping.
-    const int next = won < INT_MAX ? won + 1 : won;
+    const int next = wonLevel < INT_MAX ? wonLevel + 1 : wonLevel;
     s.SetInt("LevelIndex", next);
     if (vm) s.SetString("KeyLevel", vm->KreateKey(next));
 

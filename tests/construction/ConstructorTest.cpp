@@ -141,11 +141,11 @@ TEST_F(ConstructorTest, TintedPartsTakeTheBodysColourThroughTheLayers) {
     hd::GameObject* m3 = b->FindChild("M3(Clone)");
     hd::GameObject* m4 = b->FindChild("M4(Clone)");
     ASSERT_TRUE(m3 && m4);
-    EXPECT_EQ(colour(m3), hd::Rgba(1, 0.5f, 0.3f, 1));
-    EXPECT_EQ(colour(m4), hd::Rgba(1, 0.5f, 0.3f, 1));
+    EXPECT_EQ(colour(m3), (hd::Rgba{1, 0.5f, 0.3f, 1}));
+    EXPECT_EQ(colour(m4), (hd::Rgba{1, 0.5f, 0.3f, 1}));
     ASSERT_TRUE(m3->FindChild("RW0(Clone)") && m4->FindChild("RW0(Clone)"));
-    EXPECT_EQ(colour(m3->FindChild("RW0(Clone)")), hd::Rgba(1, 0.5f, 0.3f, 1)) << "passed on by M3";
-    EXPECT_EQ(colour(m4->FindChild("RW0(Clone)")), hd::Rgba(1, 1, 1, 1)) << "M4 does not tint";
+    EXPECT_EQ(colour(m3->FindChild("RW0(Clone)")), (hd::Rgba{1, 0.5f, 0.3f, 1})) << "passed on by M3";
+    EXPECT_EQ(colour(m4->FindChild("RW0(Clone)")), (hd::Rgba{1, 1, 1, 1})) << "M4 does not tint";
 }
 
 TEST_F(ConstructorTest, PointsWithoutAPartStayEmpty) {

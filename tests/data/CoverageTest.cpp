@@ -32,9 +32,11 @@ class CoverageTest : public TestWorld {
 protected:
     void Collect(std::set<std::string>& used) {
         for (auto& o : world->Objects())
-            for (auto& c : o->Components())
-                if (const hd::ClassInfo* info = hd::ClassRegistry::Get().FindType(typeid(*c)))
+            for (auto& c : o->Components()) {
+                const hd::Component& comp = *c;
+                if (const hd::ClassInfo* info = hd::ClassRegistry::Get().FindType(typeid(comp)))
                     used.insert(info->name);
+            }
     }
 };
 

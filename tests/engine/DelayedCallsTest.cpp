@@ -92,8 +92,8 @@ TEST(DelayedCallsTest, NegativeDelaysAreDueAtOnceAndNothingEarly) {
 TEST(DelayedCallsTest, MissingMethodNamesStayWithTheirCalls) {
     DelayedCalls calls;
     const hd::MethodDesc method;
-    calls.ScheduleCall(0, 1, Id(1), nullptr, "Alpha");
     calls.ScheduleCall(0, 2, Id(2), nullptr, "Beta");
+    calls.ScheduleCall(0, 1, Id(1), nullptr, "Alpha");
     calls.ScheduleCall(0, 2, Id(3), &method, "Found");
     std::vector<DelayedCalls::Call> out;
     calls.TakeDue(1, out);

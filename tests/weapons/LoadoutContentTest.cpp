@@ -20,7 +20,7 @@
 namespace {
 
 class LoadoutContentTest : public TestWorld {
-protected:
+public:  // the tests' tables point at these
     // Whether a spawned object called `name` carries a component of class G.
     template <class G>
     bool Spawned(const std::string& name) {

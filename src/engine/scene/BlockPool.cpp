@@ -20,7 +20,7 @@ void* BlockPool::Allocate(std::size_t size) {
     return ::operator new(size);
 }
 void BlockPool::Free(void* p, std::size_t size) noexcept {
-    ::operator delete(p, size);
+    ::operator delete(p);
 }
 
 #else
@@ -72,7 +72,7 @@ void* BlockPool::Allocate(std::size_t size) {
 void BlockPool::Free(void* ptr, std::size_t size) noexcept {
     if (!ptr) return;
     if (size == 0 || size > kLargest) {
-        ::operator delete(ptr, size);
+        ::operator delete(ptr);
         return;
     }
     const std::size_t cls = (size - 1) / kGrain;

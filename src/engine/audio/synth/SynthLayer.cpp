@@ -221,7 +221,7 @@ size_t SynthLayer::Samples(int sampleRate, double noteGate) const {
     return static_cast<size_t>(std::ceil((Gate(noteGate) + release) * sampleRate));
 }
 
-void SynthLayer::Oscillate(float* wave, size_t n, int sampleRate, double noteHz, double noteGate,
+void SynthLayer::Oscillate(float* samples, size_t n, int sampleRate, double noteHz, double noteGate,
                            uint32_t seed, float amp) const {
     const double life = Gate(noteGate) + release;
     const double invSr = 1.0 / sampleRate;
@@ -242,7 +242,7 @@ void SynthLayer::Oscillate(float* wave, size_t n, int sampleRate, double noteHz,
         }
         double dt = std::min(f * invSr, 1.0);
         double x;
-        switch (this->wave) {
+        switch (wave) {
             case Wave::Sine:
                 x = Sine(phase);
                 break;
@@ -265,11 +265,11 @@ void SynthLayer::Oscillate(float* wave, size_t n, int sampleRate, double noteHz,
         }
         phase += dt;
         if (phase >= 1.0) phase -= 1.0;
-        wave[i] += static_cast<float>(x) * amp;
+        samples[i] += static_cast<float>(x) * amp;
     }
 }
 
-void SynthLayer::Shape(float* wave, size_t n, float* out, size_t count, int sampleRate, double noteGate,
+void SynthLayer::Shape(float* samples, size_t n, float* out, size_t count, int sampleRate, double noteGate,
                        double velocity) const {
     const double gate = Gate(noteGate);
     size_t first = static_cast<size_t>(std::llround(start * sampleRate));
@@ -279,14 +279,14 @@ void SynthLayer::Shape(float* wave, size_t n, float* out, size_t count, int samp
         Svf svf;
         if (cutoffFrom == cutoffTo) {
             svf.Set(cutoffFrom, resonance, sampleRate);
-            for (size_t i = 0; i < n; ++i) wave[i] = static_cast<float>(svf.Run(wave[i], filter));
+            for (size_t i = 0; i < n; ++i) samples[i] = static_cast<float>(svf.Run(samples[i], filter));
         } else {
             Sweep cutoff(cutoffFrom, cutoffTo, filterSweepTime >= 0 ? filterSweepTime : gate + release, false,
                          sampleRate);
             for (size_t i = 0; i < n; ++i) {
                 double c = cutoff.Next();
                 if ((i & 15) == 0) svf.Set(c, resonance, sampleRate);
-                wave[i] = static_cast<float>(svf.Run(wave[i], filter));
+                samples[i] = static_cast<float>(svf.Run(samples[i], filter));
             }
         }
     }
@@ -295,7 +295,7 @@ void SynthLayer::Shape(float* wave, size_t n, float* out, size_t count, int samp
     Envelope(*this, gate, sampleRate, env.data(), n);
     const float amp = static_cast<float>(velocity);
     float* __restrict dst = out + first;
-    const float* __restrict w = wave;
+    const float* __restrict w = samples;
     const float* __restrict e = env.data();
     size_t i = 0;
     for (; i + 8 <= n; i += 8)  // unrolled: vector code at -O2

@@ -27,11 +27,11 @@ public:
     // `seed` only, so equal calls give equal samples.
     bool SameShape(const SynthLayer& other) const;
     size_t Samples(int sampleRate, double noteGate) const;  // of the wave, from the layer's start
-    // Adds the raw waveform times `amp` into wave[0..n).
-    void Oscillate(float* wave, size_t n, int sampleRate, double noteHz, double noteGate, uint32_t seed,
+    // Adds the raw waveform times `amp` into samples[0..n).
+    void Oscillate(float* samples, size_t n, int sampleRate, double noteHz, double noteGate, uint32_t seed,
                    float amp) const;
-    // Filters `wave` in place, applies the envelope and `velocity`, and adds it into `out`.
-    void Shape(float* wave, size_t n, float* out, size_t count, int sampleRate, double noteGate,
+    // Filters `samples` in place, applies the envelope and `velocity`, and adds it into `out`.
+    void Shape(float* samples, size_t n, float* out, size_t count, int sampleRate, double noteGate,
                double velocity) const;
 
     Wave wave = Wave::Sine;
