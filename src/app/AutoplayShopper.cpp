@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <string_view>
 
 #include "core/Names.h"
 #include "engine/scene/World.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr int kMaxPressesPerVisit = 40;
 
 // The whole number in a text ("Cosmilite: 1250" -> 1250), or -1.
-int NumberIn(const std::string& s) {
+int NumberIn(std::string_view s) {
     long long v = -1;
     for (char c : s) {
         if (std::isdigit(static_cast<unsigned char>(c))) v = (v < 0 ? 0 : v * 10) + (c - '0');
@@ -30,10 +31,19 @@ int NumberIn(const std::string& s) {
 }
 }  // namespace
 
-AutoplayShopper::AutoplayShopper(hd::World& world, bool buying) : world_(world), buying_(buying) {}
+AutoplayShopper::AutoplayShopper(hd::World& world, bool buying) : world_(world), buying_(buying) {
+    words_.reserve(16);
+}
+
+const AutoplayShopper::Words& AutoplayShopper::WordsOf(const char* id) const {
+    for (const Words& w : words_)
+        if (w.id == id) return w;
+    return words_.emplace_back(Words{id, Text(world_, id, "en"), Text(world_, id, "ru")});
+}
 
 bool AutoplayShopper::Says(const std::string& text, const char* id) const {
-    return text == Text(world_, id, "en") || text == Text(world_, id, "ru");
+    const Words& w = WordsOf(id);
+    return text == w.en || text == w.ru;
 }
 
 void AutoplayShopper::Look() {
@@ -72,10 +82,12 @@ const AutoplayShopper::Seen* AutoplayShopper::Control(const char* id) const {
 }
 
 int AutoplayShopper::Balance(const char* id) const {
-    const std::string en = Text(world_, id, "en"), ru = Text(world_, id, "ru");
+    const Words& w = WordsOf(id);
+    const std::string &en = w.en, &ru = w.ru;
     for (const Seen& s : seen_) {
         const std::string& t = s.label->text;
-        if (t.rfind(en, 0) == 0 || t.rfind(ru, 0) == 0) return NumberIn(t.substr(t.rfind(en, 0) == 0 ? en.size() : ru.size()));
+        if (t.rfind(en, 0) == 0 || t.rfind(ru, 0) == 0)
+            return NumberIn(std::string_view(t).substr(t.rfind(en, 0) == 0 ? en.size() : ru.size()));
     }
     return -1;
 }

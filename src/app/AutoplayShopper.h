@@ -41,6 +41,11 @@ private:
     // A drawn control whose words are the table's text of `id` in either language.
     const Seen* Control(const char* id) const;
     bool Says(const std::string& text, const char* id) const;
+    // The table's text of `id` in English and Russian, read once: the table does not change.
+    struct Words {
+        std::string id, en, ru;
+    };
+    const Words& WordsOf(const char* id) const;
     int Balance(const char* id) const;
     bool PickPurchase(hd::Vec2& centre);
     bool Settle(const hd::GameObject* obj, hd::Vec2 c, hd::Vec2& centre);
@@ -58,6 +63,7 @@ private:
     uint64_t candidate_ = 0;
     hd::Vec2 candidatePos_{};
     bool candidateSeen_ = false;
+    mutable std::vector<Words> words_;
 };
 
 }  // namespace game

@@ -327,6 +327,18 @@ const FieldDesc* ClassInfo::FindField(std::string_view n) const {
     return nullptr;
 }
 
+namespace {
+uint32_t isASlots = 0;
+}
+
+uint32_t NewIsASlot() { return isASlots++; }
+
+void ClassInfo::LearnIsA(uint32_t slot, int32_t offset) const {
+    // Room for every type asked so far and some more: a class meets most of them early on.
+    if (slot >= isA.size()) isA.resize(std::max<size_t>(slot + 1, isASlots + 32), kIsAUnknown);
+    isA[slot] = offset;
+}
+
 const MethodDesc* ClassInfo::FindMethod(std::string_view n) const {
     for (auto& m : methods)
         if (m.name == n) return &m;

@@ -3,6 +3,7 @@
 // set (editor and public fields) and the methods bindings and delayed calls may name; the same
 // list serves loading from JSON, copying at spawn and the data tests.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -178,7 +179,21 @@ struct ClassInfo {
 
     const FieldDesc* FindField(std::string_view n) const;
     const MethodDesc* FindMethod(std::string_view n) const;
+
+    // Whether an instance is-a T, per asked type T (IsASlot<T>()): the offset from the component
+    // to its T part, or one of these. Fixed per class, so dynamic_cast is asked once per pair.
+    static constexpr int32_t kIsAUnknown = INT32_MIN, kNotA = INT32_MIN + 1;
+    mutable std::vector<int32_t> isA;
+    void LearnIsA(uint32_t slot, int32_t offset) const;
 };
+
+// A small number per type asked through GameObject::As, given at its first question.
+uint32_t NewIsASlot();
+template <class T>
+uint32_t IsASlot() {
+    static const uint32_t slot = NewIsASlot();
+    return slot;
+}
 
 template <class C>
 class ClassBuilder {

@@ -98,7 +98,15 @@ void World::Construct(const WorldOptions& options) {
     events_ = std::make_unique<EventSystem>(*this);
     audio_ = std::make_unique<AudioSystem>(*this);
     platform_ = std::make_unique<Platform>(log_);
-    if (!contentDir_.empty() && options.loadAllTemplates) templates_->LoadAll(contentDir_);
+    if (!contentDir_.empty() && options.loadAllTemplates) {
+        templates_->LoadAll(contentDir_);
+        PrepareSpawnPlans();
+    }
+}
+
+void World::PrepareSpawnPlans() {
+    for (const std::string& name : templates_->Names())
+        if (GameObject* root = templates_->Get(name)) PlanFor(*root);
 }
 
 World::~World() {
@@ -738,6 +746,30 @@ void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) 
     if (it == byTag_.end()) return;
     for (auto& [index, g] : it->second.items)
         if (g && g->activeInHierarchy_ && !g->marked_) out.push_back(g);
+}
+
+void World::FindAllWithNamePrefix(std::string_view prefix, std::vector<GameObject*>& out) const {
+    out.clear();
+    PrefixLists* found = nullptr;
+    for (PrefixLists& p : prefixLists_)
+        if (p.prefix == prefix) found = &p;
+    if (!found) {
+        found = &prefixLists_.emplace_back();
+        found->prefix = prefix;
+        found->names = ~size_t{0};
+    }
+    if (found->names != byName_.size()) {
+        found->names = byName_.size();
+        found->lists.clear();
+        for (const auto& [name, list] : byName_)
+            if (std::string_view(name).substr(0, prefix.size()) == prefix) found->lists.push_back(&list);
+    }
+    for (const IndexList* list : found->lists)
+        for (auto& [index, g] : list->items)
+            if (g && g->activeInHierarchy_ && !g->marked_) out.push_back(g);
+    if (found->lists.size() > 1)
+        std::sort(out.begin(), out.end(),
+                  [](const GameObject* a, const GameObject* b) { return a->creationIndex_ < b->creationIndex_; });
 }
 
 GameObject* World::FindPath(std::string_view path) const {

@@ -111,6 +111,9 @@ public:
     // The same into a caller's buffer (cleared first), so a warm caller does not allocate.
     void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     GameObject* FindPath(std::string_view path) const;
+    // Active scene objects whose name starts with `prefix`, in creation order, into a caller's
+    // buffer (cleared first): through the name index, not a walk of every object.
+    void FindAllWithNamePrefix(std::string_view prefix, std::vector<GameObject*>& out) const;
     // Scene objects in creation order, destroyed ones gone.
     const std::vector<std::unique_ptr<GameObject>>& Objects() const;
     size_t LiveObjectCount() const { return objects_.size() - buried_; }
@@ -185,6 +188,8 @@ public:
     void OnNameOrTagChanged(GameObject& obj, const std::string* oldName, const std::string* oldTag);
     // A template's tree changed (a component added, a child moved): spawn plans are made again.
     void OnTemplateTreeChanged() { ++templateTreeRevision_; }
+    // Makes the spawn plan of every template now, so a first spawn in play has nothing to learn.
+    void PrepareSpawnPlans();
     void OnComponentEnabledChanged(Component& c);
 
 private:
@@ -285,6 +290,13 @@ private:
     std::unordered_map<const std::string*, const std::string*> cloneNames_;
     std::unordered_map<const std::string*, IndexList*> nameLists_;
     std::unordered_map<const std::string*, IndexList*> tagLists_;
+    // The name lists of one prefix, found again only when a new name has come (lists are never erased).
+    struct PrefixLists {
+        std::string prefix;
+        size_t names = 0;  // byName_.size() when found
+        std::vector<const IndexList*> lists;
+    };
+    mutable std::vector<PrefixLists> prefixLists_;
     std::vector<std::unique_ptr<SpawnPlan>> spawnPlans_;  // of templates, never freed before the world
     uint64_t templateTreeRevision_ = 1;
     std::unique_ptr<SpawnPlan> scratchPlan_;  // for copies of live objects, made again each time
