@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "core/Random.h"
 #include "engine/data/Project.h"
 #include "engine/input/InputFrame.h"
@@ -253,6 +255,11 @@ private:
     void ListsOf(GameObject& obj);
     SpawnPlan& PlanFor(GameObject& source);
     void MakePlan(GameObject& source, SpawnPlan& plan);
+    // Copies the plan's objects from node firstNode on into objs (nodes above become roots).
+    void CopyNodes(const SpawnPlan& plan, size_t firstNode, std::vector<std::unique_ptr<GameObject>>& objs);
+    struct BuiltScene;
+    // Builds a scene description: into `dormant` (false when it cannot be kept), or live when null.
+    bool BuildScene(const nlohmann::json& j, const std::string& file, BuiltScene* dormant);
 
     uint32_t id_;
     std::string contentDir_;
@@ -297,6 +304,7 @@ private:
         std::vector<const IndexList*> lists;
     };
     mutable std::vector<PrefixLists> prefixLists_;
+    std::unordered_map<std::string, std::unique_ptr<BuiltScene>> builtScenes_;  // by full path
     std::vector<std::unique_ptr<SpawnPlan>> spawnPlans_;  // of templates, never freed before the world
     uint64_t templateTreeRevision_ = 1;
     std::unique_ptr<SpawnPlan> scratchPlan_;  // for copies of live objects, made again each time
