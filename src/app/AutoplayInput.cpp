@@ -61,11 +61,14 @@ bool StartsTheLevel(const hd::Button& b) {
 }
 
 // How big an object looks: most drawn shapes fill a little less than their box.
-float DrawnRadius(const hd::GameObject& o, float fallback) {
-    auto* s = o.GetComponent<hd::SpriteRenderer>();
+constexpr float kMaxRadius = 4.0f;  // above every fallback too
+float DrawnRadius(const hd::SpriteRenderer* s, float fallback) {
     if (!s || !s->IsActiveAndEnabled() || s->shape.empty()) return fallback;
     hd::Vec2 size = s->WorldSize();
-    return std::clamp(0.4f * std::max(std::fabs(size.x), std::fabs(size.y)), 0.08f, 4.0f);
+    return std::clamp(0.4f * std::max(std::fabs(size.x), std::fabs(size.y)), 0.08f, kMaxRadius);
+}
+float DrawnRadius(const hd::GameObject& o, float fallback) {
+    return DrawnRadius(o.GetComponent<hd::SpriteRenderer>(), fallback);
 }
 
 hd::Vec2 Rounded(hd::Vec2 p) { return {std::round(p.x), std::round(p.y)}; }
@@ -250,19 +253,30 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
     const bool bullet = std::string_view(tag) == hd::tags::kEnemyBullet;
     const float horizon = static_cast<float>(style_.horizonFrames);
     int shots = 0;
+    // Camera::WorldToScreen's own arithmetic with the camera read once: most shots are off the screen,
+    // and those are passed over before their drawn size is asked (no size is above kMaxRadius).
+    const float upp = cam.UnitsPerPixel();
+    const hd::Vec3 c = cam.Owner().transform.Position();
+    const float farPx = kMaxRadius / upp;
     world_.FindAllWithTag(tag, found_);
+    size_t seenAt = 0;
     for (hd::GameObject* o : found_) {
         hd::Vec2 p = o->transform.Position().XY();
-        float r = DrawnRadius(*o, bullet ? 0.15f : 0.6f);
-        hd::Vec2 px = cam.WorldToScreen(p);
-        float rpx = r / cam.UnitsPerPixel();
-        if (px.x < -rpx || px.y < -rpx || px.x > screen.x + rpx || px.y > screen.y + rpx) continue;
+        hd::Vec2 px = upp <= 0 ? hd::Vec2{} : hd::Vec2{screen.x * 0.5f + (p.x - c.x) / upp, screen.y * 0.5f - (p.y - c.y) / upp};
+        if (px.x < -farPx || px.y < -farPx || px.x > screen.x + farPx || px.y > screen.y + farPx) continue;
+        // Both lists are in creation order: what was seen before is found walking forward.
         const uint64_t key = o->CreationIndex();
-        auto it = std::lower_bound(seen_.begin(), seen_.end(), key,
-                                   [](const std::pair<uint64_t, Seen>& e, uint64_t k) { return e.first < k; });
-        const bool fresh = it == seen_.end() || it->first != key;
-        if (fresh) it = seen_.insert(it, {key, Seen{}});
-        Seen& s = it->second;
+        while (seenAt < seen_.size() && seen_[seenAt].first < key) ++seenAt;
+        const bool fresh = seenAt == seen_.size() || seen_[seenAt].first != key;
+        // An object's first sprite stays its first (components are only ever added).
+        const hd::SpriteRenderer* sprite = fresh ? nullptr : seen_[seenAt].second.sprite;
+        if (!sprite) sprite = o->GetComponent<hd::SpriteRenderer>();
+        float r = DrawnRadius(sprite, bullet ? 0.15f : 0.6f);
+        float rpx = r / upp;
+        if (px.x < -rpx || px.y < -rpx || px.x > screen.x + rpx || px.y > screen.y + rpx) continue;
+        if (fresh) seen_.insert(seen_.begin() + static_cast<std::ptrdiff_t>(seenAt), {key, Seen{}});
+        Seen& s = seen_[seenAt].second;
+        s.sprite = sprite;
         if (fresh) {
             s.noticedAt = frame_ + rng_.RandomInt(style_.reactFramesMin, style_.reactFramesMax + 1);
             float overlook = style_.overlook + style_.overlookPerShot * static_cast<float>(shotsInView_);

@@ -16,6 +16,7 @@ class World;
 class Camera;
 class GameObject;
 class Button;
+class SpriteRenderer;
 }  // namespace hd
 
 namespace game {
@@ -75,6 +76,7 @@ private:
         long long noticedAt = 0;  // frame from which the bot reacts to it; never when overlooked
         bool hasVel = false;
         bool enemy = false;
+        const hd::SpriteRenderer* sprite = nullptr;  // its first, once it has one
     };
     struct Threat {
         hd::Vec2 pos, vel;

@@ -33,6 +33,7 @@ int NumberIn(std::string_view s) {
 
 AutoplayShopper::AutoplayShopper(hd::World& world, bool buying) : world_(world), buying_(buying) {
     words_.reserve(16);
+    logLine_.reserve(128);
 }
 
 const AutoplayShopper::Words& AutoplayShopper::WordsOf(const char* id) const {
@@ -129,8 +130,12 @@ bool AutoplayShopper::PickPurchase(hd::Vec2& centre) {
         }
     }
     if (!best) return false;
-    world_.Log("autoplay: buys " + best->obj->transform.Parent()->Name() + " for " +
-               best->obj->transform.Parent()->GetComponent<hd::TextLabel>()->text);
+    // Into kept room: a purchase is a frame of play like any other.
+    logLine_.assign("autoplay: buys ");
+    logLine_ += best->obj->transform.Parent()->Name();
+    logLine_ += " for ";
+    logLine_ += best->obj->transform.Parent()->GetComponent<hd::TextLabel>()->text;
+    world_.Log(logLine_);
     centre = bestAt;  // the shop does not move: no need to wait for it to settle
     return true;
 }

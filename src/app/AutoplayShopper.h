@@ -64,6 +64,7 @@ private:
     hd::Vec2 candidatePos_{};
     bool candidateSeen_ = false;
     mutable std::vector<Words> words_;
+    std::string logLine_;
 };
 
 }  // namespace game

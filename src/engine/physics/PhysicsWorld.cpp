@@ -289,6 +289,7 @@ struct PhysicsWorld::State {
     std::vector<float> extents;
     std::vector<uint32_t> placing;
     const ClassInfo* colliderClass = nullptr;
+    std::vector<std::unique_ptr<PolyCache>> sparePolys;  // made by Reserve for slots to come
 
     static uint8_t ChannelOf(int layer) {
         return layer >= 0 && layer < kMaxLayers ? static_cast<uint8_t>(layer) : TransformNotes::kIgnored;
@@ -961,6 +962,26 @@ PhysicsWorld::~PhysicsWorld() {
             p.collider->proxy_ = -1;
 }
 
+void PhysicsWorld::Reserve(size_t colliders) {
+    State& s = *s_;
+    s.proxies.reserve(colliders);
+    s.records.reserve(colliders);
+    s.freeSlots.reserve(colliders);
+    s.retired.reserve(colliders);
+    for (auto* v : {&s.ranked, &s.added, &s.merged}) v->reserve(colliders);
+    for (auto* v : {&s.prev, &s.cur, &s.sortTmp}) v->reserve(2 * colliders);
+    for (int l = 0; l < kMaxLayers; ++l)
+        if (s.collide[l]) s.layer[l].reserve(colliders);
+    while (s.proxies.size() + s.sparePolys.size() < colliders) {
+        auto& p = s.sparePolys.emplace_back(std::make_unique<PolyCache>());
+        p->points.reserve(Collider::kMaxPolygonPoints);
+    }
+    if (s.dirty.capacity() < 2 * colliders) {
+        s.dirty.reserve(2 * colliders);
+        for (auto& m : s.moved) m.reserve(2 * colliders);
+    }
+}
+
 void PhysicsWorld::Register(Collider& c) {
     State& s = *s_;
     if (c.proxy_ >= 0) {
@@ -982,8 +1003,13 @@ void PhysicsWorld::Register(Collider& c) {
         // Made with the slot, not when it first holds a polygon: which slot a collider gets
         // depends on what was freed before, so a lazy cache would be made at any moment in play.
         Proxy& fresh = s.proxies.emplace_back();
-        fresh.poly = std::make_unique<PolyCache>();
-        fresh.poly->points.reserve(Collider::kMaxPolygonPoints);  // the slot's later shapes fit
+        if (!s.sparePolys.empty()) {
+            fresh.poly = std::move(s.sparePolys.back());
+            s.sparePolys.pop_back();
+        } else {
+            fresh.poly = std::make_unique<PolyCache>();
+            fresh.poly->points.reserve(Collider::kMaxPolygonPoints);  // the slot's later shapes fit
+        }
         s.records.emplace_back();
         // A slot is filed at most once in each of these lists per round: room for every slot,
         // made with the slots, so noting moves in play does not allocate.

@@ -334,9 +334,11 @@ uint32_t isASlots = 0;
 uint32_t NewIsASlot() { return isASlots++; }
 
 void ClassInfo::LearnIsA(uint32_t slot, int32_t offset) const {
-    // Room for every type asked so far and some more: a class meets most of them early on.
-    if (slot >= isA.size()) isA.resize(std::max<size_t>(slot + 1, isASlots + 32), kIsAUnknown);
-    isA[slot] = offset;
+    // Room for every type asked so far and many more: the types a class is asked about come
+    // over a whole run, and each growth would be an allocation in play.
+    if (slot >= isA.size()) isA.resize(std::max<size_t>(slot + 1, isASlots + kIsARoom), kIsAUnknown);
+    // Offsets within one object are small; one that is not is asked of dynamic_cast each time.
+    isA[slot] = offset > INT16_MAX || offset <= kNotA ? static_cast<int16_t>(kIsAUnknown) : static_cast<int16_t>(offset);
 }
 
 const MethodDesc* ClassInfo::FindMethod(std::string_view n) const {

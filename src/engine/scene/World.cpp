@@ -399,6 +399,8 @@ void World::MakePlan(GameObject& source, SpawnPlan& plan) {
             plan.handleSlots.emplace_back(HandleKey(c->GetHandle()), plan.slots++);
         }
         ListsOf(*g);
+        // A template's names get room for a few copies now, not one by one at its first spawns.
+        if (source.isTemplate_) ReserveIndex(g->nameList_);
         const int32_t self = static_cast<int32_t>(plan.nodes.size());
         plan.nodes.push_back(n);
         // Children of a marked object are copied too; only the live tree matters here.
@@ -414,6 +416,13 @@ void World::MakePlan(GameObject& source, SpawnPlan& plan) {
     if (!clone) clone = &InternName(*source.name_ + "(Clone)");
     plan.cloneName = clone;
     plan.cloneNameList = &NameList(clone);
+    if (source.isTemplate_) ReserveIndex(plan.cloneNameList);
+}
+
+void World::ReserveIndex(void* list) {
+    constexpr size_t kCopies = 16;
+    auto& items = static_cast<IndexList*>(list)->items;
+    if (items.capacity() < kCopies) items.reserve(kCopies);
 }
 
 SpawnPlan& World::PlanFor(GameObject& source) {
@@ -1151,6 +1160,7 @@ std::shared_ptr<const json> ParseScene(const std::string& full, const std::strin
 }  // namespace
 
 struct World::BuiltScene {
+    SceneLimits limits;
     SceneStamp stamp;
     uint64_t projectRevision = 0;
     GameObject* holder = nullptr;  // dormant; its children are the scene's roots
@@ -1202,6 +1212,7 @@ void World::LoadSceneFile(const std::string& file) {
         }
         built = builtScenes_.emplace(key, std::move(scene)).first;
     }
+    MakeRoom(built->second->limits);
     const SpawnPlan& plan = PlanFor(*built->second->holder);
     std::vector<std::unique_ptr<GameObject>> objs = std::move(copyOut_);
     objs.clear();
@@ -1223,10 +1234,22 @@ bool World::BuildScene(const json& j, const std::string& file, BuiltScene* dorma
     ctx.file = file;
     if (!j.is_object()) ctx.Fail("expected {\"objects\": [...]}");
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "objects" && it.key() != "name") {
+        if (it.key() != "objects" && it.key() != "name" && it.key() != "limits") {
             LoadContext::Scope s(ctx, it.key());
             ctx.Fail("unknown key \"" + it.key() + "\"");
         }
+    SceneLimits limits;
+    if (j.contains("limits")) {
+        LoadContext::Scope sl(ctx, "limits");
+        const json& l = j["limits"];
+        if (!l.is_object()) ctx.Fail("expected {\"objects\": N, \"colliders\": N}");
+        for (auto it = l.begin(); it != l.end(); ++it) {
+            LoadContext::Scope sk(ctx, it.key());
+            if (it.key() != "objects" && it.key() != "colliders") ctx.Fail("unknown key \"" + it.key() + "\"");
+            if (!it->is_number_unsigned() || it->get<uint64_t>() > 1'000'000) ctx.Fail("expected a count up to 1000000");
+            (it.key() == "objects" ? limits.objects : limits.colliders) = it->get<size_t>();
+        }
+    }
     if (!j.contains("objects") || !j["objects"].is_array()) ctx.Fail("expected \"objects\": [...]");
     ObjectBuilder builder(*this, ctx, dormant != nullptr);
     {
@@ -1251,6 +1274,7 @@ bool World::BuildScene(const json& j, const std::string& file, BuiltScene* dorma
     }
     builder.ApplyFields();
     if (!dormant) {
+        MakeRoom(limits);
         AttachTree(std::move(objs));
         return true;
     }
@@ -1260,7 +1284,25 @@ bool World::BuildScene(const json& j, const std::string& file, BuiltScene* dorma
     for (auto& o : objs) o->RefreshActive(false);
     dormant->holder = holder;
     dormant->objects = std::move(objs);
+    dormant->limits = limits;
     return true;
+}
+
+void World::MakeRoom(const SceneLimits& limits) {
+    // What the scene holds at its busiest has its room from the start: play does not grow lists.
+    const size_t n = limits.objects;
+    if (n) {
+        objects_.reserve(n);
+        physicsComponents_.reserve(2 * n);
+        frameComponents_.reserve(2 * n);
+        drawables_.reserve(n);
+        marked_.reserve(n);
+        for (const std::string& tag : project_.tags) {
+            auto& items = TagList(&InternName(tag)).items;
+            items.reserve(n);
+        }
+    }
+    if (limits.colliders) physics_->Reserve(limits.colliders);
 }
 
 }  // namespace hd

@@ -258,6 +258,12 @@ private:
     // Copies the plan's objects from node firstNode on into objs (nodes above become roots).
     void CopyNodes(const SpawnPlan& plan, size_t firstNode, std::vector<std::unique_ptr<GameObject>>& objs);
     struct BuiltScene;
+    // A scene file's "limits": the most objects and colliders it holds at once (0: not said).
+    struct SceneLimits {
+        size_t objects = 0, colliders = 0;
+    };
+    void MakeRoom(const SceneLimits& limits);
+    void ReserveIndex(void* list);  // an IndexList
     // Builds a scene description: into `dormant` (false when it cannot be kept), or live when null.
     bool BuildScene(const nlohmann::json& j, const std::string& file, BuiltScene* dormant);
 
