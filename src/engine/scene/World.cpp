@@ -400,7 +400,7 @@ void World::MakePlan(GameObject& source, SpawnPlan& plan) {
         }
         ListsOf(*g);
         // A template's names get room for a few copies now, not one by one at its first spawns.
-        if (source.isTemplate_) ReserveIndex(g->nameList_);
+        if (source.isTemplate_) ReserveIndex(g->nameList_, 16);
         const int32_t self = static_cast<int32_t>(plan.nodes.size());
         plan.nodes.push_back(n);
         // Children of a marked object are copied too; only the live tree matters here.
@@ -416,13 +416,12 @@ void World::MakePlan(GameObject& source, SpawnPlan& plan) {
     if (!clone) clone = &InternName(*source.name_ + "(Clone)");
     plan.cloneName = clone;
     plan.cloneNameList = &NameList(clone);
-    if (source.isTemplate_) ReserveIndex(plan.cloneNameList);
+    if (source.isTemplate_) ReserveIndex(plan.cloneNameList, 64);  // shots come in crowds
 }
 
-void World::ReserveIndex(void* list) {
-    constexpr size_t kCopies = 16;
+void World::ReserveIndex(void* list, size_t copies) {
     auto& items = static_cast<IndexList*>(list)->items;
-    if (items.capacity() < kCopies) items.reserve(kCopies);
+    if (items.capacity() < copies) items.reserve(copies);
 }
 
 SpawnPlan& World::PlanFor(GameObject& source) {

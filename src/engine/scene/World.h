@@ -263,7 +263,7 @@ private:
         size_t objects = 0, colliders = 0;
     };
     void MakeRoom(const SceneLimits& limits);
-    void ReserveIndex(void* list);  // an IndexList
+    void ReserveIndex(void* list, size_t copies);  // an IndexList
     // Builds a scene description: into `dormant` (false when it cannot be kept), or live when null.
     bool BuildScene(const nlohmann::json& j, const std::string& file, BuiltScene* dormant);
 
