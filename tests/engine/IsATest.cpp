@@ -80,3 +80,19 @@ TEST_F(IsATest, LookupsOfBasesAndFinalClassesAgreeWithDynamicCast) {
     EXPECT_EQ(copied, dynamic_cast<IsABase*>(copy->GetComponentByClass("IsALeaf")));
     EXPECT_EQ(copy->GetComponent<IsAOther>(), dynamic_cast<IsAOther*>(copy->GetComponentByClass("IsAOther")));
 }
+
+// The point of the records: once asked, an answer (yes with its offset, or no) is kept, so the
+// RTTI walk is not taken again for that class and type.
+TEST_F(IsATest, AnswersAreKeptInTheClassRecord) {
+    GameObject* go = SpawnJson(R"({"name": "Leaf", "components": [{"class": "IsALeaf"}]})");
+    ASSERT_NE(go, nullptr);
+    Component* c = go->Components().front().get();
+    const ClassInfo& leaf = c->Class();
+    EXPECT_EQ(go->GetComponent<IsAOther>(), nullptr);
+    EXPECT_NE(go->GetComponent<IsABase>(), nullptr);
+    ASSERT_GT(leaf.isA.size(), IsASlot<IsABase>());
+    ASSERT_GT(leaf.isA.size(), IsASlot<IsAOther>());
+    EXPECT_EQ(leaf.isA[IsASlot<IsAOther>()], ClassInfo::kNotA);
+    EXPECT_EQ(leaf.isA[IsASlot<IsABase>()],
+              reinterpret_cast<char*>(dynamic_cast<IsABase*>(c)) - reinterpret_cast<char*>(c));
+}

@@ -338,7 +338,8 @@ void ClassInfo::LearnIsA(uint32_t slot, int32_t offset) const {
     // over a whole run, and each growth would be an allocation in play.
     if (slot >= isA.size()) isA.resize(std::max<size_t>(slot + 1, isASlots + kIsARoom), kIsAUnknown);
     // Offsets within one object are small; one that is not is asked of dynamic_cast each time.
-    isA[slot] = offset > INT16_MAX || offset <= kNotA ? static_cast<int16_t>(kIsAUnknown) : static_cast<int16_t>(offset);
+    const bool fits = offset == kNotA || (offset > kNotA && offset <= INT16_MAX);
+    isA[slot] = static_cast<int16_t>(fits ? offset : kIsAUnknown);
 }
 
 const MethodDesc* ClassInfo::FindMethod(std::string_view n) const {
