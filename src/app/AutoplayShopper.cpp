@@ -32,14 +32,21 @@ int NumberIn(std::string_view s) {
 }  // namespace
 
 AutoplayShopper::AutoplayShopper(hd::World& world, bool buying) : world_(world), buying_(buying) {
-    words_.reserve(16);
+    words_.reserve(32);
     logLine_.reserve(128);
 }
 
 const AutoplayShopper::Words& AutoplayShopper::WordsOf(const char* id) const {
+    // Ids are literals: known by their address, once met under it.
     for (const Words& w : words_)
-        if (w.id == id) return w;
-    return words_.emplace_back(Words{id, Text(world_, id, "en"), Text(world_, id, "ru")});
+        if (w.at == id) return w;
+    for (const Words& w : words_)
+        if (w.id == id) {
+            Words alias = w;
+            alias.at = id;
+            return words_.emplace_back(std::move(alias));
+        }
+    return words_.emplace_back(Words{id, id, Text(world_, id, "en"), Text(world_, id, "ru")});
 }
 
 bool AutoplayShopper::Says(const std::string& text, const char* id) const {

@@ -43,6 +43,7 @@ private:
     bool Says(const std::string& text, const char* id) const;
     // The table's text of `id` in English and Russian, read once: the table does not change.
     struct Words {
+        const char* at;  // the id's text as last asked for
         std::string id, en, ru;
     };
     const Words& WordsOf(const char* id) const;
