@@ -970,6 +970,10 @@ void PhysicsWorld::Reserve(size_t colliders) {
     s.retired.reserve(colliders);
     for (auto* v : {&s.ranked, &s.added, &s.merged}) v->reserve(colliders);
     for (auto* v : {&s.prev, &s.cur, &s.sortTmp}) v->reserve(2 * colliders);
+    if (s.tableRevision != world_.ProjectRevision()) {  // which layers take part
+        s.BuildCollisionTable(world_.GetProject());
+        s.tableRevision = world_.ProjectRevision();
+    }
     for (int l = 0; l < kMaxLayers; ++l)
         if (s.collide[l]) s.layer[l].reserve(colliders);
     while (s.proxies.size() + s.sparePolys.size() < colliders) {

@@ -1296,10 +1296,11 @@ void World::MakeRoom(const SceneLimits& limits) {
         frameComponents_.reserve(2 * n);
         drawables_.reserve(n);
         marked_.reserve(n);
-        for (const std::string& tag : project_.tags) {
-            auto& items = TagList(&InternName(tag)).items;
-            items.reserve(n);
-        }
+        // An object and its components take a handle each when asked for.
+        slots_.reserve(4 * n);
+        freeSlots_.reserve(4 * n);
+        for (const std::string& tag : project_.tags) TagList(&InternName(tag)).items.reserve(n);
+        TagList(&GameObject::DefaultTag()).items.reserve(n);  // the untagged
     }
     if (limits.colliders) physics_->Reserve(limits.colliders);
 }
