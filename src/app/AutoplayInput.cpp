@@ -103,6 +103,7 @@ AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed, const Style& style
     seen_.reserve(kCrowd);
     found_.reserve(kCrowd);
     threats_.reserve(3 * kCrowd);
+    near_.reserve(3 * kCrowd);
     targets_.reserve(2 * kCrowd);
     buttons_.reserve(128);
     candidates_.reserve(2 + 2 * 16);
@@ -330,10 +331,12 @@ float AutoplayInput::Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float s
     const float moveSpan = static_cast<float>(std::min(moveFrames, style_.horizonFrames));
     const float reach = vel.Length() * moveSpan;
     float cost = 0;
-    for (const Threat& t : threats_) {
-        hd::Vec2 rel = ship - t.pos;
-        float keep = shipRadius + t.radius + style_.safety;
-        if (rel.Length() > keep + reach + t.vel.Length() * horizon) continue;
+    for (size_t i = 0; i < threats_.size(); ++i) {
+        const Threat& t = threats_[i];
+        const Near& n = near_[i];
+        const hd::Vec2 rel = n.rel;
+        const float keep = n.keep;
+        if (n.distance > keep + reach + n.travel) continue;
         float d1, t1, d2, t2;
         ClosestApproach(rel, vel - t.vel, moveSpan, d1, t1);
         ClosestApproach(rel + (vel - t.vel) * moveSpan, -t.vel, horizon - moveSpan, d2, t2);
@@ -370,6 +373,13 @@ hd::Vec2 AutoplayInput::ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goa
         candidates_.push_back({dir * (0.4f * maxSpeed), false});
     }
 
+    // What Danger asks of each threat whatever the move: the same for every candidate.
+    near_.clear();
+    for (const Threat& t : threats_) {
+        const hd::Vec2 rel = ship - t.pos;
+        near_.push_back({rel, rel.Length(), shipRadius + t.radius + style_.safety,
+                         t.vel.Length() * static_cast<float>(horizon)});
+    }
     float bestCost = 1e30f;
     hd::Vec2 best{};
     bestFrames = 0;

@@ -154,6 +154,13 @@ private:
     std::vector<std::pair<uint64_t, Seen>> seen_;
     std::vector<hd::GameObject*> found_;  // scratch of Track
     std::vector<Threat> threats_;
+    struct Near {
+        hd::Vec2 rel;    // from the threat to the ship
+        float distance;  // rel's length
+        float keep;      // the distance to keep
+        float travel;    // how far the threat goes over the horizon
+    };
+    std::vector<Near> near_;  // by threat, for the moves of one decision
     std::vector<hd::Vec2> targets_;
     double lastGone_ = 0;  // when an enemy last went from the screen
     float sweepSide_ = 1;
