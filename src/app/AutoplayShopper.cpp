@@ -1,5 +1,6 @@
 #include "app/AutoplayShopper.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <string_view>
@@ -66,22 +67,33 @@ void AutoplayShopper::Look() {
                 labels_.emplace_back(t);
     }
     seen_.clear();
-    const hd::Vec2 screen = world_.ScreenSize();
     for (const auto& ref : labels_) {
         const hd::TextLabel* t = ref.Get();
         if (!t || !t->IsActiveAndEnabled() || t->text.empty()) continue;
-        hd::GameObject& o = t->Owner();
-        hd::Canvas* canvas = hd::Canvas::Of(o);
-        if (!canvas || !canvas->IsActiveAndEnabled()) continue;
-        const hd::Vec2 c = o.GetComponent<hd::RectTransform>()->ScreenRect().Center();
-        if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) continue;
-        seen_.push_back({&o, t, c});
+        seen_.push_back({&t->Owner(), t});
     }
+}
+
+// Where a label is drawn is worked out only for the words looked for: most are of no interest.
+bool AutoplayShopper::InView(const Seen& s) const {
+    if (s.view == Seen::View::Unknown) {
+        hd::Canvas* canvas = hd::Canvas::Of(*s.obj);
+        s.view = Seen::View::Hidden;
+        if (canvas && canvas->IsActiveAndEnabled()) {
+            const hd::Vec2 screen = world_.ScreenSize();
+            const hd::Vec2 c = s.obj->GetComponent<hd::RectTransform>()->ScreenRect().Center();
+            if (!(c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y)) {
+                s.centre = c;
+                s.view = Seen::View::Shown;
+            }
+        }
+    }
+    return s.view == Seen::View::Shown;
 }
 
 const AutoplayShopper::Seen* AutoplayShopper::Control(const char* id) const {
     for (const Seen& s : seen_) {
-        if (!Says(s.label->text, id)) continue;
+        if (!Says(s.label->text, id) || !InView(s)) continue;
         // The words belong to the control they sit on, or are the control; it must take the press.
         hd::GameObject* top = world_.Events().TopmostHandler(s.centre, hd::kHandlesClick | hd::kHandlesPointerDown);
         if (top && (top == s.obj || top == s.obj->transform.Parent())) return &s;
@@ -94,7 +106,7 @@ int AutoplayShopper::Balance(const char* id) const {
     const std::string &en = w.en, &ru = w.ru;
     for (const Seen& s : seen_) {
         const std::string& t = s.label->text;
-        if (t.rfind(en, 0) == 0 || t.rfind(ru, 0) == 0)
+        if ((t.rfind(en, 0) == 0 || t.rfind(ru, 0) == 0) && InView(s))
             return NumberIn(std::string_view(t).substr(t.rfind(en, 0) == 0 ? en.size() : ru.size()));
     }
     return -1;
@@ -116,7 +128,7 @@ bool AutoplayShopper::PickPurchase(hd::Vec2& centre) {
     hd::Vec2 bestAt{};
     for (const Seen& s : seen_) {
         // A caption "buy" or "upgrade" sits on the button that shows the price.
-        if (!Says(s.label->text, "shop.buy") && !Says(s.label->text, "shop.upgrade")) continue;
+        if ((!Says(s.label->text, "shop.buy") && !Says(s.label->text, "shop.upgrade")) || !InView(s)) continue;
         hd::GameObject* button = s.obj->transform.Parent();
         if (!button) continue;
         auto* priceLabel = button->GetComponent<hd::TextLabel>();
@@ -149,7 +161,7 @@ bool AutoplayShopper::PickPurchase(hd::Vec2& centre) {
 
 bool AutoplayShopper::Choose(hd::Vec2& centre) {
     Look();
-    if (seen_.empty()) return false;
+    if (std::none_of(seen_.begin(), seen_.end(), [this](const Seen& s) { return InView(s); })) return false;
     // The victory panel: back to the menu to spend what was won.
     if (Control("hud.nextLevel")) {
         wonSinceShop_ = true;

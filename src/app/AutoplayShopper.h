@@ -35,9 +35,12 @@ private:
     struct Seen {
         hd::GameObject* obj;
         const hd::TextLabel* label;
-        hd::Vec2 centre;
+        enum class View { Unknown, Shown, Hidden };
+        mutable View view = View::Unknown;  // on a canvas and within the window: see InView
+        mutable hd::Vec2 centre{};
     };
     void Look();
+    bool InView(const Seen& s) const;
     // A drawn control whose words are the table's text of `id` in either language.
     const Seen* Control(const char* id) const;
     bool Says(const std::string& text, const char* id) const;
@@ -56,7 +59,7 @@ private:
     std::vector<hd::Ref<hd::TextLabel>> labels_;  // every label of the scene, shown or not
     uint64_t scene_ = 0;
     int age_ = 0;
-    std::vector<Seen> seen_;  // the labels in view on this look
+    std::vector<Seen> seen_;  // the labels shown on this look, in view or not
 
     bool wonSinceShop_ = true;  // a fresh start spends what it has, too
     int pressesInShop_ = 0;
