@@ -64,7 +64,10 @@ bool StartsTheLevel(const hd::Button& b) {
 constexpr float kMaxRadius = 4.0f;  // above every fallback too
 float DrawnRadius(const hd::SpriteRenderer* s, float fallback) {
     if (!s || !s->IsActiveAndEnabled() || s->shape.empty()) return fallback;
-    hd::Vec2 size = s->WorldSize();
+    // WorldSize, without the walk up for the many that have no parent.
+    const hd::Transform& tf = s->Tf();
+    const hd::Vec3 scale = tf.Parent() ? tf.LossyScale() : tf.LocalScale();
+    hd::Vec2 size{s->size.x * scale.x, s->size.y * scale.y};
     return std::clamp(0.4f * std::max(std::fabs(size.x), std::fabs(size.y)), 0.08f, kMaxRadius);
 }
 float DrawnRadius(const hd::GameObject& o, float fallback) {
@@ -262,7 +265,8 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
     world_.FindAllWithTag(tag, found_);
     size_t seenAt = 0;
     for (hd::GameObject* o : found_) {
-        hd::Vec2 p = o->transform.Position().XY();
+        const hd::Transform& tf = o->transform;
+        hd::Vec2 p = (tf.Parent() ? tf.Position() : tf.LocalPosition()).XY();
         hd::Vec2 px = upp <= 0 ? hd::Vec2{} : hd::Vec2{screen.x * 0.5f + (p.x - c.x) / upp, screen.y * 0.5f - (p.y - c.y) / upp};
         if (px.x < -farPx || px.y < -farPx || px.x > screen.x + farPx || px.y > screen.y + farPx) continue;
         // Both lists are in creation order: what was seen before is found walking forward.
