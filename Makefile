@@ -1,7 +1,7 @@
 # Every target installs what is missing first, so each works on a fresh Debian 12 machine.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test asan-test clang-test bench smoke fuzz clean crash-test soak record-replays install web web-build web-test
+.PHONY: deps build play test asan-test clang-test bench smoke fuzz clean crash-test soak record-replays install web web-build web-test alloc-run
 PREFIX ?= /usr/local
 FUZZ_TIME ?= 30
 FUZZ_TARGETS = RecordsFuzz LevelKeysFuzz TemplateFuzz ReplayFuzz
@@ -38,6 +38,10 @@ clang-test: deps
 
 bench: build
 	@for b in build/release/*Bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
+
+# A real 900 s level-80 autoplay with every allocation counted: allocating step frames per 1,000.
+alloc-run: build
+	./build/release/hd_alloc_run --level 80 --seconds 900
 
 smoke: build
 	d=$$(mktemp -d) && SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null ./build/release/helixdrift --headless --frames 300 --save-dir $$d --seed 1 && rm -rf $$d

@@ -24,8 +24,6 @@ constexpr uint64_t kSeedSalt = 0x5851'F42D'4C95'7F2Dull;
 constexpr float kNear = 16.0f;
 constexpr float kKeepArmour = 0.35f;  // some abilities are paid in armour: not when the bar runs low
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
 // "autoplay: <what> at frame N", formatted on the stack: the bot presses in the middle of a fight.
 void LogPress(hd::World& world, const char* what) {
     char line[64];
@@ -70,14 +68,30 @@ float AutoplayAbilities::ArmourLeft() const {
     return img ? img->fillAmount : 1.0f;
 }
 
-AutoplayAbilities::AutoplayAbilities(hd::World& world, uint64_t seed) : world_(world), rng_(seed ^ kSeedSalt) {}
+AutoplayAbilities::AutoplayAbilities(hd::World& world, uint64_t seed) : world_(world), rng_(seed ^ kSeedSalt) {
+    buttons_.reserve(256);
+    named_.reserve(64);
+}
 
-bool AutoplayAbilities::AbilityButton(hd::Vec2& centre, bool& ready) const {
-    for (const auto& up : world_.Objects()) {
-        const hd::GameObject& o = *up;
+void AutoplayAbilities::NoteButtons() {
+    const auto& objects = world_.Objects();
+    size_t i = objects.size();
+    while (i > 0 && objects[i - 1]->CreationIndex() > buttonsUpTo_) --i;
+    for (; i < objects.size(); ++i)
+        if (auto* b = objects[i]->GetComponent<hd::Button>()) buttons_.emplace_back(b);
+    if (!objects.empty()) buttonsUpTo_ = std::max(buttonsUpTo_, objects.back()->CreationIndex());
+    buttons_.erase(std::remove_if(buttons_.begin(), buttons_.end(), [](const hd::Ref<hd::Button>& r) { return !r; }),
+                   buttons_.end());
+}
+
+bool AutoplayAbilities::AbilityButton(hd::Vec2& centre, bool& ready) {
+    NoteButtons();
+    for (const hd::Ref<hd::Button>& ref : buttons_) {
+        hd::Button* b = ref.Get();
+        if (!b) continue;
+        const hd::GameObject& o = b->Owner();
         if (!o.InScene() || !o.ActiveInHierarchy() || o.IsMarked()) continue;
-        auto* b = o.GetComponent<hd::Button>();
-        if (!b || !b->IsActiveAndEnabled() || !CallsAbility(*b)) continue;
+        if (!b->IsActiveAndEnabled() || !CallsAbility(*b)) continue;
         auto* rect = o.GetComponent<hd::RectTransform>();
         hd::Canvas* canvas = hd::Canvas::Of(o);
         if (!rect || !canvas || !canvas->IsActiveAndEnabled()) continue;
@@ -94,10 +108,9 @@ bool AutoplayAbilities::AbilityButton(hd::Vec2& centre, bool& ready) const {
 }
 
 bool AutoplayAbilities::EnhancerButton(hd::Camera& cam, hd::Vec2& centre) const {
-    for (const auto& up : world_.Objects()) {
-        const hd::GameObject& o = *up;
-        if (!o.InScene() || !o.ActiveInHierarchy() || o.IsMarked() || !StartsWith(o.Name(), "EnhBtn")) continue;
-        const hd::SpriteRenderer* s = DrawnSprite(o);
+    world_.FindAllWithNamePrefix("EnhBtn", named_);
+    for (const hd::GameObject* o : named_) {
+        const hd::SpriteRenderer* s = DrawnSprite(*o);
         if (!s) continue;
         hd::Vec2 px = cam.WorldToScreen(s->Owner().transform.Position());
         px = {std::round(px.x), std::round(px.y)};
@@ -156,9 +169,9 @@ void AutoplayAbilities::SteerToPickup(hd::Vec2 ship, hd::Camera& cam, hd::Vec2& 
     const float middle = cam.ScreenToWorld(world_.ScreenSize() * 0.5f).y;
     bool found = false;
     hd::Vec2 best{};
-    for (const auto& up : world_.Objects()) {
-        const hd::GameObject& o = *up;
-        if (!o.InScene() || !o.ActiveInHierarchy() || o.IsMarked() || !StartsWith(o.Name(), "Pickup")) continue;
+    world_.FindAllWithNamePrefix("Pickup", named_);
+    for (const hd::GameObject* po : named_) {
+        const hd::GameObject& o = *po;
         if (!DrawnSprite(o)) continue;
         hd::Vec2 p = o.transform.Position().XY();
         // Only what has come down into the lower half and not yet fallen behind the ship.

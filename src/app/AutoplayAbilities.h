@@ -4,11 +4,13 @@
 
 #include "core/Math.h"
 #include "core/Random.h"
+#include "engine/scene/Ref.h"
 
 namespace hd {
 class World;
 class Camera;
 class GameObject;
+class Button;
 }  // namespace hd
 
 namespace game {
@@ -35,9 +37,11 @@ public:
     int EnhancerTaps() const { return enhancerTaps_; }
 
 private:
-    bool AbilityButton(hd::Vec2& centre, bool& ready) const;
+    bool AbilityButton(hd::Vec2& centre, bool& ready);
     bool EnhancerButton(hd::Camera& cam, hd::Vec2& centre) const;
     float ArmourLeft() const;
+    // Adds the buttons of objects made since the last look and drops those destroyed.
+    void NoteButtons();
 
     hd::World& world_;
     hd::Random rng_;
@@ -48,6 +52,11 @@ private:
     long long nextAbilityLook_ = 0;
     int abilityPresses_ = 0;
     int enhancerTaps_ = 0;
+    // Every button of the scene in creation order, kept between frames: objects made since are
+    // all that is looked at again.
+    std::vector<hd::Ref<hd::Button>> buttons_;
+    uint64_t buttonsUpTo_ = 0;  // creation index of the newest object looked at
+    mutable std::vector<hd::GameObject*> named_;  // scratch of the lookups by name
 };
 
 }  // namespace game

@@ -61,11 +61,17 @@ bool StartsTheLevel(const hd::Button& b) {
 }
 
 // How big an object looks: most drawn shapes fill a little less than their box.
-float DrawnRadius(const hd::GameObject& o, float fallback) {
-    auto* s = o.GetComponent<hd::SpriteRenderer>();
+constexpr float kMaxRadius = 4.0f;  // above every fallback too
+float DrawnRadius(const hd::SpriteRenderer* s, float fallback) {
     if (!s || !s->IsActiveAndEnabled() || s->shape.empty()) return fallback;
-    hd::Vec2 size = s->WorldSize();
-    return std::clamp(0.4f * std::max(std::fabs(size.x), std::fabs(size.y)), 0.08f, 4.0f);
+    // WorldSize, without the walk up for the many that have no parent.
+    const hd::Transform& tf = s->Tf();
+    const hd::Vec3 scale = tf.Parent() ? tf.LossyScale() : tf.LocalScale();
+    hd::Vec2 size{s->size.x * scale.x, s->size.y * scale.y};
+    return std::clamp(0.4f * std::max(std::fabs(size.x), std::fabs(size.y)), 0.08f, kMaxRadius);
+}
+float DrawnRadius(const hd::GameObject& o, float fallback) {
+    return DrawnRadius(o.GetComponent<hd::SpriteRenderer>(), fallback);
 }
 
 hd::Vec2 Rounded(hd::Vec2 p) { return {std::round(p.x), std::round(p.y)}; }
@@ -100,6 +106,7 @@ AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed, const Style& style
     seen_.reserve(kCrowd);
     found_.reserve(kCrowd);
     threats_.reserve(3 * kCrowd);
+    near_.reserve(3 * kCrowd);
     targets_.reserve(2 * kCrowd);
     buttons_.reserve(128);
     candidates_.reserve(2 + 2 * 16);
@@ -250,19 +257,31 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
     const bool bullet = std::string_view(tag) == hd::tags::kEnemyBullet;
     const float horizon = static_cast<float>(style_.horizonFrames);
     int shots = 0;
+    // Camera::WorldToScreen's own arithmetic with the camera read once: most shots are off the screen,
+    // and those are passed over before their drawn size is asked (no size is above kMaxRadius).
+    const float upp = cam.UnitsPerPixel();
+    const hd::Vec3 c = cam.Owner().transform.Position();
+    const float farPx = kMaxRadius / upp;
     world_.FindAllWithTag(tag, found_);
+    size_t seenAt = 0;
     for (hd::GameObject* o : found_) {
-        hd::Vec2 p = o->transform.Position().XY();
-        float r = DrawnRadius(*o, bullet ? 0.15f : 0.6f);
-        hd::Vec2 px = cam.WorldToScreen(p);
-        float rpx = r / cam.UnitsPerPixel();
-        if (px.x < -rpx || px.y < -rpx || px.x > screen.x + rpx || px.y > screen.y + rpx) continue;
+        const hd::Transform& tf = o->transform;
+        hd::Vec2 p = (tf.Parent() ? tf.Position() : tf.LocalPosition()).XY();
+        hd::Vec2 px = upp <= 0 ? hd::Vec2{} : hd::Vec2{screen.x * 0.5f + (p.x - c.x) / upp, screen.y * 0.5f - (p.y - c.y) / upp};
+        if (px.x < -farPx || px.y < -farPx || px.x > screen.x + farPx || px.y > screen.y + farPx) continue;
+        // Both lists are in creation order: what was seen before is found walking forward.
         const uint64_t key = o->CreationIndex();
-        auto it = std::lower_bound(seen_.begin(), seen_.end(), key,
-                                   [](const std::pair<uint64_t, Seen>& e, uint64_t k) { return e.first < k; });
-        const bool fresh = it == seen_.end() || it->first != key;
-        if (fresh) it = seen_.insert(it, {key, Seen{}});
-        Seen& s = it->second;
+        while (seenAt < seen_.size() && seen_[seenAt].first < key) ++seenAt;
+        const bool fresh = seenAt == seen_.size() || seen_[seenAt].first != key;
+        // An object's first sprite stays its first (components are only ever added).
+        const hd::SpriteRenderer* sprite = fresh ? nullptr : seen_[seenAt].second.sprite;
+        if (!sprite) sprite = o->GetComponent<hd::SpriteRenderer>();
+        float r = DrawnRadius(sprite, bullet ? 0.15f : 0.6f);
+        float rpx = r / upp;
+        if (px.x < -rpx || px.y < -rpx || px.x > screen.x + rpx || px.y > screen.y + rpx) continue;
+        if (fresh) seen_.insert(seen_.begin() + static_cast<std::ptrdiff_t>(seenAt), {key, Seen{}});
+        Seen& s = seen_[seenAt].second;
+        s.sprite = sprite;
         if (fresh) {
             s.noticedAt = frame_ + rng_.RandomInt(style_.reactFramesMin, style_.reactFramesMax + 1);
             float overlook = style_.overlook + style_.overlookPerShot * static_cast<float>(shotsInView_);
@@ -316,10 +335,12 @@ float AutoplayInput::Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float s
     const float moveSpan = static_cast<float>(std::min(moveFrames, style_.horizonFrames));
     const float reach = vel.Length() * moveSpan;
     float cost = 0;
-    for (const Threat& t : threats_) {
-        hd::Vec2 rel = ship - t.pos;
-        float keep = shipRadius + t.radius + style_.safety;
-        if (rel.Length() > keep + reach + t.vel.Length() * horizon) continue;
+    for (size_t i = 0; i < threats_.size(); ++i) {
+        const Threat& t = threats_[i];
+        const Near& n = near_[i];
+        const hd::Vec2 rel = n.rel;
+        const float keep = n.keep;
+        if (n.distance > keep + reach + n.travel) continue;
         float d1, t1, d2, t2;
         ClosestApproach(rel, vel - t.vel, moveSpan, d1, t1);
         ClosestApproach(rel + (vel - t.vel) * moveSpan, -t.vel, horizon - moveSpan, d2, t2);
@@ -356,6 +377,13 @@ hd::Vec2 AutoplayInput::ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goa
         candidates_.push_back({dir * (0.4f * maxSpeed), false});
     }
 
+    // What Danger asks of each threat whatever the move: the same for every candidate.
+    near_.clear();
+    for (const Threat& t : threats_) {
+        const hd::Vec2 rel = ship - t.pos;
+        near_.push_back({rel, rel.Length(), shipRadius + t.radius + style_.safety,
+                         t.vel.Length() * static_cast<float>(horizon)});
+    }
     float bestCost = 1e30f;
     hd::Vec2 best{};
     bestFrames = 0;

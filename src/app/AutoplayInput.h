@@ -16,6 +16,7 @@ class World;
 class Camera;
 class GameObject;
 class Button;
+class SpriteRenderer;
 }  // namespace hd
 
 namespace game {
@@ -75,6 +76,7 @@ private:
         long long noticedAt = 0;  // frame from which the bot reacts to it; never when overlooked
         bool hasVel = false;
         bool enemy = false;
+        const hd::SpriteRenderer* sprite = nullptr;  // its first, once it has one
     };
     struct Threat {
         hd::Vec2 pos, vel;
@@ -152,6 +154,13 @@ private:
     std::vector<std::pair<uint64_t, Seen>> seen_;
     std::vector<hd::GameObject*> found_;  // scratch of Track
     std::vector<Threat> threats_;
+    struct Near {
+        hd::Vec2 rel;    // from the threat to the ship
+        float distance;  // rel's length
+        float keep;      // the distance to keep
+        float travel;    // how far the threat goes over the horizon
+    };
+    std::vector<Near> near_;  // by threat, for the moves of one decision
     std::vector<hd::Vec2> targets_;
     double lastGone_ = 0;  // when an enemy last went from the screen
     float sweepSide_ = 1;

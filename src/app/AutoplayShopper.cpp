@@ -1,7 +1,9 @@
 #include "app/AutoplayShopper.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <string_view>
 
 #include "core/Names.h"
 #include "engine/scene/World.h"
@@ -19,7 +21,7 @@ namespace {
 constexpr int kMaxPressesPerVisit = 40;
 
 // The whole number in a text ("Cosmilite: 1250" -> 1250), or -1.
-int NumberIn(const std::string& s) {
+int NumberIn(std::string_view s) {
     long long v = -1;
     for (char c : s) {
         if (std::isdigit(static_cast<unsigned char>(c))) v = (v < 0 ? 0 : v * 10) + (c - '0');
@@ -30,10 +32,27 @@ int NumberIn(const std::string& s) {
 }
 }  // namespace
 
-AutoplayShopper::AutoplayShopper(hd::World& world, bool buying) : world_(world), buying_(buying) {}
+AutoplayShopper::AutoplayShopper(hd::World& world, bool buying) : world_(world), buying_(buying) {
+    words_.reserve(32);
+    logLine_.reserve(128);
+}
+
+const AutoplayShopper::Words& AutoplayShopper::WordsOf(const char* id) const {
+    // Ids are literals: known by their address, once met under it.
+    for (const Words& w : words_)
+        if (w.at == id) return w;
+    for (const Words& w : words_)
+        if (w.id == id) {
+            Words alias = w;
+            alias.at = id;
+            return words_.emplace_back(std::move(alias));
+        }
+    return words_.emplace_back(Words{id, id, Text(world_, id, "en"), Text(world_, id, "ru")});
+}
 
 bool AutoplayShopper::Says(const std::string& text, const char* id) const {
-    return text == Text(world_, id, "en") || text == Text(world_, id, "ru");
+    const Words& w = WordsOf(id);
+    return text == w.en || text == w.ru;
 }
 
 void AutoplayShopper::Look() {
@@ -48,22 +67,33 @@ void AutoplayShopper::Look() {
                 labels_.emplace_back(t);
     }
     seen_.clear();
-    const hd::Vec2 screen = world_.ScreenSize();
     for (const auto& ref : labels_) {
         const hd::Text* t = ref.Get();
         if (!t || !t->IsActiveAndEnabled() || t->text.empty()) continue;
-        hd::GameObject& o = t->Owner();
-        hd::Canvas* canvas = hd::Canvas::Of(o);
-        if (!canvas || !canvas->IsActiveAndEnabled()) continue;
-        const hd::Vec2 c = o.GetComponent<hd::RectTransform>()->ScreenRect().Center();
-        if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) continue;
-        seen_.push_back({&o, t, c});
+        seen_.push_back({&t->Owner(), t});
     }
+}
+
+// Where a label is drawn is worked out only for the words looked for: most are of no interest.
+bool AutoplayShopper::InView(const Seen& s) const {
+    if (s.view == Seen::View::Unknown) {
+        hd::Canvas* canvas = hd::Canvas::Of(*s.obj);
+        s.view = Seen::View::Hidden;
+        if (canvas && canvas->IsActiveAndEnabled()) {
+            const hd::Vec2 screen = world_.ScreenSize();
+            const hd::Vec2 c = s.obj->GetComponent<hd::RectTransform>()->ScreenRect().Center();
+            if (!(c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y)) {
+                s.centre = c;
+                s.view = Seen::View::Shown;
+            }
+        }
+    }
+    return s.view == Seen::View::Shown;
 }
 
 const AutoplayShopper::Seen* AutoplayShopper::Control(const char* id) const {
     for (const Seen& s : seen_) {
-        if (!Says(s.label->text, id)) continue;
+        if (!Says(s.label->text, id) || !InView(s)) continue;
         // The words belong to the control they sit on, or are the control; it must take the press.
         hd::GameObject* top = world_.Events().TopmostHandler(s.centre, hd::kHandlesClick | hd::kHandlesPointerDown);
         if (top && (top == s.obj || top == s.obj->transform.Parent())) return &s;
@@ -72,10 +102,12 @@ const AutoplayShopper::Seen* AutoplayShopper::Control(const char* id) const {
 }
 
 int AutoplayShopper::Balance(const char* id) const {
-    const std::string en = Text(world_, id, "en"), ru = Text(world_, id, "ru");
+    const Words& w = WordsOf(id);
+    const std::string &en = w.en, &ru = w.ru;
     for (const Seen& s : seen_) {
         const std::string& t = s.label->text;
-        if (t.rfind(en, 0) == 0 || t.rfind(ru, 0) == 0) return NumberIn(t.substr(t.rfind(en, 0) == 0 ? en.size() : ru.size()));
+        if ((t.rfind(en, 0) == 0 || t.rfind(ru, 0) == 0) && InView(s))
+            return NumberIn(std::string_view(t).substr(t.rfind(en, 0) == 0 ? en.size() : ru.size()));
     }
     return -1;
 }
@@ -96,7 +128,7 @@ bool AutoplayShopper::PickPurchase(hd::Vec2& centre) {
     hd::Vec2 bestAt{};
     for (const Seen& s : seen_) {
         // A caption "buy" or "upgrade" sits on the button that shows the price.
-        if (!Says(s.label->text, "shop.buy") && !Says(s.label->text, "shop.upgrade")) continue;
+        if ((!Says(s.label->text, "shop.buy") && !Says(s.label->text, "shop.upgrade")) || !InView(s)) continue;
         hd::GameObject* button = s.obj->transform.Parent();
         if (!button) continue;
         auto* priceLabel = button->GetComponent<hd::Text>();
@@ -117,15 +149,19 @@ bool AutoplayShopper::PickPurchase(hd::Vec2& centre) {
         }
     }
     if (!best) return false;
-    world_.Log("autoplay: buys " + best->obj->transform.Parent()->Name() + " for " +
-               best->obj->transform.Parent()->GetComponent<hd::Text>()->text);
+    // Into kept room: a purchase is a frame of play like any other.
+    logLine_.assign("autoplay: buys ");
+    logLine_ += best->obj->transform.Parent()->Name();
+    logLine_ += " for ";
+    logLine_ += best->obj->transform.Parent()->GetComponent<hd::Text>()->text;
+    world_.Log(logLine_);
     centre = bestAt;  // the shop does not move: no need to wait for it to settle
     return true;
 }
 
 bool AutoplayShopper::Choose(hd::Vec2& centre) {
     Look();
-    if (seen_.empty()) return false;
+    if (std::none_of(seen_.begin(), seen_.end(), [this](const Seen& s) { return InView(s); })) return false;
     // The victory panel: back to the menu to spend what was won.
     if (Control("hud.nextLevel")) {
         wonSinceShop_ = true;

@@ -35,12 +35,21 @@ private:
     struct Seen {
         hd::GameObject* obj;
         const hd::Text* label;
-        hd::Vec2 centre;
+        enum class View { Unknown, Shown, Hidden };
+        mutable View view = View::Unknown;  // on a canvas and within the window: see InView
+        mutable hd::Vec2 centre{};
     };
     void Look();
+    bool InView(const Seen& s) const;
     // A drawn control whose words are the table's text of `id` in either language.
     const Seen* Control(const char* id) const;
     bool Says(const std::string& text, const char* id) const;
+    // The table's text of `id` in English and Russian, read once: the table does not change.
+    struct Words {
+        const char* at;  // the id's text as last asked for
+        std::string id, en, ru;
+    };
+    const Words& WordsOf(const char* id) const;
     int Balance(const char* id) const;
     bool PickPurchase(hd::Vec2& centre);
     bool Settle(const hd::GameObject* obj, hd::Vec2 c, hd::Vec2& centre);
@@ -50,7 +59,7 @@ private:
     std::vector<hd::Ref<hd::Text>> labels_;  // every label of the scene, shown or not
     uint64_t scene_ = 0;
     int age_ = 0;
-    std::vector<Seen> seen_;  // the labels in view on this look
+    std::vector<Seen> seen_;  // the labels shown on this look, in view or not
 
     bool wonSinceShop_ = true;  // a fresh start spends what it has, too
     int pressesInShop_ = 0;
@@ -58,6 +67,8 @@ private:
     uint64_t candidate_ = 0;
     hd::Vec2 candidatePos_{};
     bool candidateSeen_ = false;
+    mutable std::vector<Words> words_;
+    std::string logLine_;
 };
 
 }  // namespace game

@@ -36,9 +36,11 @@ public:
     static void Describe(hd::ClassBuilder<UpgradePP1>& b);
 
 private:
-    ShopItem Item() const { return {keyMoney, keyForPP, priceList, priceForBuy, maxLvl}; }
+    // The fields as a ShopItem, copied again only when one of them changed: this is read every frame.
+    const ShopItem& Item();
     void ShowAffordable();
     std::string shownLang_;
+    ShopItem item_;
 };
 
 }  // namespace game

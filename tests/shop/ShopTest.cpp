@@ -101,6 +101,14 @@ TEST_F(ShopTest, TheAnimatedItemTellsAffordabilityAndPlaysTheConfirmation) {
     store->SetString("Language", "ru");
     StepFrames(1);
     EXPECT_EQ(o->FindChild("Caption")->GetComponent<hd::Text>()->text, "улучшить");
+    // Its public fields changed in place are what the next frame goes by.
+    o->GetComponent<game::UpgradePP1>()->priceList[1] = 4;
+    StepFrames(1);
+    EXPECT_TRUE(anim->GetBool("Enought"));
+    o->GetComponent<game::UpgradePP1>()->keyMoney = "Positronium";
+    store->SetInt("Positronium", 3);
+    StepFrames(1);
+    EXPECT_FALSE(anim->GetBool("Enought"));
 }
 
 TEST_F(ShopTest, ShipArrowsWrapAndShowPlayOnlyForOwnedShips) {

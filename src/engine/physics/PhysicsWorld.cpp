@@ -27,6 +27,7 @@ struct PhysicsWorld::State {
     bool dispatching = false;
     TriggerPairs pairs{proxies};
     QueryGrid queries;
+    std::vector<std::unique_ptr<ColliderProxy::PolyCache>> sparePolys;  // made by Reserve for slots to come
 
     static uint8_t ChannelOf(int layer) {
         return layer >= 0 && layer < kMaxLayers ? static_cast<uint8_t>(layer) : TransformNotes::kIgnored;
@@ -71,6 +72,20 @@ void PhysicsWorld::Watch(Collider& c) {
     t.slot_ = n == 1 && slot < Transform::kNoSlot ? slot : Transform::kNoSlot;
 }
 
+void PhysicsWorld::Reserve(size_t colliders) {
+    State& s = *s_;
+    s.proxies.reserve(colliders);
+    s.freeSlots.reserve(colliders);
+    s.retired.reserve(colliders);
+    s.pairs.UseProject(world_.GetProject(), world_.ProjectRevision());  // which layers take part
+    s.pairs.Reserve(colliders);
+    s.queries.Reserve(colliders);
+    while (s.proxies.size() + s.sparePolys.size() < colliders) {
+        auto& p = s.sparePolys.emplace_back(std::make_unique<ColliderProxy::PolyCache>());
+        p->points.reserve(Collider::kMaxPolygonPoints);
+    }
+}
+
 void PhysicsWorld::Register(Collider& c) {
     State& s = *s_;
     if (c.proxy_ >= 0) {
@@ -92,8 +107,13 @@ void PhysicsWorld::Register(Collider& c) {
         // Made with the slot, not when it first holds a polygon: which slot a collider gets
         // depends on what was freed before, so a lazy cache would be made at any moment in play.
         ColliderProxy& fresh = s.proxies.emplace_back();
-        fresh.poly = std::make_unique<ColliderProxy::PolyCache>();
-        fresh.poly->points.reserve(Collider::kMaxPolygonPoints);  // the slot's later shapes fit
+        if (!s.sparePolys.empty()) {
+            fresh.poly = std::move(s.sparePolys.back());
+            s.sparePolys.pop_back();
+        } else {
+            fresh.poly = std::make_unique<ColliderProxy::PolyCache>();
+            fresh.poly->points.reserve(Collider::kMaxPolygonPoints);  // the slot's later shapes fit
+        }
         s.queries.AddSlot();
     }
     const auto& comps = c.Owner().Components();

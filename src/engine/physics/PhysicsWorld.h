@@ -36,6 +36,8 @@ public:
     void Step();
     // The object is being destroyed: its pairs are dropped without exit calls on either side.
     void ForgetObject(GameObject& obj);
+    // Room for this many colliders at once (a scene's limit), made now instead of in play.
+    void Reserve(size_t colliders);
     // A tap at a world point: OnTap on the components of the collider under it (the one created
     // last when several overlap). Returns whether one was hit.
     bool TapAt(Vec2 worldPoint);

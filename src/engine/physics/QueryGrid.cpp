@@ -41,6 +41,14 @@ bool QueryGrid::IsCollider(const Component& c) const {
     return colliderClass_ ? &c.Class() == colliderClass_ : dynamic_cast<const Collider*>(&c) != nullptr;
 }
 
+void QueryGrid::Reserve(size_t slots) {
+    records_.reserve(slots);
+    if (dirty_.capacity() < 2 * slots) {
+        dirty_.reserve(2 * slots);
+        for (auto& m : moved_) m.reserve(2 * slots);
+    }
+}
+
 void QueryGrid::AddSlot() {
     records_.emplace_back();
     // A slot is filed at most once in each of these lists per round: room for every slot,

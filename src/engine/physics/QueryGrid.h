@@ -28,6 +28,8 @@ public:
     // A new slot was made: its record, and room in the report lists so that noting moves in
     // play does not allocate.
     void AddSlot();
+    // Room for this many slots and their reports, made before play.
+    void Reserve(size_t slots);
     // The slot's shape, layer or registration changed: refreshed before the next query.
     void Changed(uint32_t slot) {
         if (built_) MarkDirty(slot);

@@ -80,6 +80,13 @@ void TriggerPairs::Rank() {
     for (Pair& p : prev_) p.key = proxies_[p.a].rank * rankCount_ + proxies_[p.b].rank;
 }
 
+void TriggerPairs::Reserve(size_t colliders) {
+    for (auto* v : {&ranked_, &added_, &merged_}) v->reserve(colliders);
+    for (auto* v : {&prev_, &cur_, &sortTmp_}) v->reserve(2 * colliders);
+    for (int l = 0; l < kMaxLayers; ++l)
+        if (collide_[l]) layer_[l].reserve(colliders);
+}
+
 void TriggerPairs::UseProject(const Project& p, uint64_t revision) {
     if (revision == tableRevision_) return;
     tableRevision_ = revision;

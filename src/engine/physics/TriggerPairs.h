@@ -40,6 +40,8 @@ public:
     }
     // Some slots went free: they leave the ranking.
     void Freed();
+    // Room for this many colliders at once (after UseProject: only layers that take part get it).
+    void Reserve(size_t colliders);
 
     // One step: Begin, Enter for every refreshed proxy of a layer that collides, Find.
     void Begin();

@@ -327,6 +327,21 @@ const FieldDesc* ClassInfo::FindField(std::string_view n) const {
     return nullptr;
 }
 
+namespace {
+uint32_t isASlots = 0;
+}
+
+uint32_t NewIsASlot() { return isASlots++; }
+
+void ClassInfo::LearnIsA(uint32_t slot, int32_t offset) const {
+    // Room for every type asked so far and many more: the types a class is asked about come
+    // over a whole run, and each growth would be an allocation in play.
+    if (slot >= isA.size()) isA.resize(std::max<size_t>(slot + 1, isASlots + kIsARoom), kIsAUnknown);
+    // Offsets within one object are small; one that is not is asked of dynamic_cast each time.
+    const bool fits = offset == kNotA || (offset > kNotA && offset <= INT16_MAX);
+    isA[slot] = static_cast<int16_t>(fits ? offset : kIsAUnknown);
+}
+
 const MethodDesc* ClassInfo::FindMethod(std::string_view n) const {
     for (auto& m : methods)
         if (m.name == n) return &m;

@@ -3,6 +3,7 @@
 // set (editor and public fields) and the methods bindings and delayed calls may name; the same
 // list serves loading from JSON, copying at spawn and the data tests.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -178,7 +179,22 @@ struct ClassInfo {
 
     const FieldDesc* FindField(std::string_view n) const;
     const MethodDesc* FindMethod(std::string_view n) const;
+
+    // Whether an instance is-a T, per asked type T (IsASlot<T>()): the offset from the component
+    // to its T part, or one of these. Fixed per class, so dynamic_cast is asked once per pair.
+    static constexpr int32_t kIsAUnknown = INT16_MIN, kNotA = INT16_MIN + 1;
+    mutable std::vector<int16_t> isA;
+    void LearnIsA(uint32_t slot, int32_t offset) const;
 };
+
+// A small number per type asked through GameObject::As, given at its first question.
+uint32_t NewIsASlot();
+inline constexpr size_t kIsARoom = 256;  // types a class's is-a answers have room for from the start
+template <class T>
+uint32_t IsASlot() {
+    static const uint32_t slot = NewIsASlot();
+    return slot;
+}
 
 template <class C>
 class ClassBuilder {
@@ -306,6 +322,7 @@ public:
         info->handlesFrame = HandlesFrame<T>();
         info->hooks = LifecycleHooks<T>();
         if constexpr (requires { T::kDrawKind; }) info->drawKind = T::kDrawKind;
+        info->isA.assign(kIsARoom, ClassInfo::kIsAUnknown);  // learnt later without growing
         ClassBuilder<T> b(*info);
         T::Describe(b);
         ClassInfo* raw = info.get();

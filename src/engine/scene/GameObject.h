@@ -43,14 +43,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+            if (auto* p = As<T>(c.get())) return p;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (auto* p = As<T>(c.get())) out.push_back(p);
         return out;
     }
     // Depth-first, this object first.
@@ -79,6 +79,10 @@ public:
 
     template <class T>
     static const ClassInfo& ClassOf();
+    // The component as a T, or null: dynamic_cast's answer, asked of the component's class record
+    // (which learns it at the first question per type) instead of the RTTI walk.
+    template <class T, class C>
+    static T* As(C* c);
 
 private:
     friend class World;

@@ -104,12 +104,14 @@ void Logger::WriteRaw(std::string_view text) { Put(text); }
 void Logger::Write(std::string_view line, std::string_view source) {
     if (lines_.size() >= capacity_) Drop(capacity_ / 2);
     if (spare_.empty()) {
-        lines_.emplace_back(line);
-    } else {
-        lines_.push_back(std::move(spare_.back()));
-        spare_.pop_back();
-        lines_.back().assign(line);
+        // Room for the next lines in one go: a line written in play seldom allocates.
+        constexpr size_t kBatch = 64, kRoom = 120;
+        spare_.resize(kBatch);
+        for (std::string& r : spare_) r.reserve(kRoom);
     }
+    lines_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+    lines_.back().assign(line);
     if (!file_ && !verbose_) return;
     const uint32_t said = CountRepeat(line);
     if (said > kRepeatsWritten && (said & (said - 1)) != 0) return;

@@ -126,4 +126,35 @@ GameObject* ObjectIndex::FindPath(std::string_view path) const {
     return nullptr;
 }
 
+void ObjectIndex::Reserve(void* list, size_t copies) {
+    auto& items = static_cast<IndexList*>(list)->items;
+    if (items.capacity() < copies) items.reserve(copies);
+}
+
+void ObjectIndex::ReserveTag(const std::string* tag, size_t copies) { Reserve(&TagList(tag), copies); }
+
+void ObjectIndex::FindAllWithNamePrefix(std::string_view prefix, std::vector<GameObject*>& out) const {
+    out.clear();
+    PrefixLists* found = nullptr;
+    for (PrefixLists& p : prefixLists_)
+        if (p.prefix == prefix) found = &p;
+    if (!found) {
+        found = &prefixLists_.emplace_back();
+        found->prefix = prefix;
+        found->names = ~size_t{0};
+    }
+    if (found->names != byName_.size()) {
+        found->names = byName_.size();
+        found->lists.clear();
+        for (const auto& [name, list] : byName_)
+            if (std::string_view(name).substr(0, prefix.size()) == prefix) found->lists.push_back(&list);
+    }
+    for (const IndexList* list : found->lists)
+        for (auto& [index, g] : list->items)
+            if (g && g->activeInHierarchy_ && !g->marked_) out.push_back(g);
+    if (found->lists.size() > 1)
+        std::sort(out.begin(), out.end(),
+                  [](const GameObject* a, const GameObject* b) { return a->creationIndex_ < b->creationIndex_; });
+}
+
 }  // namespace hd

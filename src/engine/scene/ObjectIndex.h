@@ -30,6 +30,11 @@ public:
     GameObject* FindWithTag(std::string_view tag) const;
     void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     GameObject* FindPath(std::string_view path) const;
+    void FindAllWithNamePrefix(std::string_view prefix, std::vector<GameObject*>& out) const;
+
+    // Room for this many objects in a list an object keeps (from NameList) or in a tag's list.
+    static void Reserve(void* list, size_t copies);
+    void ReserveTag(const std::string* tag, size_t copies);
 
 private:
     // Objects of one name or tag in creation order. Removal leaves a hole (found by binary search on
@@ -55,6 +60,13 @@ private:
     std::unordered_set<std::string, TextHash, std::equal_to<>> names_;
     std::unordered_map<const std::string*, IndexList*> nameLists_;
     std::unordered_map<const std::string*, IndexList*> tagLists_;
+    // The name lists of one prefix, found again only when a new name has come (lists are never erased).
+    struct PrefixLists {
+        std::string prefix;
+        size_t names = 0;  // byName_.size() when found
+        std::vector<const IndexList*> lists;
+    };
+    mutable std::vector<PrefixLists> prefixLists_;
 };
 
 }  // namespace hd

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
@@ -94,7 +95,15 @@ void World::Construct(const WorldOptions& options) {
     events_ = std::make_unique<EventSystem>(*this);
     audio_ = std::make_unique<AudioSystem>(*this);
     platform_ = std::make_unique<Platform>(log_);
-    if (!contentDir_.empty() && options.loadAllTemplates) templates_->LoadAll(contentDir_);
+    if (!contentDir_.empty() && options.loadAllTemplates) {
+        templates_->LoadAll(contentDir_);
+        PrepareSpawnPlans();
+    }
+}
+
+void World::PrepareSpawnPlans() {
+    for (const std::string& name : templates_->Names())
+        if (GameObject* root = templates_->Get(name)) PlanFor(*root);
 }
 
 World::~World() {
@@ -110,6 +119,7 @@ World::~World() {
     physicsComponents_.clear();
     frameComponents_.clear();
     drawables_.clear();
+    builtScenes_.clear();
     templates_.reset();
     audio_.reset();
     events_.reset();
@@ -385,6 +395,8 @@ void World::MakePlan(GameObject& source, SpawnPlan& plan) {
             plan.handleSlots.emplace_back(HandleKey(c->GetHandle()), plan.slots++);
         }
         index_.ListsOf(*g);
+        // A template's names get room for a few copies now, not one by one at its first spawns.
+        if (source.isTemplate_) index_.Reserve(g->nameList_, 16);
         const int32_t self = static_cast<int32_t>(plan.nodes.size());
         plan.nodes.push_back(n);
         // Children of a marked object are copied too; only the live tree matters here.
@@ -400,6 +412,7 @@ void World::MakePlan(GameObject& source, SpawnPlan& plan) {
     if (!clone) clone = &InternName(*source.name_ + "(Clone)");
     plan.cloneName = clone;
     plan.cloneNameList = index_.NameList(clone);
+    if (source.isTemplate_) index_.Reserve(plan.cloneNameList, 64);  // shots come in crowds
 }
 
 SpawnPlan& World::PlanFor(GameObject& source) {
@@ -421,15 +434,12 @@ SpawnPlan& World::PlanFor(GameObject& source) {
     return *plan;
 }
 
-GameObject* World::Spawn(GameObject* source, Vec3 position, float rotationZ, GameObject* parent) {
-    if (!source || tearingDown_) return nullptr;
-    const SpawnPlan& plan = PlanFor(*source);
-    // A spawn from a creation step of this one's objects finds the buffer empty again.
-    std::vector<std::unique_ptr<GameObject>> objs = std::move(copyOut_);
-    objs.clear();
+void World::CopyNodes(const SpawnPlan& plan, size_t firstNode, std::vector<std::unique_ptr<GameObject>>& objs) {
     spawnHandles_.resize(plan.slots);
     spawnComponents_.resize(plan.components.size());
-    for (const SpawnPlan::Node& n : plan.nodes) {
+    for (size_t i = 0; i < firstNode && i < plan.nodes.size(); ++i) spawnHandles_[plan.nodes[i].slot] = Handle{};
+    for (size_t i = firstNode; i < plan.nodes.size(); ++i) {
+        const SpawnPlan::Node& n = plan.nodes[i];
         const GameObject& src = *n.source;
         auto owned = NewObject(false);
         GameObject* dst = owned.get();
@@ -445,8 +455,8 @@ GameObject* World::Spawn(GameObject* source, Vec3 position, float rotationZ, Gam
         dst->transform.localPosition = src.transform.localPosition;
         dst->transform.localRotation = src.transform.localRotation;
         dst->transform.localScale = src.transform.localScale;
-        if (n.parent >= 0) {
-            GameObject* p = objs[static_cast<size_t>(n.parent)].get();
+        if (n.parent >= static_cast<int32_t>(firstNode)) {
+            GameObject* p = objs[static_cast<size_t>(n.parent) - firstNode].get();
             dst->transform.parent_ = p;
             p->transform.children_.push_back(dst);
         }
@@ -460,12 +470,22 @@ GameObject* World::Spawn(GameObject* source, Vec3 position, float rotationZ, Gam
         }
     }
     const PlanCopyContext ctx(plan, spawnHandles_);
-    for (size_t k = 0; k < plan.components.size(); ++k) {
+    const size_t firstComponent = firstNode < plan.nodes.size() ? plan.nodes[firstNode].firstComponent : plan.components.size();
+    for (size_t k = firstComponent; k < plan.components.size(); ++k) {
         const Component& from = *plan.components[k];
         Component& to = *spawnComponents_[k];
         from.Class().CopyFields(to, from, ctx);
         to.enabled_ = from.enabled_;
     }
+}
+
+GameObject* World::Spawn(GameObject* source, Vec3 position, float rotationZ, GameObject* parent) {
+    if (!source || tearingDown_) return nullptr;
+    const SpawnPlan& plan = PlanFor(*source);
+    // A spawn from a creation step of this one's objects finds the buffer empty again.
+    std::vector<std::unique_ptr<GameObject>> objs = std::move(copyOut_);
+    objs.clear();
+    CopyNodes(plan, 0, objs);
     GameObject* root = objs.front().get();
     root->name_ = plan.cloneName;
     root->listedName_ = plan.cloneName;
@@ -801,32 +821,81 @@ uint64_t World::StateHash() const {
 // Scenes
 
 namespace {
+// Resolves "#path" among the scene's own roots (those under `holder` when it is built dormant),
+// then among the objects that survived the previous scene.
 class SceneContext : public LoadContext {
 public:
-    SceneContext(World& w, std::vector<std::unique_ptr<GameObject>>& objs) : world_(w), objs_(objs) {}
+    SceneContext(World& w, std::vector<std::unique_ptr<GameObject>>& objs, const GameObject* holder)
+        : world_(w), objs_(objs), holder_(holder) {}
     GameObject* ResolveTemplate(const std::string& name) override { return world_.Templates().Get(name); }
     GameObject* ResolveLocal(const std::string& path) override {
         size_t p = path.find('/');
         std::string first = path.substr(0, p);
         for (auto& o : objs_) {
-            if (o->transform.Parent() || o->Name() != first) continue;
+            if (o.get() == holder_ || o->transform.Parent() != holder_ || o->Name() != first) continue;
             GameObject* found = p == std::string::npos ? o.get() : o->FindChild(path.substr(p + 1));
             if (found) return found;
         }
-        // Objects that survived the previous scene.
         for (auto& o : world_.Objects()) {
             if (o->transform.Parent() || o->Name() != first || o->IsMarked()) continue;
             GameObject* found = p == std::string::npos ? o.get() : o->FindChild(path.substr(p + 1));
-            if (found) return found;
+            if (found) {
+                usedSurvivors = true;
+                return found;
+            }
         }
         return nullptr;
     }
+    bool usedSurvivors = false;  // a built copy would point at what is gone by the next load
 
 private:
     World& world_;
     std::vector<std::unique_ptr<GameObject>>& objs_;
+    const GameObject* holder_;
 };
+
+// Scene files as parsed, once per process; a file is read again only when it has changed.
+struct SceneStamp {
+    std::filesystem::file_time_type time{};
+    uintmax_t size = 0;
+    bool operator==(const SceneStamp&) const = default;
+};
+SceneStamp StampOf(const std::filesystem::path& full) {
+    std::error_code e1, e2;
+    SceneStamp st;
+    st.time = std::filesystem::last_write_time(full, e1);
+    st.size = std::filesystem::file_size(full, e2);
+    if (e1 || e2) return {};
+    return st;
+}
+struct ParsedScene {
+    SceneStamp stamp;
+    std::shared_ptr<const json> doc;
+};
+std::mutex g_parsedScenesMutex;
+std::unordered_map<std::string, ParsedScene>& ParsedScenes() {
+    static std::unordered_map<std::string, ParsedScene> scenes;
+    return scenes;
+}
+std::shared_ptr<const json> ParseScene(const std::string& full, const std::string& file, const SceneStamp& stamp) {
+    std::lock_guard lock(g_parsedScenesMutex);
+    ParsedScene& p = ParsedScenes()[full];
+    if (!p.doc || !(p.stamp == stamp) || stamp == SceneStamp{}) {
+        p.doc.reset();
+        p.doc = std::make_shared<const json>(ReadJsonFile(full, file));
+        p.stamp = stamp;
+    }
+    return p.doc;
+}
 }  // namespace
+
+struct World::BuiltScene {
+    SceneLimits limits;
+    SceneStamp stamp;
+    uint64_t projectRevision = 0;
+    GameObject* holder = nullptr;  // dormant; its children are the scene's roots
+    std::vector<std::unique_ptr<GameObject>> objects;
+};
 
 void World::TearDownScene() {
     tearingDown_ = true;
@@ -855,25 +924,70 @@ void World::LoadSceneNow(int buildIndex) {
 void World::LoadSceneFile(const std::string& file) {
     namespace fs = std::filesystem;
     fs::path full = fs::path(file).is_absolute() ? fs::path(file) : fs::path(contentDir_) / file;
-    json j = ReadJsonFile(full.string(), file);
+    const std::string key = full.string();
+    const SceneStamp stamp = StampOf(full);
+    auto built = builtScenes_.find(key);
+    if (built == builtScenes_.end() || !(built->second->stamp == stamp) || stamp == SceneStamp{} ||
+        built->second->projectRevision != projectRevision_) {
+        if (built != builtScenes_.end()) builtScenes_.erase(built);
+        const std::shared_ptr<const json> doc = ParseScene(key, file, stamp);
+        // Built once into dormant objects that each load copies, as a spawn copies a template;
+        // only a scene that refers to objects of the one before is built afresh every time.
+        auto scene = std::make_unique<BuiltScene>();
+        scene->stamp = stamp;
+        scene->projectRevision = projectRevision_;
+        if (!BuildScene(*doc, file, scene.get())) {
+            BuildScene(*doc, file, nullptr);
+            return;
+        }
+        built = builtScenes_.emplace(key, std::move(scene)).first;
+    }
+    MakeRoom(built->second->limits);
+    const SpawnPlan& plan = PlanFor(*built->second->holder);
+    std::vector<std::unique_ptr<GameObject>> objs = std::move(copyOut_);
+    objs.clear();
+    CopyNodes(plan, 1, objs);
+    AttachTreeFrom(objs);
+    copyOut_ = std::move(objs);
+}
+
+bool World::BuildScene(const json& j, const std::string& file, BuiltScene* dormant) {
     std::vector<std::unique_ptr<GameObject>> objs;
-    SceneContext ctx(*this, objs);
+    GameObject* holder = nullptr;
+    const uint64_t templateRevision = templateTreeRevision_;
+    if (dormant) {
+        objs.push_back(NewObject(true));
+        holder = objs.back().get();
+        holder->name_ = &InternName(file);
+    }
+    SceneContext ctx(*this, objs, holder);
     ctx.file = file;
     if (!j.is_object()) ctx.Fail("expected {\"objects\": [...]}");
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "objects" && it.key() != "name") {
+        if (it.key() != "objects" && it.key() != "name" && it.key() != "limits") {
             LoadContext::Scope s(ctx, it.key());
             ctx.Fail("unknown key \"" + it.key() + "\"");
         }
+    SceneLimits limits;
+    if (j.contains("limits")) {
+        LoadContext::Scope sl(ctx, "limits");
+        const json& l = j["limits"];
+        if (!l.is_object()) ctx.Fail("expected {\"objects\": N, \"colliders\": N}");
+        for (auto it = l.begin(); it != l.end(); ++it) {
+            LoadContext::Scope sk(ctx, it.key());
+            if (it.key() != "objects" && it.key() != "colliders") ctx.Fail("unknown key \"" + it.key() + "\"");
+            if (!it->is_number_unsigned() || it->get<uint64_t>() > 1'000'000) ctx.Fail("expected a count up to 1000000");
+            (it.key() == "objects" ? limits.objects : limits.colliders) = it->get<size_t>();
+        }
+    }
     if (!j.contains("objects") || !j["objects"].is_array()) ctx.Fail("expected \"objects\": [...]");
-    ObjectBuilder builder(*this, ctx, false);
-    std::vector<size_t> rootStarts;
+    ObjectBuilder builder(*this, ctx, dormant != nullptr);
     {
         LoadContext::Scope s(ctx, "objects");
         const json& arr = j["objects"];
         for (size_t i = 0; i < arr.size(); ++i) {
             LoadContext::Scope si(ctx, i);
-            json desc = arr[i];
+            const json& desc = arr[i];
             if (desc.is_object() && desc.contains("extends")) {
                 LoadContext::Scope se(ctx, "extends");
                 if (!desc["extends"].is_string()) ctx.Fail("expected a template name");
@@ -881,14 +995,45 @@ void World::LoadSceneFile(const std::string& file) {
                 if (!templates_->Has(base)) ctx.Fail("no template named \"" + base + "\"");
                 json over = desc;
                 over.erase("extends");
-                desc = MergeTemplateJson(templates_->Merged(base, file), over, file);
+                builder.BuildStructure(MergeTemplateJson(templates_->Merged(base, file), over, file), holder, objs,
+                                       "GameObject");
+            } else {
+                builder.BuildStructure(desc, holder, objs, "GameObject");
             }
-            rootStarts.push_back(objs.size());
-            builder.BuildStructure(desc, nullptr, objs, "GameObject");
         }
     }
     builder.ApplyFields();
-    AttachTree(std::move(objs));
+    if (!dormant) {
+        MakeRoom(limits);
+        AttachTree(std::move(objs));
+        return true;
+    }
+    // The scene's objects are no templates: plans of the templates still hold.
+    templateTreeRevision_ = templateRevision;
+    if (ctx.usedSurvivors) return false;
+    for (auto& o : objs) o->RefreshActive(false);
+    dormant->holder = holder;
+    dormant->objects = std::move(objs);
+    dormant->limits = limits;
+    return true;
+}
+
+void World::MakeRoom(const SceneLimits& limits) {
+    // What the scene holds at its busiest has its room from the start: play does not grow lists.
+    const size_t n = limits.objects;
+    if (n) {
+        objects_.reserve(n);
+        physicsComponents_.reserve(2 * n);
+        frameComponents_.reserve(2 * n);
+        drawables_.reserve(n);
+        marked_.reserve(n);
+        // An object and its components take a handle each when asked for.
+        slots_.reserve(4 * n);
+        freeSlots_.reserve(4 * n);
+        for (const std::string& tag : project_.tags) index_.ReserveTag(&InternName(tag), n);
+        index_.ReserveTag(&GameObject::DefaultTag(), n);  // the untagged
+    }
+    if (limits.colliders) physics_->Reserve(limits.colliders);
 }
 
 }  // namespace hd

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "core/Random.h"
 #include "engine/data/Project.h"
 #include "engine/input/InputFrame.h"
@@ -117,6 +119,11 @@ public:
         index_.FindAllWithTag(tag, out);
     }
     GameObject* FindPath(std::string_view path) const { return index_.FindPath(path); }
+    // Active scene objects whose name starts with `prefix`, in creation order, into a caller's
+    // buffer (cleared first): through the name index, not a walk of every object.
+    void FindAllWithNamePrefix(std::string_view prefix, std::vector<GameObject*>& out) const {
+        index_.FindAllWithNamePrefix(prefix, out);
+    }
     // Scene objects in creation order, destroyed ones gone.
     const std::vector<std::unique_ptr<GameObject>>& Objects() const;
     size_t LiveObjectCount() const { return objects_.size() - buried_; }
@@ -197,6 +204,8 @@ private:
     void OnNameOrTagChanged(GameObject& obj, const std::string* oldName, const std::string* oldTag);
     // A template's tree changed (a component added, a child moved): spawn plans are made again.
     void OnTemplateTreeChanged() { ++templateTreeRevision_; }
+    // Makes the spawn plan of every template now, so a first spawn in play has nothing to learn.
+    void PrepareSpawnPlans();
     void OnComponentEnabledChanged(Component& c);
 
     struct Slot {
@@ -220,6 +229,16 @@ private:
     void TearDownScene();
     SpawnPlan& PlanFor(GameObject& source);
     void MakePlan(GameObject& source, SpawnPlan& plan);
+    // Copies the plan's objects from node firstNode on into objs (nodes above become roots).
+    void CopyNodes(const SpawnPlan& plan, size_t firstNode, std::vector<std::unique_ptr<GameObject>>& objs);
+    struct BuiltScene;
+    // A scene file's "limits": the most objects and colliders it holds at once (0: not said).
+    struct SceneLimits {
+        size_t objects = 0, colliders = 0;
+    };
+    void MakeRoom(const SceneLimits& limits);
+    // Builds a scene description: into `dormant` (false when it cannot be kept), or live when null.
+    bool BuildScene(const nlohmann::json& j, const std::string& file, BuiltScene* dormant);
 
     uint32_t id_;
     std::string contentDir_;
@@ -254,6 +273,7 @@ private:
     std::vector<GameObject*> marked_;
     ObjectIndex index_;
     std::unordered_map<const std::string*, const std::string*> cloneNames_;
+    std::unordered_map<std::string, std::unique_ptr<BuiltScene>> builtScenes_;  // by full path
     std::vector<std::unique_ptr<SpawnPlan>> spawnPlans_;  // of templates, never freed before the world
     uint64_t templateTreeRevision_ = 1;
     std::unique_ptr<SpawnPlan> scratchPlan_;  // for copies of live objects, made again each time
