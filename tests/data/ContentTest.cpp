@@ -48,7 +48,9 @@ TEST_F(ContentTest, TheProjectListsTheGamesTags) {
 
 // The graphics preset reaches every trail of the game's templates: short at 0, long at 2.
 TEST_F(ContentTest, EveryTrailFollowsTheGraphicsPreset) {
-    for (auto [preset, factor] : {std::pair{0, 0.5f}, std::pair{2, 1.3f}}) {
+    for (auto presetAndFactor : {std::pair{0, 0.5f}, std::pair{2, 1.3f}}) {
+        const int preset = presetAndFactor.first;
+        const float factor = presetAndFactor.second;  // clang 14 cannot capture a structured binding
         UseContent();
         store->SetInt("GraphicPreset", preset);
         int trails = 0;
