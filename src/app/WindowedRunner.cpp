@@ -75,6 +75,9 @@ private:
     bool ok_;
 };
 
+// The player's device outlives a window: watching a replay opens another, and so does coming back.
+hd::InputDevice g_lastDevice = hd::InputDevice::Mouse;
+
 }  // namespace
 
 int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
@@ -118,6 +121,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     ControllerSubsystem controllers;
     if (!controllers.Ok()) world.Log(std::string("no game controllers: ") + SDL_GetError());
     hd::SdlInput input;
+    input.SetLastDevice(g_lastDevice);
     hd::SdlNavKeys navKeys;
     hd::WindowRequests::Get().hasWindow = true;
     if (s.store)
@@ -345,6 +349,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         SavePlacement(*s.store, place);
     }
     SDL_ShowCursor(SDL_ENABLE);
+    g_lastDevice = input.LastDevice();
     if (!s.screenshot.empty()) {
         renderer.SetInterfaceColour(game::SavedKeys::InterfaceColour(world.Store()));
         renderer.Draw(world, box);

@@ -123,10 +123,13 @@ void MenuNavigator::FollowTopPanel() {
             beforeOverlay_ = nullptr;
         }
         shownOverlay_ = overlay;
-        // The panels may change under the overlay (back from a replay): they keep that focus.
-        shownTop_ = TopPanel();
         if (keys) keyboard_ = true;
-        return;
+        if (overlay >= 0 || focused_) {
+            // The panels may change under the overlay (back from a replay): they keep this focus.
+            shownTop_ = TopPanel();
+            return;
+        }
+        shownTop_ = -2;  // nothing to go back to (the list came up with the menu): the main action
     }
     if (overlay >= 0) return;
     const int top = TopPanel();

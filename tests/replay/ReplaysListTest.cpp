@@ -304,6 +304,24 @@ TEST_F(ReplaysListTest, KeysOpenTheListMoveAlongItsRowsAndWatchOne) {
     EXPECT_FALSE(list->FindChild("Panel")->ActiveSelf());
 }
 
+// Back from watching, the list comes up with the menu; closed, it leaves the focus on the
+// menu's main action rather than on nothing.
+TEST_F(ReplaysListTest, TheListOpenedBackFromWatchingLeavesTheFocusOnTheMenu) {
+    Session("20261224T101500Z", 3, true, 340);
+    game::Playback::returned = true;
+    OpenMenu();
+    world->SetDevice(hd::InputDevice::Keyboard);
+    hd::GameObject* list = MenuList();
+    ASSERT_TRUE(list && list->FindChild("Panel")->ActiveSelf());
+    auto* nav = Obj("Canvas/Panels")->GetComponent<game::MenuNavigator>();
+    EXPECT_EQ(nav->Focused(), list->FindChild("Panel/Rows")->transform.Child(0));
+    Key(hd::NavKey::None, true);
+    EXPECT_FALSE(list->FindChild("Panel")->ActiveSelf());
+    EXPECT_EQ(NameOf(nav->Focused()), "Play");
+    Key(hd::NavKey::Activate);
+    EXPECT_TRUE(Shown("Briefing"));
+}
+
 // The controls over a watched replay from the keys: the focus starts on pause, the arrows and
 // Tab go along the bar and Enter presses what is focused.
 TEST_F(ReplaysListTest, ReplayControlsFromTheKeys) {
