@@ -1,9 +1,10 @@
-// The shop and the hangar from the keys alone: each opens with the focus on its first item (the
+// The menu's panels from the keys alone: each opens with the focus on its first item (the
 // hangar: the gun the ship flies with), the arrows reach every control from there, Enter
 // presses and Esc goes back.
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "MenuFixture.h"
 #include "menu/MenuNavigator.h"
@@ -56,15 +57,17 @@ protected:
     }
 };
 
-TEST_F(MenuKeys, ShopAndHangarOpenOnTheirMainItemAndTheArrowsReachEveryControl) {
+TEST_F(MenuKeys, PanelsOpenOnTheirMainItemAndTheArrowsReachEveryControl) {
     struct Case {
         const char* panel;
-        int downs;            // from PLAY on the main panel to the panel's button
-        const char* focused;  // where the focus starts
+        std::vector<const char*> buttons;  // pressed on the way from the main panel, found by Tab
+        const char* focused;               // where the focus starts
     };
     const Case cases[] = {
-        {"Shop", 2, "DamageBuy"},
-        {"Hangar", 1, "Gun1"},  // the selected gun, not the first slot
+        {"Shop", {"Shop"}, "DamageBuy"},
+        {"Hangar", {"Hangar"}, "Gun1"},  // the selected gun, not the first slot
+        {"Settings", {"Settings"}, "Sensitivity"},
+        {"Controls", {"Settings", "Controls"}, "UpKey"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
@@ -74,9 +77,11 @@ TEST_F(MenuKeys, ShopAndHangarOpenOnTheirMainItemAndTheArrowsReachEveryControl) 
         world->SetDevice(hd::InputDevice::Keyboard);
         Key(hd::NavKey::Down);  // shows the focus on PLAY
         ASSERT_EQ(FocusName(), "Play");
-        for (int i = 0; i < c.downs; ++i) Key(hd::NavKey::Down);
-        ASSERT_EQ(FocusName(), c.panel);
-        Key(hd::NavKey::Activate);
+        for (const char* button : c.buttons) {
+            for (int i = 0; i < 40 && FocusName() != button; ++i) Key(hd::NavKey::Next);
+            ASSERT_EQ(FocusName(), button);
+            Key(hd::NavKey::Activate);
+        }
         ASSERT_TRUE(Shown(c.panel));
         EXPECT_EQ(FocusName(), c.focused);
         EXPECT_TRUE(Obj("Canvas/Focus")->ActiveSelf()) << "a keyboard player sees the focus at once";
@@ -98,7 +103,7 @@ TEST_F(MenuKeys, ShopAndHangarOpenOnTheirMainItemAndTheArrowsReachEveryControl) 
         for (size_t i = 0; i < controls.size(); ++i)
             EXPECT_TRUE(reached.count(i)) << controls[i]->Name() << " is out of the arrows' reach";
         Esc();
-        EXPECT_TRUE(Shown("Main"));
+        EXPECT_TRUE(Shown(c.buttons.size() > 1 ? "Settings" : "Main"));
     }
 }
 
