@@ -134,4 +134,36 @@ TEST_F(MenuKeys, EnterOnTheShopsFirstItemBuysItAndEnterOnAGunSlotSelectsIt) {
     EXPECT_EQ(store->GetInt("CodeGun"), 2);
 }
 
+// DELETE DATA from the keys: the question comes up with the focus on NO, Tab goes between its
+// two answers only, and both Enter on NO and Esc leave every key as it was.
+TEST_F(MenuKeys, DeleteDataQuestionFocusesNoAndKeepsTheSave) {
+    for (bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "Enter on NO");
+        OpenMenu();
+        store->SetInt("TotalMoney", 900);
+        store->SetInt("LevelIndex", 7);
+        const auto before = store->All();
+        world->SetDevice(hd::InputDevice::Keyboard);
+        for (const char* button : {"Settings", "DeleteData"}) {
+            for (int i = 0; i < 40 && FocusName() != button; ++i) Key(hd::NavKey::Next);
+            ASSERT_EQ(FocusName(), button);
+            Key(hd::NavKey::Activate);
+        }
+        ASSERT_TRUE(Shown("Confirm"));
+        EXPECT_EQ(FocusName(), "No");
+        std::set<std::string> answers;
+        for (int i = 0; i < 4; ++i) {
+            Key(hd::NavKey::Next);
+            answers.insert(FocusName());
+        }
+        EXPECT_EQ(answers, (std::set<std::string>{"Yes", "No"}));
+        ASSERT_EQ(FocusName(), "No");
+        if (esc) Esc();
+        else Key(hd::NavKey::Activate);
+        EXPECT_FALSE(Shown("Confirm"));
+        EXPECT_TRUE(Shown("Settings"));
+        EXPECT_TRUE(store->All() == before);
+    }
+}
+
 }  // namespace
