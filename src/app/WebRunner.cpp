@@ -171,11 +171,14 @@ bool WebRun::Frame(hd::World& world, const RunSettings& s, long long frame) {
     if (box.w <= 0 || box.h <= 0) return true;
     input.SetMapping(window.WindowSize(), window.OutputSize(), box);
     if (world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
-    input.SetPadActive(game::PauseControl::instance && game::PauseControl::instance->CanPause());
+    input.SetPadActive(!s.overlay && game::PauseControl::instance && game::PauseControl::instance->CanPause());
 
     int steps = 1;
     if (s.overlay) {
-        const hd::InputFrame mouse = input.Next(dt);
+        hd::InputFrame mouse = input.Next(dt);
+        mouse.nav = navKeys.Take();
+        if (mouse.pauseRequest) ReplayControls::state.exit = true;
+        s.overlay->SetDevice(input.LastDevice());
         if (s.overlay->ScreenSize() != box.Size()) s.overlay->SetScreenSize(box.Size());
         s.overlay->Step(mouse, dt);
         steps = s.framesPerShow ? s.framesPerShow() : 1;

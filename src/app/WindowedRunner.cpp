@@ -75,6 +75,9 @@ private:
     bool ok_;
 };
 
+// The player's device outlives a window: watching a replay opens another, and so does coming back.
+hd::InputDevice g_lastDevice = hd::InputDevice::Mouse;
+
 }  // namespace
 
 int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
@@ -118,6 +121,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     ControllerSubsystem controllers;
     if (!controllers.Ok()) world.Log(std::string("no game controllers: ") + SDL_GetError());
     hd::SdlInput input;
+    input.SetLastDevice(g_lastDevice);
     hd::SdlNavKeys navKeys;
     hd::WindowRequests::Get().hasWindow = true;
     if (s.store)
@@ -264,7 +268,8 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         input.SetMapping(window.WindowSize(), window.OutputSize(), box);
         if (world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
 
-        input.SetPadActive(game::PauseControl::instance && game::PauseControl::instance->CanPause());
+        // Over a replay the pad works the controls' buttons: B leaves, as Esc does.
+        input.SetPadActive(!s.overlay && game::PauseControl::instance && game::PauseControl::instance->CanPause());
         if (person) world.SetDevice(input.LastDevice());
         auto& requests = hd::WindowRequests::Get();
         if (requests.toggleFullscreen) {
@@ -274,8 +279,11 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         requests.fullscreen = window.IsFullscreen();
         int steps = 1;
         if (s.overlay) {
-            // The pointer works the controls; the game plays what was recorded.
-            const hd::InputFrame mouse = input.Next(dt);
+            // The pointer and the menu keys work the controls; the game plays what was recorded.
+            hd::InputFrame mouse = input.Next(dt);
+            mouse.nav = navKeys.Take();
+            if (mouse.pauseRequest) ReplayControls::state.exit = true;
+            s.overlay->SetDevice(input.LastDevice());
             if (s.overlay->ScreenSize() != box.Size()) s.overlay->SetScreenSize(box.Size());
             s.overlay->Step(mouse, dt);
             steps = s.framesPerShow ? s.framesPerShow() : 1;
@@ -341,6 +349,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         SavePlacement(*s.store, place);
     }
     SDL_ShowCursor(SDL_ENABLE);
+    g_lastDevice = input.LastDevice();
     if (!s.screenshot.empty()) {
         renderer.SetInterfaceColour(game::SavedKeys::InterfaceColour(world.Store()));
         renderer.Draw(world, box);

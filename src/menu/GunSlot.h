@@ -17,6 +17,8 @@ public:
     hd::Ref<hd::GameObject> hint;
 
     bool Owned() const;
+    // The gun the ship flies with ("CodeGun").
+    bool Selected() const;
     // The hangar's rule on a save: code 0 always, 1..8 while their key exists. The two guns the
     // game gives at every start when absent count as owned before that start has run.
     static bool OwnedIn(const hd::SettingsStore& store, int code);

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "menu/GunSlot.h"
 #include "shop/SelectShip.h"
 #include "shop/UpgradePP.h"
 #include "shop/UpgradePP1.h"
@@ -54,11 +55,34 @@ int MenuNavigator::TopPanel() const {
     return -1;
 }
 
+int MenuNavigator::TopOverlay() const {
+    for (int i = static_cast<int>(overlays_.size()) - 1; i >= 0; --i) {
+        const auto& o = overlays_[static_cast<size_t>(i)];
+        if (o && o->ActiveInHierarchy() && !o->IsMarked()) return i;
+    }
+    return -1;
+}
+
+void MenuNavigator::AddOverlay(hd::GameObject& panel, hd::GameObject* frame) {
+    overlays_.emplace_back(&panel);
+    overlayFrames_.emplace_back(frame);
+    if (frame) frame->SetActive(false);
+}
+
+void MenuNavigator::AddControl(hd::GameObject& control) { extraControls_.emplace_back(&control); }
+
+hd::GameObject* MenuNavigator::Frame() const {
+    const int overlay = TopOverlay();
+    return overlay >= 0 ? overlayFrames_[static_cast<size_t>(overlay)].Get() : focusFrame.Get();
+}
+
 std::vector<hd::GameObject*> MenuNavigator::Controls() const {
     std::vector<hd::GameObject*> out;
+    const int overlay = TopOverlay();
     const int top = TopPanel();
-    if (top < 0) return out;
-    hd::GameObject& root = *panels->panels[static_cast<size_t>(top)];
+    if (overlay < 0 && top < 0) return out;
+    hd::GameObject& root =
+        overlay >= 0 ? *overlays_[static_cast<size_t>(overlay)] : *panels->panels[static_cast<size_t>(top)];
     std::function<void(hd::GameObject&)> walk = [&](hd::GameObject& o) {
         if (!o.ActiveSelf() || o.IsMarked()) return;
         // An overlay's own cover only keeps presses from what lies behind: not a control.
@@ -66,12 +90,17 @@ std::vector<hd::GameObject*> MenuNavigator::Controls() const {
         for (hd::GameObject* c : o.transform.Children()) walk(*c);
     };
     walk(root);
+    if (overlay >= 0) return out;
+    for (const auto& c : extraControls_)
+        if (c && c->ActiveInHierarchy() && !c->IsMarked() && IsControl(*c) &&
+            std::find(out.begin(), out.end(), c.Get()) == out.end())
+            out.push_back(c.Get());
     return out;
 }
 
 void MenuNavigator::Back() {
     const int top = TopPanel();
-    if (top < 0 || static_cast<size_t>(top) >= backTo.size()) return;
+    if (top < 0 || static_cast<size_t>(top) >= backTo.size() || TopOverlay() >= 0) return;
     // Something over the panels (the replays list, the loading cover) takes its own Esc.
     if (Covered(*panels->panels[static_cast<size_t>(top)])) return;
     const int to = backTo[static_cast<size_t>(top)];
@@ -81,6 +110,28 @@ void MenuNavigator::Back() {
 }
 
 void MenuNavigator::FollowTopPanel() {
+    const hd::InputDevice d = GetWorld().Device();
+    const bool keys = d == hd::InputDevice::Keyboard || d == hd::InputDevice::Pad;
+    const int overlay = TopOverlay();
+    if (overlay != shownOverlay_) {
+        if (overlay >= 0) {
+            if (shownOverlay_ < 0) beforeOverlay_ = focused_;
+            const auto controls = Controls();
+            focused_ = controls.empty() ? nullptr : controls.front();
+        } else {
+            focused_ = beforeOverlay_;
+            beforeOverlay_ = nullptr;
+        }
+        shownOverlay_ = overlay;
+        if (keys) keyboard_ = true;
+        if (overlay >= 0 || focused_) {
+            // The panels may change under the overlay (back from a replay): they keep this focus.
+            shownTop_ = TopPanel();
+            return;
+        }
+        shownTop_ = -2;  // nothing to go back to (the list came up with the menu): the main action
+    }
+    if (overlay >= 0) return;
     const int top = TopPanel();
     if (top == shownTop_) return;
     shownTop_ = top;
@@ -88,9 +139,12 @@ void MenuNavigator::FollowTopPanel() {
     const size_t i = static_cast<size_t>(top);
     hd::GameObject* main = i < mainAction.size() ? mainAction[i].Get() : nullptr;
     if (!main) return;
+    // A gun slot as the main action stands for the gun slots: the selected gun's is focused.
+    if (main->GetComponent<GunSlot>())
+        for (hd::GameObject* c : Controls())
+            if (auto* slot = c->GetComponent<GunSlot>(); slot && slot->Selected()) main = c;
     focused_ = main;
-    const hd::InputDevice d = GetWorld().Device();
-    if (d == hd::InputDevice::Keyboard || d == hd::InputDevice::Pad) keyboard_ = true;
+    if (keys) keyboard_ = true;
 }
 
 void MenuNavigator::OnFrame() {
@@ -195,16 +249,22 @@ void MenuNavigator::Activate(hd::GameObject& obj) {
 }
 
 void MenuNavigator::PlaceFrame() {
-    if (!focusFrame) return;
+    hd::GameObject* frame = Frame();
+    auto hideOther = [frame](const hd::Ref<hd::GameObject>& f) {
+        if (f && f.Get() != frame && f->ActiveSelf()) f->SetActive(false);
+    };
+    hideOther(focusFrame);
+    for (const auto& f : overlayFrames_) hideOther(f);
+    if (!frame) return;
     hd::GameObject* cur = focused_.Get();
     bool show = keyboard_ && cur && cur->ActiveInHierarchy() && !cur->IsMarked();
     if (show) {
         const auto controls = Controls();
         show = std::find(controls.begin(), controls.end(), cur) != controls.end();
     }
-    if (focusFrame->ActiveSelf() != show) focusFrame->SetActive(show);
+    if (frame->ActiveSelf() != show) frame->SetActive(show);
     if (!show) return;
-    auto* rect = focusFrame->GetComponent<hd::RectTransform>();
+    auto* rect = frame->GetComponent<hd::RectTransform>();
     if (!rect) return;
     const hd::Rect r = cur->GetComponent<hd::RectTransform>()->ReferenceRect();
     constexpr float kPad = 10;

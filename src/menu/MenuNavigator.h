@@ -39,6 +39,14 @@ public:
     hd::GameObject* Focused() const { return focused_.Get(); }
     void Navigate(hd::NavKey key);
     void Back();
+    // A list drawn over the panels (the replays): while `panel` is shown, the keys work its
+    // controls only, with `frame` drawn round the focused one (the panels' frame would lie under
+    // it); the focus starts on its first control and goes back where it was when it closes. Its
+    // own behaviour takes its Esc.
+    void AddOverlay(hd::GameObject& panel, hd::GameObject* frame);
+    // A control outside the panels (the replays button in a corner): reachable from every panel
+    // while it is shown, after the panel's own controls.
+    void AddControl(hd::GameObject& control);
 
     static void Describe(hd::ClassBuilder<MenuNavigator>& b);
 
@@ -49,6 +57,14 @@ private:
     bool Covered(const hd::GameObject& obj) const;
     void PlaceFrame();
     void FollowTopPanel();
+    // The overlay shown over the panels, or -1.
+    int TopOverlay() const;
+    hd::GameObject* Frame() const;
+    std::vector<hd::Ref<hd::GameObject>> overlays_;
+    std::vector<hd::Ref<hd::GameObject>> overlayFrames_;
+    std::vector<hd::Ref<hd::GameObject>> extraControls_;
+    hd::Ref<hd::GameObject> beforeOverlay_;  // the focus when the overlay came up
+    int shownOverlay_ = -1;
     hd::Ref<hd::GameObject> focused_;
     int shownTop_ = -2;  // the top panel of the last frame
     bool keyboard_ = false;  // the frame shows once a key was used, until the pointer is

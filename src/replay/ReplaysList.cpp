@@ -6,6 +6,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "menu/MenuNavigator.h"
 #include "replay/Playback.h"
 #include "ui/PanelMethods.h"
 
@@ -20,6 +21,7 @@ void ReplaysList::Describe(hd::ClassBuilder<ReplaysList>& b) {
         .Field("rowHeight", &ReplaysList::rowHeight)
         .Field("maxRows", &ReplaysList::maxRows)
         .Field("openButton", &ReplaysList::openButton)
+        .Field("focusFrame", &ReplaysList::focusFrame)
         .Method("Open", &ReplaysList::Open)
         .Method("Close", &ReplaysList::Close)
         .Method("Watch", &ReplaysList::Watch);
@@ -50,6 +52,7 @@ void ReplaysList::OnCreate() {
     find(rows, "Panel/Rows");
     find(empty, "Panel/Empty");
     find(notice, "Panel/Notice");
+    find(focusFrame, "Focus");
 }
 
 void ReplaysList::OnStart() {
@@ -144,10 +147,14 @@ void ReplaysMenu::Describe(hd::ClassBuilder<ReplaysMenu>& b) {
 
 void ReplaysMenu::OnCreate() {
     hd::GameObject* spawned = panel ? Spawn(panel, {}, 0, &Owner()) : nullptr;
-    if (auto* list = spawned ? spawned->GetComponent<ReplaysList>() : nullptr) {
-        list->menuPanels = menuPanels;
-        list->hideWhile = hideWhile;
-    }
+    auto* list = spawned ? spawned->GetComponent<ReplaysList>() : nullptr;
+    if (!list) return;
+    list->menuPanels = menuPanels;
+    list->hideWhile = hideWhile;
+    auto* nav = menuPanels ? menuPanels->Owner().GetComponent<MenuNavigator>() : nullptr;
+    if (!nav) return;
+    if (list->panel) nav->AddOverlay(*list->panel, list->focusFrame.Get());
+    if (list->openButton) nav->AddControl(*list->openButton);
 }
 
 }  // namespace game

@@ -14,7 +14,8 @@ class PanelMethods;
 // a row's button asks the program to play that run back in the window.
 class ReplaysList : public hd::Component {
 public:
-    // Parts left unset are the children "Open", "Panel", "Panel/Rows", "Panel/Empty", "Panel/Notice".
+    // Parts left unset are the children "Open", "Panel", "Panel/Rows", "Panel/Empty", "Panel/Notice",
+    // "Focus".
     hd::Ref<hd::GameObject> openButton;  // hidden while the list or one of `hideWhile` is shown
     hd::Ref<hd::GameObject> panel;       // shown by Open, hidden by Close
     hd::Ref<hd::GameObject> rows;   // rows are spawned under it
@@ -22,6 +23,7 @@ public:
     // Why the last playback stopped: its children are named after the reasons ("desync", ...).
     hd::Ref<hd::GameObject> notice;
     hd::Ref<hd::GameObject> rowTemplate;
+    hd::Ref<hd::GameObject> focusFrame;  // round the focused row or button, for the keys
     float rowHeight = 110;
     int maxRows = 12;
     // Set by the scene's hook: the menu's panels, and its overlays the list is not opened over.
@@ -54,7 +56,8 @@ public:
     static void Describe(hd::ClassBuilder<ReplayRow>& b);
 };
 
-// A scene's hook for the list: spawns the panel template (buttons and list) under its object.
+// A scene's hook for the list: spawns the panel template (buttons and list) under its object,
+// and gives the list and its button to the menu's keys (the navigator beside `menuPanels`).
 class ReplaysMenu : public hd::Component {
 public:
     hd::Ref<hd::GameObject> panel;

@@ -11,7 +11,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "menu/MenuNavigator.h"
 #include "replay/Playback.h"
+#include "replay/ReplayControls.h"
 #include "replay/ReplayLibrary.h"
 #include "replay/ReplaysList.h"
 #include "ui/SaveNotice.h"
@@ -75,6 +77,15 @@ protected:
         input.Release();
         StepFrames(2);
     }
+    void Key(hd::NavKey k, bool esc = false) {
+        hd::InputFrame f;
+        f.nav = k;
+        f.pauseRequest = esc;
+        input.Push(f);
+        input.Push(hd::InputFrame{});
+        StepFrames(2);
+    }
+    static std::string NameOf(const hd::GameObject* o) { return o ? o->Name() : "<none>"; }
     hd::GameObject* MenuList() const {
         hd::GameObject* hook = world->Find("Replays");
         return hook && hook->transform.ChildCount() > 0 ? hook->transform.Child(0) : nullptr;
@@ -238,6 +249,119 @@ TEST_F(ReplaysListTest, TheListOverTheMenu) {
     EXPECT_TRUE(Shown("Hangar"));
     EXPECT_FALSE(Shown("Main"));
     EXPECT_FALSE(Shown("Settings"));
+}
+
+// The list from the keys alone: Shift+Tab from the menu's first control comes round to the
+// list's button, Enter opens it with the focus on the newest run and the list's own frame round
+// it (the menu's would lie under the list), the arrows go along the rows to BACK, Enter on a row
+// asks for that run, and Esc closes the list with the focus back on its button. Without runs the
+// focus waits on BACK.
+TEST_F(ReplaysListTest, KeysOpenTheListMoveAlongItsRowsAndWatchOne) {
+    Session("20261224T101500Z", 3, true, 340);
+    Session("20261224T111600Z", 4, false, 25);
+    OpenMenu();
+    world->SetDevice(hd::InputDevice::Keyboard);
+    auto* nav = Obj("Canvas/Panels")->GetComponent<game::MenuNavigator>();
+    ASSERT_NE(nav, nullptr);
+    hd::GameObject* list = MenuList();
+    ASSERT_NE(list, nullptr);
+    Key(hd::NavKey::Previous);  // shows the focus where it is
+    Key(hd::NavKey::Previous);
+    ASSERT_EQ(nav->Focused(), list->FindChild("Open"));
+    Key(hd::NavKey::Activate);
+    ASSERT_TRUE(list->FindChild("Panel")->ActiveSelf());
+    const auto rows = list->FindChild("Panel/Rows")->transform.Children();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(nav->Focused(), rows[0]);
+    EXPECT_TRUE(list->FindChild("Focus")->ActiveSelf());
+    EXPECT_FALSE(Obj("Canvas/Focus")->ActiveSelf());
+    Key(hd::NavKey::Down);
+    EXPECT_EQ(nav->Focused(), rows[1]);
+    Key(hd::NavKey::Down);
+    EXPECT_EQ(nav->Focused(), list->FindChild("Panel/Back"));
+    Key(hd::NavKey::Next);
+    EXPECT_EQ(nav->Focused(), rows[0]) << "Tab stays on the list";
+    Key(hd::NavKey::Previous);
+    Key(hd::NavKey::Up);
+    EXPECT_EQ(nav->Focused(), rows[1]);
+    Key(hd::NavKey::Activate);
+    ASSERT_TRUE(game::Playback::request);
+    EXPECT_EQ(game::Playback::request->session, dir + "/replays/20261224T101500Z.hdr");
+    game::Playback::request.reset();
+
+    Key(hd::NavKey::None, true);
+    StepFrames(1);  // the corner button comes back the frame after the list closes
+    EXPECT_FALSE(list->FindChild("Panel")->ActiveSelf());
+    EXPECT_TRUE(Shown("Main")) << "Esc took back the list only";
+    EXPECT_EQ(NameOf(nav->Focused()), "Open");
+    EXPECT_TRUE(Obj("Canvas/Focus")->ActiveSelf());
+
+    fs::remove_all(dir + "/replays");
+    Key(hd::NavKey::Activate);
+    ASSERT_TRUE(list->FindChild("Panel")->ActiveSelf());
+    EXPECT_EQ(nav->Focused(), list->FindChild("Panel/Back"));
+    Key(hd::NavKey::Activate);
+    EXPECT_FALSE(list->FindChild("Panel")->ActiveSelf());
+}
+
+// Back from watching, the list comes up with the menu; closed, it leaves the focus on the
+// menu's main action rather than on nothing.
+TEST_F(ReplaysListTest, TheListOpenedBackFromWatchingLeavesTheFocusOnTheMenu) {
+    Session("20261224T101500Z", 3, true, 340);
+    game::Playback::returned = true;
+    OpenMenu();
+    world->SetDevice(hd::InputDevice::Keyboard);
+    hd::GameObject* list = MenuList();
+    ASSERT_TRUE(list && list->FindChild("Panel")->ActiveSelf());
+    auto* nav = Obj("Canvas/Panels")->GetComponent<game::MenuNavigator>();
+    EXPECT_EQ(nav->Focused(), list->FindChild("Panel/Rows")->transform.Child(0));
+    Key(hd::NavKey::None, true);
+    EXPECT_FALSE(list->FindChild("Panel")->ActiveSelf());
+    EXPECT_EQ(NameOf(nav->Focused()), "Play");
+    Key(hd::NavKey::Activate);
+    EXPECT_TRUE(Shown("Briefing"));
+}
+
+// The controls over a watched replay from the keys: the focus starts on pause, the arrows and
+// Tab go along the bar and Enter presses what is focused.
+TEST_F(ReplaysListTest, ReplayControlsFromTheKeys) {
+    game::ReplayControls::state = {};
+    world->SetDevice(hd::InputDevice::Keyboard);
+    hd::GameObject* bar = Spawn("ui/ReplayControls");
+    ASSERT_NE(bar, nullptr);
+    StepFrames(1);
+    auto* nav = bar->GetComponent<game::MenuNavigator>();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(NameOf(nav->Focused()), "Pause");
+    EXPECT_TRUE(bar->FindChild("Focus")->ActiveSelf());
+    struct Step {
+        hd::NavKey key;
+        const char* focused;
+        bool paused;
+        int speed;
+        bool exit;
+    };
+    const Step steps[] = {
+        {hd::NavKey::Activate, "Pause", true, 1, false},
+        {hd::NavKey::Right, "Speed1", true, 1, false},
+        {hd::NavKey::Right, "Speed2", true, 1, false},
+        {hd::NavKey::Activate, "Speed2", false, 2, false},
+        {hd::NavKey::Next, "Speed4", false, 2, false},
+        {hd::NavKey::Activate, "Speed4", false, 4, false},
+        {hd::NavKey::Right, "Exit", false, 4, false},  // over the speed's label, not onto it
+        {hd::NavKey::Next, "Pause", false, 4, false},
+        {hd::NavKey::Previous, "Exit", false, 4, false},
+        {hd::NavKey::Activate, "Exit", false, 4, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.focused);
+        Key(s.key);
+        EXPECT_EQ(NameOf(nav->Focused()), s.focused);
+        EXPECT_EQ(game::ReplayControls::state.paused, s.paused);
+        EXPECT_EQ(game::ReplayControls::state.speed, s.speed);
+        EXPECT_EQ(game::ReplayControls::state.exit, s.exit);
+    }
+    game::ReplayControls::state = {};
 }
 
 }  // namespace

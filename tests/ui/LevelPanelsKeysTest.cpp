@@ -6,6 +6,7 @@
 #include "integration/Integration.h"
 #include "menu/MenuNavigator.h"
 #include "state/GameProcesses.h"
+#include "state/RewardController.h"
 
 using game::GameProcesses;
 
@@ -40,6 +41,11 @@ TEST_F(LevelPanelsKeys, EachPanelFocusesItsMainActionAndEnterPressesIt) {
          "Retry", [this] { StepFrames(2); return world->ActiveSceneIndex() == 1 && store->GetInt("LevelIndex") == 1 && GameProcesses::instance && !GameProcesses::instance->ended; }},
         {"victory", [this] { GameProcesses::instance->completed = true; GameProcesses::instance->Final(); StepFrames(2); },
          "Next", [this] { StepFrames(2); return store->GetInt("LevelIndex") == 2 && GameProcesses::instance && !GameProcesses::instance->ended; }},
+        // An unlock listed on the end panels takes no focus from its main action.
+        {"victory with a reward", [this] { game::RewardController::instance->AddOtherReward(1); GameProcesses::instance->completed = true; GameProcesses::instance->Final(); StepFrames(2); },
+         "Next", [this] { StepFrames(2); return store->GetInt("LevelIndex") == 2 && GameProcesses::instance && !GameProcesses::instance->ended; }},
+        {"defeat with a reward", [this] { game::RewardController::instance->AddOtherReward(1); GameProcesses::instance->Death(); StepFrames(2); },
+         "Retry", [this] { StepFrames(2); return world->ActiveSceneIndex() == 1 && store->GetInt("LevelIndex") == 1 && GameProcesses::instance && !GameProcesses::instance->ended; }},
     };
     for (const Case& c : cases) {
         for (hd::InputDevice device : {hd::InputDevice::Keyboard, hd::InputDevice::Mouse}) {

@@ -34,6 +34,8 @@ public:
     void SetPadActive(bool active) { padActive_ = active; }
     // The device the player used last.
     InputDevice LastDevice() const { return device_; }
+    // Until the player uses something, the device of the window before (watching a replay and back).
+    void SetLastDevice(InputDevice d) { device_ = d; }
     ~SdlInput() override;
     SdlInput() = default;
     SdlInput(const SdlInput&) = delete;
