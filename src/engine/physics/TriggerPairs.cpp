@@ -365,7 +365,7 @@ void TriggerPairs::Diff() {
         ColliderProxy& a = proxies_[p.a];
         ColliderProxy& b = proxies_[p.b];
         // No exit for a destroyed collider, on either side.
-        if (a.state == ProxyState::Dead || b.state == ProxyState::Dead) return;
+        if (!a.collider || !b.collider) return;  // dead
         events_.push_back(Event{kind, a.heard, b.heard, a.collider, b.collider, a.owner, b.owner, a.handle,
                                 b.handle, a.hearing, b.hearing});
     };
