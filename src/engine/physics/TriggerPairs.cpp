@@ -227,6 +227,7 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
     float growX = std::min(halfX_[qLayer], 4 * meanHalf) * 1.0001f;
     float growY = std::min(halfY_[qLayer], 4 * meanHalf) * 1.0001f;
     BuildGrid(gridded, growX, growY);
+    askers_ = qLayer;
     if (grid_.dense)
         self ? Ask<true, true>(query, gridded, growX, growY) : Ask<true, false>(query, gridded, growX, growY);
     else
@@ -242,9 +243,11 @@ void TriggerPairs::Ask(const std::vector<Entry>& query, const std::vector<Entry>
     const size_t nq = query.size(), ng = gridded.size();
     const Grid& g = grid_;
     const float inv = g.inv;
+    // The layer's sizes were taken as these halves are: no asker is larger than the growth.
+    const bool allSmall = halfX_[askers_] <= growX && halfY_[askers_] <= growY;
     for (size_t qi = 0; qi < nq; ++qi) {
         const Entry& q = query[qi];
-        if ((q.maxX - q.minX) * 0.5f <= growX && (q.maxY - q.minY) * 0.5f <= growY) {
+        if (allSmall || ((q.maxX - q.minX) * 0.5f <= growX && (q.maxY - q.minY) * 0.5f <= growY)) {
             // The one cell under the centre holds every candidate, once.
             int32_t x = CellOf((q.minX + q.maxX) * 0.5f * inv), y = CellOf((q.minY + q.maxY) * 0.5f * inv);
             uint32_t h;

@@ -122,6 +122,7 @@ private:
     Grid grid_;
     std::vector<Pair> prev_, cur_, sortTmp_;
     size_t used_ = 0;  // pairs in cur_ while they are found
+    int askers_ = 0;   // the layer asking the grid
     std::vector<Event> events_;
 };
 
