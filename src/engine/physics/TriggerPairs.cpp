@@ -364,11 +364,22 @@ void TriggerPairs::Find() {
 void TriggerPairs::Diff() {
     events_.clear();
     size_t i = 0, j = 0;
+    // Until an event reaches a component nothing can change what hears them: events nobody on
+    // either object hears are dropped up to the first one somebody does.
+    bool delivering = false;
+    auto quiet = [](ColliderProxy& x) {
+        x.Listen();
+        return x.hearing == 0 && x.heard <= 64;
+    };
     auto event = [&](int kind, const Pair& p) {
         ColliderProxy& a = proxies_[p.a];
         ColliderProxy& b = proxies_[p.b];
         // No exit for a destroyed collider, on either side.
         if (!a.collider || !b.collider) return;  // dead
+        if (!delivering) {
+            if (quiet(a) && quiet(b)) return;
+            delivering = true;
+        }
         events_.push_back(Event{kind, a.heard, b.heard, a.collider, b.collider, a.owner, b.owner, a.handle,
                                 b.handle, a.hearing, b.hearing});
     };
