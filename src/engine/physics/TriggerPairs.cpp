@@ -322,14 +322,6 @@ void TriggerPairs::Begin() {
     }
 }
 
-void TriggerPairs::Enter(uint32_t slot, int l) {
-    const ColliderProxy& p = proxies_[slot];
-    const b2AABB& b = p.aabb;
-    bool circle = p.kind == ProxyShape::Circle;
-    layer_[l].push_back(Entry{b.lowerBound.x, b.lowerBound.y, b.upperBound.x, b.upperBound.y, p.cx, p.cy,
-                              circle ? p.r : -1.0f, slot, p.rank, p.order});
-}
-
 void TriggerPairs::Find() {
     // Sizes per layer in a pass of their own: summed in entry order, with no store between.
     for (int l = 0; l < kMaxLayers; ++l) {
