@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -420,6 +421,50 @@ TEST_F(SdlDraw, ConcaveOutlinesKeepTheirNotchesEmpty) {
     EXPECT_EQ(At(45, 80).r, 255) << "inside";
     EXPECT_EQ(At(69, 88).r, 0) << "beside the fuselage, above the right wing";
     EXPECT_EQ(At(21, 88).r, 0) << "the same on the left";
+}
+
+// A sprite that only turns, mirrors and scales alike along both axes takes its soft edges from
+// directions made once per shape; any other one works them out from its pixels. Both must
+// draw the same: each case against a hair of stretch that forces the pixel way. Pixels along a
+// hard edge may fall either way for a hair, so the light of the whole picture is compared:
+// soft edges pushed the wrong way would take a band of light away (or add one).
+TEST_F(SdlDraw, SoftEdgesOfTurnedAndMirroredSpritesAsFromTheirPixels) {
+    renderer->Shapes().AddFromText("test/parts", R"({"polygons": [
+          {"points": [[0, 0.45], [-0.4, -0.3], [0.1, -0.1]], "color": [1, 0.5, 0, 1]},
+          {"rect": [-0.4, -0.4, 0.4, 0.4], "stroke": 0.08, "color": [0, 1, 1, 1]},
+          {"circle": [0.1, 0.1, 0.15], "segments": 7, "color": [1, 1, 1, 1], "edge": [0, 0, 1, 0.5]}]})");
+    struct Case {
+        float degrees;
+        float mirrorX;  // -1: mirrored
+    };
+    const Case cases[] = {{0, 1}, {30, 1}, {135, 1}, {0, -1}, {250, -1}};
+    auto light = [&](const Case& k, float stretch) {
+        MakeWorld("");
+        world->SetScreenSize({kW, kH});
+        SpawnJson(R"({"tag": "MainCamera", "camera": {"orthographicSize": 4, "background": [0, 0, 0, 1]}})",
+                  {0, 0, -10});
+        // Off the pixel grid, so that no corner sits on a pixel's edge at one size and not the other.
+        hd::GameObject* go = SpawnJson(R"({"sprite": {"shape": "test/parts", "size": [3, 3]}})", {0.013f, 0.027f, 0});
+        go->transform.SetLocalRotation(k.degrees);
+        go->transform.SetLocalScale({k.mirrorX, stretch, 1});
+        Draw();
+        double sum[3] = {0, 0, 0};
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const SDL_Color c = At(x, y);
+                sum[0] += c.r;
+                sum[1] += c.g;
+                sum[2] += c.b;
+            }
+        return std::vector<double>(sum, sum + 3);
+    };
+    for (const Case& k : cases) {
+        const std::vector<double> turned = light(k, 1), pixels = light(k, 1.0003f);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_GT(pixels[c], 255.0 * 100) << "channel " << c << " is in the picture";
+            EXPECT_NEAR(turned[c] / pixels[c], 1.0, 0.01) << k.degrees << " " << k.mirrorX << " channel " << c;
+        }
+    }
 }
 
 TEST_F(SdlDraw, MissingShapeDrawsAPlaceholderAndLogsOnce) {

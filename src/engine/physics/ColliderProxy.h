@@ -42,20 +42,20 @@ struct alignas(64) ColliderProxy {
         bool valid = false;
     };
 
-    // What making and sending the events reads, first, in one cache line.
+    // What making and sending the events reads, in one cache line.
     Collider* collider = nullptr;  // null once dead; never read unless Live or Exiting
     GameObject* owner = nullptr;   // the collider's object
     Handle handle;
-    ProxyState state = ProxyState::Free;
-    ProxyShape kind = ProxyShape::None;  // as of the last refresh
     // Components of the object that hear triggers: bit i for component i, worked out over the
     // first `heard` components (components are only ever added).
     uint32_t heard = 0;
     uint64_t hearing = 0;
-    uint64_t order = 0;
-    uint32_t rank = 0;  // place in order among all proxies in use, renumbered when that changes
-    // Copies kept exact by the physics world (GameObject::SetLayer and the collider's setters
+
+    // What a step reads to refresh the shape, in the next. The layer, transform and circle are
+    // copies kept exact by the physics world (GameObject::SetLayer and the collider's setters
     // report every change), so a step reads no collider and no object to sort the shapes.
+    alignas(64) ProxyState state = ProxyState::Free;
+    ProxyShape kind = ProxyShape::None;  // as of the last refresh
     int layer = -1;
     const Transform* tf = nullptr;  // the object's
     Collider::Kind shape = Collider::Kind::None;
@@ -63,9 +63,13 @@ struct alignas(64) ColliderProxy {
     Vec2 offset;
     float rotation = std::numeric_limits<float>::quiet_NaN();  // degrees the cached q was made for
     b2Rot q;
-    b2Transform xf;               // polygons
-    float cx = 0, cy = 0, r = 0;  // circles, world space
+    b2Transform xf;  // polygons
+
+    // The world shape and what the step's lists take along with it.
+    alignas(64) float cx = 0, cy = 0, r = 0;  // circles, world space
     b2AABB aabb;
+    uint32_t rank = 0;  // place in order among all proxies in use, renumbered when that changes
+    uint64_t order = 0;
     std::unique_ptr<PolyCache> poly;
 
     // Takes the collider's shape and its object's layer and transform (at registration).

@@ -247,6 +247,21 @@ void PhysicsWorld::Step() {
     Dispatch();
 }
 
+// Components known not to hear triggers are passed over without a look at their class; ones
+// added since the proxy looked (by a handler, say) are looked at.
+inline PhysicsWorld::Hearing PhysicsWorld::Heard(GameObject& obj, Collider& c, uint64_t hearing,
+                                                 uint32_t heard) {
+    if (obj.Components().size() == heard) return {hearing, heard};
+    if (c.proxy_ < 0) return {};
+    ColliderProxy& p = s_->proxies[static_cast<size_t>(c.proxy_)];
+    p.Listen();
+    return {p.hearing, p.heard};
+}
+
+inline bool PhysicsWorld::Quiet(const GameObject& obj, const Hearing& h) {
+    return h.bits == 0 && h.of <= 64 && obj.Components().size() == h.of;
+}
+
 void PhysicsWorld::Dispatch() {
     State& s = *s_;
     s.dispatching = true;
@@ -273,20 +288,10 @@ void PhysicsWorld::Dispatch() {
         const Handle ha = e.ha, hb = e.hb;  // a handler may grow the list under e
         Hearing hearA = Heard(oa, *a, e.hearingA, e.heardA), hearB = Heard(ob, *b, e.hearingB, e.heardB);
         uint64_t now = s.forgets;
-        Deliver(kind, ha, hb, a, b, oa, hearA, now);
-        Deliver(kind, hb, ha, b, a, ob, hearB, now);
+        if (!Quiet(oa, hearA)) Deliver(kind, ha, hb, a, b, oa, hearA, now);
+        if (s.forgets != now || !Quiet(ob, hearB)) Deliver(kind, hb, ha, b, a, ob, hearB, now);
     }
     s.dispatching = false;
-}
-
-// Components known not to hear triggers are passed over without a look at their class; ones
-// added since the proxy looked (by a handler, say) are looked at.
-PhysicsWorld::Hearing PhysicsWorld::Heard(GameObject& obj, Collider& c, uint64_t hearing, uint32_t heard) {
-    if (obj.Components().size() == heard) return {hearing, heard};
-    if (c.proxy_ < 0) return {};
-    ColliderProxy& p = s_->proxies[static_cast<size_t>(c.proxy_)];
-    p.Listen();
-    return {p.hearing, p.heard};
 }
 
 void PhysicsWorld::Deliver(int kind, const Handle& self, const Handle& other, Collider* me, Collider* them,

@@ -79,6 +79,8 @@ private:
         uint32_t of = 0;
     };
     Hearing Heard(GameObject& obj, Collider& c, uint64_t hearing, uint32_t heard);
+    // Nobody on obj hears triggers, as of now.
+    static bool Quiet(const GameObject& obj, const Hearing& h);
     // `mine` is me's object while validAt holds.
     void Deliver(int kind, const Handle& self, const Handle& other, Collider* me, Collider* them,
                  GameObject& mine, Hearing hearing, uint64_t validAt);

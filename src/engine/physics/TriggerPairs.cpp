@@ -234,6 +234,7 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
     float growX = std::min(halfX_[qLayer], 4 * meanHalf) * 1.0001f;
     float growY = std::min(halfY_[qLayer], 4 * meanHalf) * 1.0001f;
     BuildGrid(gridded, growX, growY);
+    askers_ = qLayer;
     if (grid_.dense)
         self ? Ask<true, true>(query, gridded, growX, growY) : Ask<true, false>(query, gridded, growX, growY);
     else
@@ -249,9 +250,11 @@ void TriggerPairs::Ask(const std::vector<Entry>& query, const std::vector<Entry>
     const size_t nq = query.size(), ng = gridded.size();
     const Grid& g = grid_;
     const float inv = g.inv;
+    // The layer's sizes were taken as these halves are: no asker is larger than the growth.
+    const bool allSmall = halfX_[askers_] <= growX && halfY_[askers_] <= growY;
     for (size_t qi = 0; qi < nq; ++qi) {
         const Entry& q = query[qi];
-        if ((q.maxX - q.minX) * 0.5f <= growX && (q.maxY - q.minY) * 0.5f <= growY) {
+        if (allSmall || ((q.maxX - q.minX) * 0.5f <= growX && (q.maxY - q.minY) * 0.5f <= growY)) {
             // The one cell under the centre holds every candidate, once.
             int32_t x = CellOf((q.minX + q.maxX) * 0.5f * inv), y = CellOf((q.minY + q.maxY) * 0.5f * inv);
             uint32_t h;
@@ -326,14 +329,6 @@ void TriggerPairs::Begin() {
     }
 }
 
-void TriggerPairs::Enter(uint32_t slot, int l) {
-    const ColliderProxy& p = proxies_[slot];
-    const b2AABB& b = p.aabb;
-    bool circle = p.kind == ProxyShape::Circle;
-    layer_[l].push_back(Entry{b.lowerBound.x, b.lowerBound.y, b.upperBound.x, b.upperBound.y, p.cx, p.cy,
-                              circle ? p.r : -1.0f, slot, p.rank, p.order});
-}
-
 void TriggerPairs::Find() {
     // Sizes per layer in a pass of their own: summed in entry order, with no store between.
     for (int l = 0; l < kMaxLayers; ++l) {
@@ -368,11 +363,22 @@ void TriggerPairs::Find() {
 void TriggerPairs::Diff() {
     events_.clear();
     size_t i = 0, j = 0;
+    // Until an event reaches a component nothing can change what hears them: events nobody on
+    // either object hears are dropped up to the first one somebody does.
+    bool delivering = false;
+    auto quiet = [](ColliderProxy& x) {
+        x.Listen();
+        return x.hearing == 0 && x.heard <= 64;
+    };
     auto event = [&](int kind, const Pair& p) {
         ColliderProxy& a = proxies_[p.a];
         ColliderProxy& b = proxies_[p.b];
         // No exit for a destroyed collider, on either side.
-        if (a.state == ProxyState::Dead || b.state == ProxyState::Dead) return;
+        if (!a.collider || !b.collider) return;  // dead
+        if (!delivering) {
+            if (quiet(a) && quiet(b)) return;
+            delivering = true;
+        }
         events_.push_back(Event{kind, a.heard, b.heard, a.collider, b.collider, a.owner, b.owner, a.handle,
                                 b.handle, a.hearing, b.hearing});
     };

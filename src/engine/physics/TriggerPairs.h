@@ -45,7 +45,13 @@ public:
 
     // One step: Begin, Enter for every refreshed proxy of a layer that collides, Find.
     void Begin();
-    void Enter(uint32_t slot, int layer);
+    void Enter(uint32_t slot, int layer) {
+        const ColliderProxy& p = proxies_[slot];
+        const b2AABB& b = p.aabb;
+        layer_[layer].push_back(Entry{b.lowerBound.x, b.lowerBound.y, b.upperBound.x, b.upperBound.y, p.cx,
+                                      p.cy, p.kind == ProxyShape::Circle ? p.r : -1.0f, slot, p.rank,
+                                      p.order});
+    }
     // The pairs overlapping now and the events against last step's; the proxies that went
     // dead since are still in their slots.
     void Find();
@@ -124,6 +130,7 @@ private:
     Grid grid_;
     std::vector<Pair> prev_, cur_, sortTmp_;
     size_t used_ = 0;  // pairs in cur_ while they are found
+    int askers_ = 0;   // the layer asking the grid
     std::vector<Event> events_;
 };
 

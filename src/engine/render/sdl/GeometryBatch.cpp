@@ -102,6 +102,36 @@ void GeometryBatch::Feather(int first, int n, bool closed, const Vec2* dirs, flo
     }
 }
 
+void GeometryBatch::FeatherMapped(int first, int n, bool closed, const Vec2* dirs, Vec2 mx, Vec2 my,
+                                  float width) {
+    if (n < 2 || width <= 0) return;
+    const int outer = VertexCount();
+    mx = mx * width;
+    my = my * width;
+    vertices_.resize(vertices_.size() + static_cast<size_t>(n));
+    SDL_Vertex* v = vertices_.data();
+    for (int i = 0; i < n; ++i) {
+        SDL_Vertex o = v[first + i];
+        o.position.x += mx.x * dirs[i].x + my.x * dirs[i].y;
+        o.position.y += mx.y * dirs[i].x + my.y * dirs[i].y;
+        o.color.a = 0;
+        v[outer + i] = o;
+    }
+    const int segs = closed ? n : n - 1;
+    const size_t at = indices_.size();
+    indices_.resize(at + 6 * static_cast<size_t>(segs));
+    int* t = indices_.data() + at;
+    for (int i = 0; i < segs; ++i, t += 6) {
+        const int j = i + 1 == n ? 0 : i + 1;
+        t[0] = first + i;
+        t[1] = first + j;
+        t[2] = outer + j;
+        t[3] = first + i;
+        t[4] = outer + j;
+        t[5] = outer + i;
+    }
+}
+
 void GeometryBatch::Truncate(int vertexMark, int indexMark) {
     vertices_.resize(static_cast<size_t>(vertexMark));
     indices_.resize(static_cast<size_t>(indexMark));

@@ -34,9 +34,26 @@ public:
         indices_.push_back(b);
         indices_.push_back(c);
     }
+    // n vertices of one colour at once.
+    void AddVertices(const Vec2* p, int n, SDL_Color c) {
+        const size_t at = vertices_.size();
+        vertices_.resize(at + static_cast<size_t>(n));
+        SDL_Vertex* v = vertices_.data() + at;
+        for (int i = 0; i < n; ++i) v[i] = SDL_Vertex{{p[i].x, p[i].y}, c, {0, 0}};
+    }
+    // Index triples into the vertices from `base`.
+    void AddTriangles(int base, const int* tri, size_t count) {
+        const size_t at = indices_.size();
+        indices_.resize(at + count);
+        int* out = indices_.data() + at;
+        for (size_t i = 0; i < count; ++i) out[i] = base + tri[i];
+    }
     // A band along a ring of 'n' vertices starting at 'first' (already added), each pushed by
     // dirs[i] * width pixels, fading to alpha 0: the feathered edge that keeps polygons smooth.
     void Feather(int first, int n, bool closed, const Vec2* dirs, float width);
+    // The same with directions given in another space and taken into pixels by the linear map
+    // (mx, my): dirs[i].x * mx + dirs[i].y * my.
+    void FeatherMapped(int first, int n, bool closed, const Vec2* dirs, Vec2 mx, Vec2 my, float width);
     // Keeps only the parts of the triangles added since the marks inside every plane of one of
     // the 'sets' (each a convex region of 'planesPerSet' planes); the union over sets is kept.
     void Clip(int vertexMark, int indexMark, const HalfPlane* planes, int sets, int planesPerSet);

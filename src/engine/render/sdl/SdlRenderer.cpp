@@ -74,8 +74,48 @@ const VectorShape& SdlRenderer::ShapeOrPlaceholder(World& world, const std::stri
     return VectorShape::Placeholder();
 }
 
+const VectorShape& SdlRenderer::ShapeOf(World& world, const Name& name) {
+    if (shapeCacheRevision_ != shapes_.Revision()) {
+        shapeCache_.clear();
+        shapeCacheRevision_ = shapes_.Revision();
+    }
+    auto it = shapeCache_.find(&name.str());
+    if (it != shapeCache_.end()) return *it->second;
+    const VectorShape& s = ShapeOrPlaceholder(world, name.str());
+    shapeCache_.emplace(&name.str(), &s);
+    return s;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Shapes
+
+SdlRenderer::Turn SdlRenderer::TurnOf(const Affine& a) {
+    const float lx = a.ax.Length(), ly = a.ay.Length();
+    Turn t;
+    if (!(lx > 0) || !(ly > 0) || std::fabs(lx - ly) > 1e-4f * lx ||
+        std::fabs(a.ax.x * a.ay.x + a.ax.y * a.ay.y) > 1e-4f * lx * ly)
+        return t;
+    t.x = a.ax / lx;
+    t.y = a.ay / ly;
+    t.mirrored = a.Mirrored();
+    t.ok = true;
+    return t;
+}
+
+void SdlRenderer::FeatherRing(int base, int n, bool closed, bool flip, const std::vector<Vec2>& unitDirs,
+                              const Turn& t) {
+    if (t.ok && unitDirs.size() == static_cast<size_t>(n)) {
+        // Pixels are y down, the unit box y up: the flip that keeps pixel directions outward
+        // is the one a turn of the unit box needs, so only an inner edge (flip reversed) turns
+        // them round.
+        const float sign = flip != t.mirrored ? 1.0f : -1.0f;
+        batch_.FeatherMapped(base, n, closed, unitDirs.data(), t.x * sign, t.y * sign, feather_);
+        return;
+    }
+    dirs_.resize(static_cast<size_t>(n));
+    geom::MiterDirections(pts_.data(), n, closed, flip, dirs_.data());
+    batch_.Feather(base, n, closed, dirs_.data(), feather_);
+}
 
 bool SdlRenderer::Visible(const VectorShape& s, const Affine& a) const {
     Vec2 c[4] = {a(s.boundsMin), a({s.boundsMax.x, s.boundsMin.y}), a(s.boundsMax),
@@ -123,6 +163,7 @@ void SdlRenderer::DrawGlow(const VectorShape& s, const Affine& a, const Rgba& ti
 void SdlRenderer::DrawBody(const VectorShape& s, const Affine& a, const Rgba& tint) {
     // Unit space is y up, render pixels y down: an ordinary transform reverses the winding.
     const bool flip = !a.Mirrored();
+    const Turn turn = TurnOf(a);
     for (const ShapePart& part : s.parts) {
         const int n = static_cast<int>(part.ring.size());
         const SDL_Color c = ToColor(Tint(part.color, tint));
@@ -133,17 +174,13 @@ void SdlRenderer::DrawBody(const VectorShape& s, const Affine& a, const Rgba& ti
                 if (c.a == 0 && part.colors.empty()) break;
                 const int base = batch_.VertexCount();
                 if (part.colors.empty())
-                    for (int i = 0; i < n; ++i) batch_.AddVertex(pts_[static_cast<size_t>(i)], c);
+                    batch_.AddVertices(pts_.data(), n, c);
                 else
                     for (int i = 0; i < n; ++i)
                         batch_.AddVertex(pts_[static_cast<size_t>(i)],
                                          ToColor(Tint(part.colors[static_cast<size_t>(i)], tint)));
-                for (size_t t = 0; t + 2 < part.triangles.size(); t += 3)
-                    batch_.AddTriangle(base + part.triangles[t], base + part.triangles[t + 1],
-                                       base + part.triangles[t + 2]);
-                dirs_.resize(static_cast<size_t>(n));
-                geom::MiterDirections(pts_.data(), n, true, flip, dirs_.data());
-                batch_.Feather(base, n, true, dirs_.data(), feather_);
+                batch_.AddTriangles(base, part.triangles.data(), part.triangles.size() / 3 * 3);
+                FeatherRing(base, n, true, flip, part.miter, turn);
                 break;
             }
             case ShapePart::Kind::Gradient: {
@@ -153,30 +190,22 @@ void SdlRenderer::DrawBody(const VectorShape& s, const Affine& a, const Rgba& ti
                 for (int i = 0; i < n; ++i) batch_.AddVertex(pts_[static_cast<size_t>(i)], e);
                 const int mid = batch_.AddVertex(a(part.center), c);
                 for (int i = 0; i < n; ++i) batch_.AddTriangle(mid, base + i, base + (i + 1) % n);
-                if (e.a > 0) {
-                    dirs_.resize(static_cast<size_t>(n));
-                    geom::MiterDirections(pts_.data(), n, true, flip, dirs_.data());
-                    batch_.Feather(base, n, true, dirs_.data(), feather_);
-                }
+                if (e.a > 0) FeatherRing(base, n, true, flip, part.miter, turn);
                 break;
             }
             case ShapePart::Kind::Stroke: {
                 if (c.a == 0) break;
                 const int base = batch_.VertexCount();
-                for (int i = 0; i < n; ++i) batch_.AddVertex(pts_[static_cast<size_t>(i)], c);
+                batch_.AddVertices(pts_.data(), n, c);
                 for (int i = 0; i < n; ++i) batch_.AddVertex(a(part.inner[static_cast<size_t>(i)]), c);
-                for (size_t t = 0; t + 2 < part.triangles.size(); t += 3)
-                    batch_.AddTriangle(base + part.triangles[t], base + part.triangles[t + 1],
-                                       base + part.triangles[t + 2]);
+                batch_.AddTriangles(base, part.triangles.data(), part.triangles.size() / 3 * 3);
                 // Soft outer and inner edges; a band thinner than a pixel fades instead of
                 // flickering in and out.
-                dirs_.resize(static_cast<size_t>(n));
-                geom::MiterDirections(pts_.data(), n, part.closed, flip, dirs_.data());
-                batch_.Feather(base, n, part.closed, dirs_.data(), feather_);
-                for (int i = 0; i < n; ++i)
-                    pts_[static_cast<size_t>(i)] = a(part.inner[static_cast<size_t>(i)]);
-                geom::MiterDirections(pts_.data(), n, part.closed, !flip, dirs_.data());
-                batch_.Feather(base + n, n, part.closed, dirs_.data(), feather_);
+                FeatherRing(base, n, part.closed, flip, part.miter, turn);
+                if (!turn.ok || part.innerMiter.size() != static_cast<size_t>(n))
+                    for (int i = 0; i < n; ++i)
+                        pts_[static_cast<size_t>(i)] = a(part.inner[static_cast<size_t>(i)]);
+                FeatherRing(base + n, n, part.closed, !flip, part.innerMiter, turn);
                 break;
             }
         }
@@ -252,21 +281,15 @@ void SdlRenderer::DrawBand(int n, float feather) {
 // ---------------------------------------------------------------------------------------------
 // World drawables
 
-void SdlRenderer::DrawSprite(World& world, const SpriteRenderer& s, bool glowPass) {
-    const VectorShape& shape = ShapeOrPlaceholder(world, s.shape);
-    if (glowPass && !shape.hasGlow) return;
+void SdlRenderer::PrepareSprite(World& world, const SpriteRenderer& s, SpriteDraw& d) {
+    d.shape = &ShapeOf(world, s.shape);
     const Transform& tf = s.Tf();
     Vec3 o = tf.TransformPoint({0, 0, 0});
     Vec3 ax = tf.TransformPoint({s.size.x, 0, 0}) - o;
     Vec3 ay = tf.TransformPoint({0, s.size.y, 0}) - o;
-    Affine a{view_.ToScreen(o), {ax.x * view_.ppu, -ax.y * view_.ppu}, {ay.x * view_.ppu, -ay.y * view_.ppu}};
-    if (!Visible(shape, a)) return;
-    if (glowPass) {
-        DrawGlow(shape, a, s.color);
-        return;
-    }
-    batch_.SetBlend(s.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    DrawBody(shape, a, s.color);
+    d.a = Affine{
+        view_.ToScreen(o), {ax.x * view_.ppu, -ax.y * view_.ppu}, {ay.x * view_.ppu, -ay.y * view_.ppu}};
+    d.visible = Visible(*d.shape, d.a);
 }
 
 void SdlRenderer::DrawParticles(World& world, const ParticleEmitter& p) {
@@ -277,7 +300,7 @@ void SdlRenderer::DrawParticles(World& world, const ParticleEmitter& p) {
         });
         return;
     }
-    const VectorShape& shape = ShapeOrPlaceholder(world, p.particleShape);
+    const VectorShape& shape = ShapeOf(world, p.particleShape);
     p.ForEachParticle([&](const ParticleState& st) {
         float k = st.size * view_.ppu, c = std::cos(st.rotation), sn = std::sin(st.rotation);
         // Rotation is clockwise on screen, and screen y points down.
@@ -367,19 +390,25 @@ void SdlRenderer::Draw(World& world, const Letterbox& area) {
         size_t runEnd = runStart;
         while (runEnd < items.size() && items[runEnd].order == items[runStart].order) ++runEnd;
         bool glowSet = false;
+        runSprites_.resize(runEnd - runStart);  // room kept between frames
         for (size_t i = runStart; i < runEnd; ++i) {
             if (!items[i].sprite) continue;
+            SpriteDraw& d = runSprites_[i - runStart];
+            PrepareSprite(world, *items[i].sprite, d);
             if (!glowSet) {
                 batch_.SetBlend(SDL_BLENDMODE_ADD);
                 glowSet = true;
             }
-            DrawSprite(world, *items[i].sprite, true);
+            if (d.visible && d.shape->hasGlow) DrawGlow(*d.shape, d.a, items[i].sprite->color);
         }
         for (size_t i = runStart; i < runEnd; ++i) {
             const DrawItem& it = items[i];
-            if (it.sprite)
-                DrawSprite(world, *it.sprite, false);
-            else if (it.particles)
+            if (it.sprite) {
+                const SpriteDraw& d = runSprites_[i - runStart];
+                if (!d.visible) continue;
+                batch_.SetBlend(it.sprite->additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+                DrawBody(*d.shape, d.a, it.sprite->color);
+            } else if (it.particles)
                 DrawParticles(world, *it.particles);
             else if (it.line)
                 DrawLine(*it.line);

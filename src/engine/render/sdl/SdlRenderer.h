@@ -2,10 +2,12 @@
 #include <SDL.h>
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "core/Math.h"
+#include "engine/reflect/Name.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/sdl/GeometryBatch.h"
 #include "engine/render/sdl/Letterbox.h"
@@ -81,13 +83,34 @@ private:
     };
 
     const VectorShape& ShapeOrPlaceholder(World& world, const std::string& name);
+    // The same for a name field: looked up once per name (names are interned), not hashed per draw.
+    const VectorShape& ShapeOf(World& world, const Name& name);
+    // When `a` only turns (or mirrors) and scales alike along both axes: the turn, as unit pixel
+    // directions of the unit box's x and y. Feather directions of the unit box then need only it.
+    struct Turn {
+        Vec2 x, y;
+        bool mirrored = false;
+        bool ok = false;
+    };
+    static Turn TurnOf(const Affine& a);
+    // Feathers a ring of n vertices from `base`: through the turn when there is one (its
+    // directions reversed for an inner edge), else from the pixels in pts_.
+    void FeatherRing(int base, int n, bool closed, bool flip, const std::vector<Vec2>& unitDirs,
+                     const Turn& t);
+    // A sprite's shape and pixel transform, made once for both passes of its run.
+    struct SpriteDraw {
+        const VectorShape* shape = nullptr;
+        Affine a;
+        bool visible = false;
+    };
+    void PrepareSprite(World& world, const SpriteRenderer& s, SpriteDraw& d);
     bool Visible(const VectorShape& s, const Affine& a) const;
     void DrawGlow(const VectorShape& s, const Affine& a, const Rgba& tint);
     void DrawBody(const VectorShape& s, const Affine& a, const Rgba& tint);
     void DrawRing(const Vec2* pts, int n, bool closed, SDL_Color color, bool flip, float feather);
     void DrawDot(Vec2 c, float radius, const Rgba& color);
     void DrawBand(int n, float feather);  // from pts_, halfWidths_, colors_
-    void DrawSprite(World& world, const SpriteRenderer& s, bool glowPass);
+
     void DrawParticles(World& world, const ParticleEmitter& p);
     void DrawLine(const LineRenderer& l);
     void DrawTrail(const TrailRenderer& t);
@@ -109,6 +132,9 @@ private:
     std::string regularFont_, boldFont_;
     std::vector<std::string> pendingLog_;
     std::unordered_set<std::string> warnedShapes_;
+    std::unordered_map<const std::string*, const VectorShape*> shapeCache_;  // by interned name
+    uint64_t shapeCacheRevision_ = ~uint64_t{0};
+    std::vector<SpriteDraw> runSprites_;
     GeometryBatch batch_;
     DrawList list_;
     View view_;

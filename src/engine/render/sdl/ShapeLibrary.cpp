@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 
 void ShapeLibrary::LoadDir(const std::string& dir) {
     std::error_code ec;
+    ++revision_;
     if (!fs::is_directory(dir, ec)) return;
     for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
@@ -29,6 +30,7 @@ void ShapeLibrary::LoadDir(const std::string& dir) {
 }
 
 void ShapeLibrary::AddFromText(const std::string& name, std::string_view text) {
+    ++revision_;
     shapes_[name] = VectorShape::Parse(text, "shapes/" + name + ".json");
 }
 

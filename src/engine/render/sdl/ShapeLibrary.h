@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,12 +20,15 @@ public:
     // Null when there is no such shape.
     const VectorShape* Find(const std::string& name) const;
     size_t Size() const { return shapes_.size(); }
+    // Grows with every change of the library: shapes found before may have moved.
+    uint64_t Revision() const { return revision_; }
     const std::vector<std::string>& Errors() const { return errors_; }
     std::vector<std::string> Names() const;
 
 private:
     std::unordered_map<std::string, VectorShape> shapes_;
     std::vector<std::string> errors_;
+    uint64_t revision_ = 0;
 };
 
 }  // namespace hd

@@ -330,6 +330,15 @@ VectorShape VectorShape::Parse(std::string_view text, const std::string& file) {
     };
     for (const ShapePart& p : shape.parts) grow(p.ring);
     for (const VectorShape::GlowRing& g : shape.glow) grow(g.outer);
+    for (ShapePart& p : shape.parts) {
+        const bool closed = p.kind != ShapePart::Kind::Stroke || p.closed;
+        p.miter.resize(p.ring.size());
+        geom::MiterDirections(p.ring.data(), static_cast<int>(p.ring.size()), closed, false, p.miter.data());
+        if (p.kind != ShapePart::Kind::Stroke) continue;
+        p.innerMiter.resize(p.inner.size());
+        geom::MiterDirections(p.inner.data(), static_cast<int>(p.inner.size()), closed, false,
+                              p.innerMiter.data());
+    }
     shape.boundsMin = lo;
     shape.boundsMax = hi;
     return shape;

@@ -25,6 +25,10 @@ struct ShapePart {
     Rgba edge{1, 1, 1, 1};
     Vec2 center{};
     float stroke = 0;
+    // Feather directions of the ring and of the inner edge in the unit box (geom::MiterDirections,
+    // not flipped): a uniform scale and a turn leave them as they are, so a sprite drawn that way
+    // takes them through its transform instead of working them out from its pixels.
+    std::vector<Vec2> miter, innerMiter;
 };
 
 // A sprite's art: coloured polygons in a unit box, tinted and scaled to the drawn size when
