@@ -15,7 +15,7 @@ const before = (await savedPrefs(page)).prefs.LevelIndex;
 await page.waitForFunction(() => !window.hdSyncing, null, { timeout: 10000 }).catch(() => {});
 await page.waitForTimeout(1500);
 // The browser's own processes, found by the profile only this run uses.
-const pids = execFileSync('pgrep', ['-f', `--user-data-dir=${profile}`]).toString().trim().split('\n').map(Number);
+const pids = execFileSync('pgrep', ['-f', '--', `--user-data-dir=${profile}`]).toString().trim().split('\n').map(Number);
 console.log(`kill: LevelIndex ${before} saved in memory; SIGKILL to ${pids.length} browser processes during play`);
 for (const pid of pids) { try { process.kill(pid, 'SIGKILL'); } catch (e) { /* already gone */ } }
 await context.close().catch(() => {});
