@@ -50,7 +50,6 @@ function(hd_web_page target)
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
     "SHELL:--preload-file ${fonts}@/fonts"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/replays@/replays"
-    "SHELL:--exclude-file */icons/*"
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/src/engine/platform/web/library_helixdrift.js")
   # Options repeated above would be folded into one by CMake without SHELL:; paths have no spaces.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
@@ -65,4 +64,23 @@ function(hd_web_page target)
     set(out "${CMAKE_BINARY_DIR}")
   endif()
   file(WRITE "${out}/index.html" "${page}")
+endfunction()
+
+# FirefightBench's firefight as a page of its own (build/web-obj/bench-page/firefight.html, not
+# part of the game's page), for the frame cost in a browser: tests/web/firefight.mjs.
+function(hd_web_firefight_page)
+  add_executable(firefight bench/web/FirefightPage.cpp)
+  target_link_libraries(firefight PRIVATE hd_game hd_warnings)
+  target_compile_definitions(firefight PRIVATE HD_SOURCE_DIR="")
+  set_target_properties(firefight PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench-page")
+  target_link_options(firefight PRIVATE -sUSE_SDL=0 -fexceptions -lopenal -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=134217728 "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
+    "SHELL:--exclude-file */icons/*")
+  get_target_property(out firefight RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT out)
+    set(out "${CMAKE_BINARY_DIR}")
+  endif()
+  file(WRITE "${out}/firefight.html" "<!doctype html><meta charset=utf-8><title>firefight</title>
+<script>var Module = { print: (t) => console.log(t), printErr: (t) => console.log(t) };</script>
+<script async src=\"firefight.js\"></script>\n")
 endfunction()

@@ -18,6 +18,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "core/Trig.h"
 
 namespace game {
 
@@ -372,7 +373,7 @@ hd::Vec2 AutoplayInput::ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goa
     candidates_.push_back({{}, false});
     for (int i = 0; i < 16; ++i) {
         float a = static_cast<float>(i) * (2.0f * hd::kPi / 16.0f);
-        hd::Vec2 dir{std::cos(a), std::sin(a)};
+        hd::Vec2 dir{hd::Cos(a), hd::Sin(a)};
         candidates_.push_back({dir * maxSpeed, false});
         candidates_.push_back({dir * (0.4f * maxSpeed), false});
     }

@@ -170,7 +170,8 @@ bool WebRun::Frame(hd::World& world, const RunSettings& s, long long frame) {
     const hd::Letterbox box = window.Layout(aspect);
     if (box.w <= 0 || box.h <= 0) return true;
     input.SetMapping(window.WindowSize(), window.OutputSize(), box);
-    if (world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
+    // A replay keeps the screen it was recorded on (the interface's layout is part of the state).
+    if (!s.replay && world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
     input.SetPadActive(!s.overlay && game::PauseControl::instance && game::PauseControl::instance->CanPause());
 
     int steps = 1;

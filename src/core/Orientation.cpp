@@ -1,4 +1,5 @@
 #include "core/Orientation.h"
+#include "core/Trig.h"
 
 namespace hd {
 
@@ -9,7 +10,7 @@ Vec3 RotateTowards(Vec3 current, Vec3 target, float maxRadians) {
     Vec3 a = current / lc;
     Vec3 b = target / lt;
     float cosang = Clamp(Dot(a, b), -1.0f, 1.0f);
-    float angle = std::acos(cosang);
+    float angle = hd::Acos(cosang);
     if (angle <= maxRadians || angle < 1e-7f) return b * lc;
     // Rotate a toward b inside their common plane.
     Vec3 axis = Cross(a, b);
@@ -24,7 +25,7 @@ Vec3 RotateTowards(Vec3 current, Vec3 target, float maxRadians) {
         perp = Cross(axis / axisLen, a);
     }
     float t = maxRadians;
-    Vec3 r = a * std::cos(t) + perp * std::sin(t);
+    Vec3 r = a * hd::Cos(t) + perp * hd::Sin(t);
     return r * lc;
 }
 
@@ -48,7 +49,7 @@ Vec3 Slerp(Vec3 a, Vec3 b, float t) {
     if (la < 1e-20f || lb < 1e-20f) return a + (b - a) * t;
     Vec3 na = a / la, nb = b / lb;
     float cosang = Clamp(Dot(na, nb), -1.0f, 1.0f);
-    float angle = std::acos(cosang);
+    float angle = hd::Acos(cosang);
     float len = la + (lb - la) * t;
     if (angle < 1e-6f) return na * len;
     Vec3 dir = RotateTowards(na, nb, angle * t);

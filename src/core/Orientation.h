@@ -1,21 +1,22 @@
 #pragma once
 #include "core/Math.h"
+#include "core/Trig.h"
 
 namespace hd {
 
 // Rotation about the screen normal, degrees; the up axis is local +y.
 inline Vec3 UpFromRotation(float degrees) {
     float r = degrees * kDeg2Rad;
-    return {-std::sin(r), std::cos(r), 0};
+    return {-hd::Sin(r), hd::Cos(r), 0};
 }
 inline Vec3 RightFromRotation(float degrees) {
     float r = degrees * kDeg2Rad;
-    return {std::cos(r), std::sin(r), 0};
+    return {hd::Cos(r), hd::Sin(r), 0};
 }
 // Rotation (degrees) that makes local +y point along v; 'fallback' when v has no planar length.
 inline float RotationForUp(Vec3 v, float fallback = 0) {
     if (v.x * v.x + v.y * v.y < 1e-20f) return fallback;
-    return std::atan2(-v.x, v.y) * kRad2Deg;
+    return hd::Atan2(-v.x, v.y) * kRad2Deg;
 }
 
 // Turns 'current' toward 'target' by at most maxRadians, keeping the length of 'current'.
@@ -36,7 +37,7 @@ Vec3 Slerp(Vec3 a, Vec3 b, float t);
 // Position after orbiting 'pivot' by 'degrees' about the screen normal.
 inline Vec3 OrbitPoint(Vec3 position, Vec3 pivot, float degrees) {
     float r = degrees * kDeg2Rad;
-    float c = std::cos(r), s = std::sin(r);
+    float c = hd::Cos(r), s = hd::Sin(r);
     Vec3 d = position - pivot;
     return {pivot.x + d.x * c - d.y * s, pivot.y + d.x * s + d.y * c, position.z};
 }

@@ -6,6 +6,7 @@
 #include "combat/HPShip.h"
 #include "core/Names.h"
 #include "engine/scene/World.h"
+#include "core/Trig.h"
 
 namespace game {
 
@@ -40,7 +41,7 @@ void CameraShake::OnFrame() {
     phase_ += dt;
     // Two incommensurate wobbles fading out; no draw from the game's random numbers.
     const float k = amplitude_ * std::max(0.0f, left_) / std::max(duration, 1e-3f);
-    applied_ = {k * std::sin(phase_ * 91.0f), k * std::cos(phase_ * 67.0f), 0};
+    applied_ = {k * hd::Sin(phase_ * 91.0f), k * hd::Cos(phase_ * 67.0f), 0};
     Tf().Translate(applied_);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/data/LoadContext.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
+#include "core/Trig.h"
 
 namespace hd {
 
@@ -39,7 +40,7 @@ bool Collider::IsValidPolygon(const std::vector<Vec2>& points, std::string* why)
         float tol = 1e-6f * e1.Length() * e2.Length();
         left |= cross > tol;
         right |= cross < -tol;
-        turning += std::atan2(cross, dot);
+        turning += hd::Atan2(cross, dot);
         area2 += a.x * b.y - a.y * b.x;
     }
     if (left && right) return fail("a polygon must be convex");

@@ -6,6 +6,7 @@
 
 #include "engine/data/LoadContext.h"
 #include "engine/scene/World.h"
+#include "core/Trig.h"
 
 namespace hd {
 
@@ -216,8 +217,8 @@ ParticleEmitter::Frame ParticleEmitter::CurrentFrame() const {
     f.local = !simulateInWorld;
     f.origin = Tf().Position();
     float r = Tf().Rotation() * kDeg2Rad;
-    f.cos = std::cos(r);
-    f.sin = std::sin(r);
+    f.cos = hd::Cos(r);
+    f.sin = hd::Sin(r);
     return f;
 }
 
@@ -244,7 +245,7 @@ void ParticleEmitter::Simulate(float dt) {
     if (!simulateInWorld) {
         // Gravity pulls in world space; local particles feel it turned into the emitter's frame.
         float r = -Tf().Rotation() * kDeg2Rad;
-        g = Rotate(g, std::cos(r), std::sin(r));
+        g = Rotate(g, hd::Cos(r), hd::Sin(r));
     }
     size_t w = 0;
     for (size_t i = 0; i < particles_.size(); ++i) {
@@ -310,13 +311,13 @@ void ParticleEmitter::EmitOne(Vec3 at, float back) {
     switch (shapeKind_) {  // parsed once per frame, not per particle
         case ShapeKind::Point: {
             float a = rng.RandomFloat(0, 2 * kPi);
-            dir = {std::cos(a), std::sin(a), 0};
+            dir = {hd::Cos(a), hd::Sin(a), 0};
             break;
         }
         case ShapeKind::Circle: {
             float a = rng.RandomFloat(0, 2 * kPi);
             float r = std::max(radius, 0.0f) * std::sqrt(rng.RandomFloat(0, 1));
-            dir = {std::cos(a), std::sin(a), 0};
+            dir = {hd::Cos(a), hd::Sin(a), 0};
             offset = dir * r;
             break;
         }
@@ -325,7 +326,7 @@ void ParticleEmitter::EmitOne(Vec3 at, float back) {
             float u = rng.RandomFloat(-1, 1);
             float a = u * angle * kDeg2Rad;
             offset = {u * radius, 0, 0};
-            dir = {std::sin(a), std::cos(a), 0};
+            dir = {hd::Sin(a), hd::Cos(a), 0};
             break;
         }
     }
@@ -335,7 +336,7 @@ void ParticleEmitter::EmitOne(Vec3 at, float back) {
     Particle p;
     if (simulateInWorld) {
         float r = Tf().Rotation() * kDeg2Rad;
-        float c = std::cos(r), s = std::sin(r);
+        float c = hd::Cos(r), s = hd::Sin(r);
         p.position = at + Rotate(offset, c, s);
         p.velocity = Rotate(dir, c, s) * speed;
     } else {

@@ -297,12 +297,14 @@ void OpenAlBackend::Play(VoiceId v, float offsetSeconds) {
         alSourcei(p->source, AL_BUFFER, static_cast<ALint>(p->buffer));
     }
     ALuint s = p->source;
-    alSourceStop(s);
+    // Rewound, not only stopped: back at its start, and the browser's OpenAL can seek it (it
+    // fails on a source that played its buffer through).
+    alSourceRewind(s);
     alSourcef(s, AL_GAIN, p->gain);
     alSourcef(s, AL_PITCH, p->pitch > 0 ? p->pitch : 1.0f);
     alSourcei(s, AL_LOOPING, p->loop ? AL_TRUE : AL_FALSE);
     ApplyFilter(*p);
-    alSourcef(s, AL_SEC_OFFSET, offset);  // a stopped source takes it at the next play
+    if (offset > 0) alSourcef(s, AL_SEC_OFFSET, offset);  // a rewound source takes it at the next play
     alSourcePlay(s);
     if (p->pitch <= 0) alSourcePause(s);
 }

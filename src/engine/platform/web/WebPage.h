@@ -14,6 +14,8 @@ void WaitForNextFrame() noexcept;
 void PageSize(int& w, int& h, double& pixelRatio);
 // Copies the save directory on to IndexedDB (after the one under way, if any).
 void PersistSaves();
+// The game's end, with its exit status: the page saves and says so.
+void Exited(int status) noexcept;
 // A fast run (?fast=1): frames as fast as the page can step them, with fixed deltas.
 bool FastRun();
 

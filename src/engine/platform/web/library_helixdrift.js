@@ -34,6 +34,9 @@ mergeInto(LibraryManager.library, {
   fd_sync: function(fd) {
     return 0;
   },
+  hd_web_exited: function(status) {
+    if (Module['hdExited']) Module['hdExited'](status);
+  },
   hd_web_fast_run: function() {
     return Module['hdFast'] ? 1 : 0;
   },

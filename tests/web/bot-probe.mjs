@@ -1,0 +1,11 @@
+import { serve, launch, tempProfile, open, exited, savedPrefs } from '/work/wt/web21/tests/web/driver.mjs';
+const server = await serve();
+const ctx = await launch(tempProfile());
+const t0 = Date.now();
+const { page, waitFor, lines, errors } = await open(ctx, server.url + process.argv[2]);
+const status = await exited(page, waitFor, Number(process.argv[3] || 600000));
+console.log('status', status, 'wall s', (Date.now() - t0) / 1000);
+console.log(lines.filter((l) => /sounds played|scene \d loaded|replay|diverg/.test(l)).join('\n'));
+console.log('errors', errors);
+console.log(JSON.stringify((await savedPrefs(page)).prefs.LevelIndex));
+await ctx.close(); server.close();

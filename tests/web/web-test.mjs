@@ -1,0 +1,92 @@
+// make web-test: the browser build in a phone-sized touch page of Debian's chromium. A finger
+// flies the ship, the bot wins a level, a reload keeps it, a second tab keeps its hands off.
+//   node tests/web/web-test.mjs [--shots DIR]   (screenshots of the flight, slow motion and menu)
+import fs from 'node:fs';
+import path from 'node:path';
+import { serve, launch, tempProfile, open, touch, savedPrefs, canvasShot, kDrawnPngBytes, exited, worldDump, fail } from './driver.mjs';
+
+const shotsAt = process.argv.indexOf('--shots');
+const shots = shotsAt > 0 ? process.argv[shotsAt + 1] : null;
+if (shots) fs.mkdirSync(shots, { recursive: true });
+const shot = (name) => (shots ? path.join(shots, name) : undefined);
+
+const server = await serve();
+const profile = tempProfile();
+let context = await launch(profile);
+let passed = 0, failed = 0;
+const check = (ok, what) => {
+  if (ok) { passed++; console.log('ok: ' + what); } else { failed++; console.log('FAILED: ' + what); }
+};
+const player = (dump) => dump.objects.find((o) => o.tag === 'Player');
+
+try {
+  // 1. A person's finger: the first start is the first level; drag the ship left and hold.
+  {
+    const { page, waitFor, errors } = await open(context, server.url + '?seed=3&frames=720&dump=1');
+    await waitFor(/first frame drawn/);
+    await page.waitForTimeout(800);
+    const finger = await touch(page);
+    const x0 = 195, y0 = 600;
+    await finger.down(x0, y0);
+    for (let i = 1; i <= 20; i++) { await finger.move(x0 - 4 * i, y0 - i); await page.waitForTimeout(16); }
+    await page.waitForTimeout(1500);
+    const flight = await canvasShot(page, shot('flight.png'));
+    await finger.up();
+    await page.waitForTimeout(700);
+    const slow = await canvasShot(page, shot('slowmo.png'));
+    check(flight.length > kDrawnPngBytes && slow.length > kDrawnPngBytes, `the canvas is drawn (${flight.length} and ${slow.length} bytes of PNG)`);
+    check(!flight.equals(slow), 'the level moves on between the two screenshots');
+    const status = await exited(page, waitFor, 60000);
+    check(status === 0, `the run of 720 frames ends with status 0 (got ${status})`);
+    const ship = player(await worldDump(page));
+    check(ship && ship.position[0] < -0.5, `the finger flew the ship left (x ${ship && ship.position[0]})`);
+    check(errors.length === 0, 'no page errors' + (errors.length ? ': ' + errors.join('; ') : ''));
+  }
+
+  // 2. The bot wins a level, saved as it is won.
+  let levelAfterWin;
+  {
+    const { page, waitFor, lines } = await open(context, server.url + '?autoplay=1&fast=1&seed=3&seconds=150');
+    await waitFor(/first frame drawn/);
+    const before = (await savedPrefs(page)).prefs.LevelIndex;
+    const status = await exited(page, waitFor, 240000);
+    check(status === 0, `the bot's run ends with status 0 (got ${status})`);
+    const sounds = lines.find((l) => /sounds played:/.test(l)) || '';
+    check(/victory \d+/.test(sounds), 'the bot won a level: ' + sounds.replace(/.*sounds played:/, 'sounds played:'));
+    const saved = await savedPrefs(page);
+    levelAfterWin = saved.prefs.LevelIndex;
+    check(saved.check === 'ok' && Number(levelAfterWin) > Number(before || 0), `the store is whole and holds the next level (LevelIndex ${before} -> ${levelAfterWin})`);
+  }
+
+  // 3. A reload reads the progress back from IndexedDB (the files in memory went with the page).
+  {
+    const { page, waitFor } = await open(context, server.url + '?seed=4');
+    await waitFor(/first frame drawn/);
+    await page.waitForTimeout(1500);
+    const menu = await canvasShot(page, shot('menu.png'));
+    check(menu.length > kDrawnPngBytes, 'the menu is drawn after the reload');
+    const saved = await savedPrefs(page);
+    check(saved.check === 'ok' && saved.prefs.LevelIndex === levelAfterWin, `the reloaded page keeps LevelIndex ${levelAfterWin} (has ${saved.prefs.LevelIndex})`);
+
+    // A second tab of the same origin says so and starts no game of its own.
+    const second = await context.newPage();
+    const said = [];
+    second.on('console', (m) => said.push(m.text()));
+    await second.goto(server.url + '?seed=5');
+    await second.waitForFunction(() => window.hdOtherTab === true || window.hdStarted === true, null, { timeout: 30000 });
+    const other = await second.evaluate(() => ({ other: window.hdOtherTab === true, started: window.hdStarted === true, text: document.getElementById('notice').textContent }));
+    check(other.other && !other.started && other.text.length > 0, 'a second tab says the game is open elsewhere: "' + other.text + '"');
+    await second.close();
+    const after = await savedPrefs(page);
+    check(after.check === 'ok' && after.prefs.LevelIndex === levelAfterWin, 'the first tab\'s store is untouched by the second');
+  }
+} catch (e) {
+  failed++;
+  console.log('FAILED: ' + (e.stack || e));
+} finally {
+  await context.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log(`web-test: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
