@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/HudTaps.h"
+#include "app/ReplayKeys.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/ReplayInput.h"
 #include "engine/platform/web/WebPage.h"
@@ -120,25 +121,7 @@ void WebRun::Handle(const SDL_Event& e, const RunSettings& s) {
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_F11) window.ToggleFullscreen();
-            if (s.overlay) {
-                auto& c = ReplayControls::state;
-                switch (e.key.keysym.sym) {
-                    case SDLK_SPACE:
-                        c.paused = !c.paused;
-                        break;
-                    case SDLK_1:
-                    case SDLK_2:
-                    case SDLK_4:
-                        c.speed = e.key.keysym.sym == SDLK_1 ? 1 : e.key.keysym.sym == SDLK_2 ? 2 : 4;
-                        c.paused = false;
-                        break;
-                    case SDLK_ESCAPE:
-                        c.exit = true;
-                        break;
-                    default:
-                        break;
-                }
-            }
+            if (s.overlay) PressReplayKey(e.key.keysym.sym);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/HudTaps.h"
+#include "app/ReplayKeys.h"
 #include "app/WindowPlacement.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/KeyBindings.h"
@@ -182,26 +183,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) window.ToggleFullscreen();
                 if (e.key.keysym.sym == SDLK_F12) st.screenshot = true;
-                if (s.overlay) {
-                    // Watching a replay: Space pauses, 1, 2 and 4 set the speed, Esc leaves.
-                    auto& c = ReplayControls::state;
-                    switch (e.key.keysym.sym) {
-                        case SDLK_SPACE:
-                            c.paused = !c.paused;
-                            break;
-                        case SDLK_1:
-                        case SDLK_2:
-                        case SDLK_4:
-                            c.speed = e.key.keysym.sym == SDLK_1 ? 1 : e.key.keysym.sym == SDLK_2 ? 2 : 4;
-                            c.paused = false;
-                            break;
-                        case SDLK_ESCAPE:
-                            c.exit = true;
-                            break;
-                        default:
-                            break;
-                    }
-                }
+                if (s.overlay) PressReplayKey(e.key.keysym.sym);
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
