@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/Object.h"
+
 namespace hd {
 
 class GameObject;
@@ -30,6 +32,8 @@ struct SpawnPlan {
     uint64_t revision = 0;  // of the world's template trees, when it was made
     const std::string* cloneName = nullptr;
     void* cloneNameList = nullptr;  // the world's index list of that name
+
+    static uint64_t KeyOf(const Handle& h) { return (uint64_t(h.index) << 32) | h.gen; }
 };
 
 }  // namespace hd

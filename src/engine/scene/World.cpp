@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
@@ -16,7 +15,12 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/PlanCopyContext.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/scene/SceneFiles.h"
 #include "engine/scene/SpawnPlan.h"
+#include "engine/scene/StateHasher.h"
+#include "engine/scene/WorldRegistry.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/EventSystem.h"
 
@@ -24,40 +28,8 @@ namespace hd {
 
 using json = nlohmann::json;
 
-// ---------------------------------------------------------------------------------------------
-// World registry: handles name their world by id, so a reference into a world that is gone
-// (or into another world) never resolves to anything.
-
-namespace {
-std::unordered_map<uint32_t, World*>& Registry() {
-    static std::unordered_map<uint32_t, World*> r;
-    return r;
-}
-uint32_t g_nextWorldId = 1;
-uint32_t g_cacheId = 0;
-World* g_cacheWorld = nullptr;
-}  // namespace
-
-Object* ResolveHandle(const Handle& h) {
-    if (h.world == 0) return nullptr;
-    World* w;
-    if (h.world == g_cacheId) {
-        w = g_cacheWorld;
-    } else {
-        auto it = Registry().find(h.world);
-        if (it == Registry().end()) return nullptr;
-        w = it->second;
-        g_cacheId = h.world;
-        g_cacheWorld = w;
-    }
-    return w->Resolve(h);
-}
-
-// ---------------------------------------------------------------------------------------------
-
 World::World(const WorldOptions& options)
-    : id_(g_nextWorldId++), contentDir_(options.contentDir), neverAudible_(options.neverAudible) {
-    Registry()[id_] = this;
+    : id_(WorldRegistry::Add(this)), contentDir_(options.contentDir), neverAudible_(options.neverAudible) {
     slots_.push_back(Slot{});  // index 0 stays unused
     rng_.Seed(options.seed);
     cosmeticRng_.Seed(options.seed ^ 0x5DEECE66Dull);
@@ -76,9 +48,7 @@ World::World(const WorldOptions& options)
         audio_.reset();
         events_.reset();
         physics_.reset();
-        Registry().erase(id_);
-        g_cacheId = 0;
-        g_cacheWorld = nullptr;
+        WorldRegistry::Remove(id_);
         throw;
     }
 }
@@ -124,11 +94,7 @@ World::~World() {
     audio_.reset();
     events_.reset();
     physics_.reset();
-    Registry().erase(id_);
-    if (g_cacheId == id_) {
-        g_cacheId = 0;
-        g_cacheWorld = nullptr;
-    }
+    WorldRegistry::Remove(id_);
 }
 
 // Lifecycle hooks a component's class overrides: the others are not called at all.
@@ -344,27 +310,6 @@ void World::OnComponentEnabledChanged(Component& c) {
 // ---------------------------------------------------------------------------------------------
 // Spawning: a deep copy of the described fields, references inside the copied tree remapped.
 
-namespace {
-uint64_t HandleKey(const Handle& h) { return (uint64_t(h.index) << 32) | h.gen; }
-
-// References into the source tree go to the same place in the copy; others stay as they are.
-class PlanCopyContext : public CopyContext {
-public:
-    PlanCopyContext(const SpawnPlan& plan, const std::vector<Handle>& copies) : plan_(plan), copies_(copies) {}
-    Handle Remap(const Handle& h) const override {
-        if (h.IsNull()) return h;
-        const uint64_t key = HandleKey(h);
-        const auto& v = plan_.handleSlots;
-        auto it = std::lower_bound(v.begin(), v.end(), key,
-                                   [](const std::pair<uint64_t, uint32_t>& e, uint64_t k) { return e.first < k; });
-        return it != v.end() && it->first == key ? copies_[it->second] : h;
-    }
-
-private:
-    const SpawnPlan& plan_;
-    const std::vector<Handle>& copies_;
-};
-}  // namespace
 
 void World::MakePlan(GameObject& source, SpawnPlan& plan) {
     plan.nodes.clear();
@@ -386,13 +331,13 @@ void World::MakePlan(GameObject& source, SpawnPlan& plan) {
         n.componentCount = static_cast<uint32_t>(g->components_.size());
         n.childCount = static_cast<uint32_t>(g->transform.children_.size());
         n.slot = plan.slots++;
-        plan.handleSlots.emplace_back(HandleKey(g->GetHandle()), n.slot);
+        plan.handleSlots.emplace_back(SpawnPlan::KeyOf(g->GetHandle()), n.slot);
         for (auto& c : g->components_) {
             const ClassInfo& info = c->Class();
             if (!info.copyPlan.ready) info.LearnCopyPlan(c.get());
             plan.remaps = plan.remaps || info.copyPlan.remaps;
             plan.components.push_back(c.get());
-            plan.handleSlots.emplace_back(HandleKey(c->GetHandle()), plan.slots++);
+            plan.handleSlots.emplace_back(SpawnPlan::KeyOf(c->GetHandle()), plan.slots++);
         }
         index_.ListsOf(*g);
         // A template's names get room for a few copies now, not one by one at its first spawns.
@@ -768,37 +713,6 @@ void World::StepFrames(int n, double dt) {
     for (int i = 0; i < n; ++i) Step(input_, dt);
 }
 
-namespace {
-// FNV-1a: enough to tell two runs apart, and the same on every platform.
-class StateHasher {
-public:
-    void Bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h_ = (h_ ^ b[i]) * 0x100000001B3ull;
-    }
-    void U64(uint64_t v) {
-        unsigned char b[8];
-        for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
-        Bytes(b, 8);
-    }
-    void Text(const std::string& s) {
-        U64(s.size());
-        Bytes(s.data(), s.size());
-    }
-    // Positions to 1/1000 unit, so a hash does not hang on the last bit of a float.
-    void Coord(float v) {
-        const double q = static_cast<double>(v) * 1000.0;
-        if (std::isfinite(q) && std::abs(q) < 9e18)
-            U64(static_cast<uint64_t>(std::llround(q)));
-        else
-            Bytes(&v, sizeof v);
-    }
-    uint64_t Value() const { return h_; }
-
-private:
-    uint64_t h_ = 0xCBF29CE484222325ull;
-};
-}  // namespace
 
 uint64_t World::StateHash() const {
     StateHasher h;
@@ -820,78 +734,10 @@ uint64_t World::StateHash() const {
 // ---------------------------------------------------------------------------------------------
 // Scenes
 
-namespace {
-// Resolves "#path" among the scene's own roots (those under `holder` when it is built dormant),
-// then among the objects that survived the previous scene.
-class SceneContext : public LoadContext {
-public:
-    SceneContext(World& w, std::vector<std::unique_ptr<GameObject>>& objs, const GameObject* holder)
-        : world_(w), objs_(objs), holder_(holder) {}
-    GameObject* ResolveTemplate(const std::string& name) override { return world_.Templates().Get(name); }
-    GameObject* ResolveLocal(const std::string& path) override {
-        size_t p = path.find('/');
-        std::string first = path.substr(0, p);
-        for (auto& o : objs_) {
-            if (o.get() == holder_ || o->transform.Parent() != holder_ || o->Name() != first) continue;
-            GameObject* found = p == std::string::npos ? o.get() : o->FindChild(path.substr(p + 1));
-            if (found) return found;
-        }
-        for (auto& o : world_.Objects()) {
-            if (o->transform.Parent() || o->Name() != first || o->IsMarked()) continue;
-            GameObject* found = p == std::string::npos ? o.get() : o->FindChild(path.substr(p + 1));
-            if (found) {
-                usedSurvivors = true;
-                return found;
-            }
-        }
-        return nullptr;
-    }
-    bool usedSurvivors = false;  // a built copy would point at what is gone by the next load
-
-private:
-    World& world_;
-    std::vector<std::unique_ptr<GameObject>>& objs_;
-    const GameObject* holder_;
-};
-
-// Scene files as parsed, once per process; a file is read again only when it has changed.
-struct SceneStamp {
-    std::filesystem::file_time_type time{};
-    uintmax_t size = 0;
-    bool operator==(const SceneStamp&) const = default;
-};
-SceneStamp StampOf(const std::filesystem::path& full) {
-    std::error_code e1, e2;
-    SceneStamp st;
-    st.time = std::filesystem::last_write_time(full, e1);
-    st.size = std::filesystem::file_size(full, e2);
-    if (e1 || e2) return {};
-    return st;
-}
-struct ParsedScene {
-    SceneStamp stamp;
-    std::shared_ptr<const json> doc;
-};
-std::mutex g_parsedScenesMutex;
-std::unordered_map<std::string, ParsedScene>& ParsedScenes() {
-    static std::unordered_map<std::string, ParsedScene> scenes;
-    return scenes;
-}
-std::shared_ptr<const json> ParseScene(const std::string& full, const std::string& file, const SceneStamp& stamp) {
-    std::lock_guard lock(g_parsedScenesMutex);
-    ParsedScene& p = ParsedScenes()[full];
-    if (!p.doc || !(p.stamp == stamp) || stamp == SceneStamp{}) {
-        p.doc.reset();
-        p.doc = std::make_shared<const json>(ReadJsonFile(full, file));
-        p.stamp = stamp;
-    }
-    return p.doc;
-}
-}  // namespace
 
 struct World::BuiltScene {
     SceneLimits limits;
-    SceneStamp stamp;
+    SceneFiles::Stamp stamp;
     uint64_t projectRevision = 0;
     GameObject* holder = nullptr;  // dormant; its children are the scene's roots
     std::vector<std::unique_ptr<GameObject>> objects;
@@ -925,12 +771,12 @@ void World::LoadSceneFile(const std::string& file) {
     namespace fs = std::filesystem;
     fs::path full = fs::path(file).is_absolute() ? fs::path(file) : fs::path(contentDir_) / file;
     const std::string key = full.string();
-    const SceneStamp stamp = StampOf(full);
+    const SceneFiles::Stamp stamp = SceneFiles::StampOf(full);
     auto built = builtScenes_.find(key);
-    if (built == builtScenes_.end() || !(built->second->stamp == stamp) || stamp == SceneStamp{} ||
+    if (built == builtScenes_.end() || !(built->second->stamp == stamp) || stamp == SceneFiles::Stamp{} ||
         built->second->projectRevision != projectRevision_) {
         if (built != builtScenes_.end()) builtScenes_.erase(built);
-        const std::shared_ptr<const json> doc = ParseScene(key, file, stamp);
+        const std::shared_ptr<const json> doc = SceneFiles::Parse(key, file, stamp);
         // Built once into dormant objects that each load copies, as a spawn copies a template;
         // only a scene that refers to objects of the one before is built afresh every time.
         auto scene = std::make_unique<BuiltScene>();
