@@ -115,6 +115,28 @@ TEST_F(Physics, EnterStayExitOnBothObjectsOnlyForCollidingLayers) {
     EXPECT_EQ(a->GetComponent<Collider>()->Circle(), 0.5f);
 }
 
+// Freed slots sit among live ones once objects die; a step passes over them (no transform to look
+// ahead at) and keeps the pairs of the rest.
+TEST_F(Physics, AStepPassesOverFreedSlotsAmongLiveOnes) {
+    std::vector<GameObject*> objs;
+    for (int i = 0; i < 12; ++i)
+        objs.push_back(Make("o" + std::to_string(i), i % 2 ? "B" : "A", R"({"circle": 0.5})", {0.1f * i, 0}));
+    world->Destroy(objs[9], 0);
+    world->Destroy(objs[10], 0);
+    StepPhysics(3);
+    // Circles of 0.5 overlap within 10 places of each other; A pairs with B only.
+    size_t pairs = 0;
+    for (int i = 0; i < 12; ++i)
+        for (int j = i + 1; j < 12; ++j)
+            if (i != 9 && i != 10 && j != 9 && j != 10 && (i + j) % 2 && j - i < 10) ++pairs;
+    EXPECT_EQ(world->Physics().PairCount(), pairs);
+    TakeLog();
+    StepPhysics(1);
+    EXPECT_EQ(Count("stay o11<o8"), 1u);
+    EXPECT_EQ(Count("stay o0<o1"), 1u);
+    EXPECT_EQ(Count("stay o0<o9"), 0u);
+}
+
 TEST_F(Physics, DisablingOrDeactivatingSendsExitToTheOtherSide) {
     GameObject* a = Make("a", "A", R"({"circle": 0.5})", {0, 0});
     GameObject* b = Make("b", "B", R"({"circle": 0.5})", {0.5f, 0});

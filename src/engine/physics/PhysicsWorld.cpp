@@ -228,9 +228,11 @@ void PhysicsWorld::Step() {
     constexpr uint32_t kAhead = 8;  // transforms live in their objects, all over the heap
     for (uint32_t i = 0, n = static_cast<uint32_t>(s.proxies.size()); i < n; ++i) {
         if (i + kAhead < n) {
-            const Transform* t = s.proxies[i + kAhead].tf;
-            __builtin_prefetch(t);
-            __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 1);
+            // A free slot has no transform: no address to make of it.
+            if (const Transform* t = s.proxies[i + kAhead].tf) {
+                __builtin_prefetch(t);
+                __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 1);
+            }
         }
         ColliderProxy& p = s.proxies[i];
         if (p.state != ProxyState::Live) {
