@@ -373,6 +373,8 @@ int RunApp(int argc, char** argv) {
         run.screenshot = opt.screenshot;
         run.saveDir = saveDir;
         run.fullscreen = opt.fullscreen;
+        if (opt.screen)
+            run.screen = hd::Vec2{static_cast<float>(opt.screen->first), static_cast<float>(opt.screen->second)};
         run.stop = &g_stop;
         run.started = started;
         run.logFirstFrame = firstWorld;
@@ -392,6 +394,7 @@ int RunApp(int argc, char** argv) {
             info.seed = seed;
             info.scene = scene;
             info.prefs = prefs;
+            info.screen = [&world] { return world->ScreenSize(); };
             return info;
         };
         std::unique_ptr<hd::InputRecorder> recorder;

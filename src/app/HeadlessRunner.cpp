@@ -16,8 +16,10 @@ int HeadlessRunner::Run(hd::World& world, const RunSettings& s) {
     if (s.wrapInput) source = s.wrapInput(*source);
     // Nothing is drawn before a screenshot at the end, so drawing-only work may be skipped.
     world.SetDrawing(!s.screenshot.empty());
+    if (s.screen) world.SetScreenSize(*s.screen);
     for (long long f = 0;
          (s.frameLimit < 0 || f < s.frameLimit) && !(s.stop && *s.stop) && !world.QuitRequested();) {
+        if (s.replay) world.SetScreenSize(s.replay->NextScreen());
         const hd::InputFrame in = source->Next(1.0 / 60.0);
         world.Step(in, s.replay ? s.replay->Delta() : 1.0 / 60.0);
         ++f;

@@ -62,6 +62,7 @@ std::string WatchKeptRun(const KeptRun& run, const std::string& contentDir, cons
         };
         // Up to the level, unseen and unheard.
         while (frame < run.startFrame && !replay->Finished() && !diverged) {
+            world.SetScreenSize(replay->NextScreen());
             const hd::InputFrame in = replay->Next(0);
             world.Step(in, replay->Delta());
             ++frame;

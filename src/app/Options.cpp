@@ -54,6 +54,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fu
                    "at frame N, delete the saved progress as the settings' DELETE DATA does, if the menu is up "
                    "(for the crash test)")
         ->type_name("N");
+    std::string screen;
+    auto* screenOpt = app.add_option("--screen", screen,
+                                     "headless: lay the interface out on a WxH screen (in pixels) instead of "
+                                     "540x960, as a window of that play area would; a recording keeps it")
+                          ->type_name("WxH");
+    screenOpt->excludes(replay);
     replay->excludes(record);
     replay->excludes("--autoplay");
     try {
@@ -107,6 +113,23 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fu
         auto v = ParseWholeNumber("--delete-data-at", deleteAt, 1, kMaxFrames, error);
         if (!v) return fail();
         o.deleteDataAt = *v;
+    }
+    if (app.count("--screen")) {
+        const size_t x = screen.find('x');
+        std::optional<long long> w, h;
+        if (x != std::string::npos) {
+            w = ParseWholeNumber("--screen", std::string_view(screen).substr(0, x), 1, 16384, error);
+            if (w) h = ParseWholeNumber("--screen", std::string_view(screen).substr(x + 1), 1, 16384, error);
+        }
+        if (!w || !h) {
+            error = "--screen: expected WIDTHxHEIGHT, each 1 to 16384 pixels, not \"" + screen + "\"";
+            return fail();
+        }
+        if (!o.headless) {
+            error = "--screen: only with --headless (a window's screen is its play area)";
+            return fail();
+        }
+        o.screen = std::pair<int, int>(static_cast<int>(*w), static_cast<int>(*h));
     }
     if (!seed.empty() || app.count("--seed")) {
         auto v = ParseSeed("--seed", seed, error);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace game {
 
@@ -22,6 +23,7 @@ struct Options {
     std::string record;  // write the run's input and state hashes to this file
     std::string replay;  // play this recording and check its state hashes
     bool fullscreen = false;
+    std::optional<std::pair<int, int>> screen;  // --screen WxH, headless only
     std::string dumpWorld;  // write the live scene as JSON to this file when the run ends
     std::optional<int> gun;  // --gun: the gun code written to the save for this run
     long long deleteDataAt = -1;  // the crash test's: press the settings' DELETE DATA at this frame

@@ -2,7 +2,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "core/Math.h"
 
 namespace hd {
 class InputSource;
@@ -19,6 +22,8 @@ struct RunSettings {
     std::string screenshot;     // empty: none
     std::string saveDir;        // F12 screenshots go here
     bool fullscreen = false;
+    // --screen: the headless world's screen instead of the project's reference.
+    std::optional<hd::Vec2> screen;
     std::string fontRegular, fontBold;  // the interface fonts, found at start
     // Where the window keeps its size, position and fullscreen. Null: nowhere. Not owned.
     hd::SettingsStore* store = nullptr;

@@ -153,7 +153,7 @@ bool WebRun::Frame(hd::World& world, const RunSettings& s, long long frame) {
     const hd::Letterbox box = window.Layout(aspect);
     if (box.w <= 0 || box.h <= 0) return true;
     input.SetMapping(window.WindowSize(), window.OutputSize(), box);
-    // A replay keeps the screen it was recorded on (the interface's layout is part of the state).
+    // A replay keeps the screens it was recorded on (the interface's layout is part of the state).
     if (!s.replay && world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
     input.SetPadActive(!s.overlay && game::PauseControl::instance && game::PauseControl::instance->CanPause());
 
@@ -172,6 +172,7 @@ bool WebRun::Frame(hd::World& world, const RunSettings& s, long long frame) {
     }
     bool ended = false;
     for (int k = 0; k < steps && !ended; ++k) {
+        if (s.replay) world.SetScreenSize(s.replay->NextScreen());
         const hd::InputFrame in = source->Next(dt);
         world.Step(in, s.replay ? s.replay->Delta() : dt);
         ended = s.afterFrame && !s.afterFrame(++stepped);

@@ -248,7 +248,8 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         box = window.Layout(aspect);
         if (box.w <= 0 || box.h <= 0) continue;
         input.SetMapping(window.WindowSize(), window.OutputSize(), box);
-        if (world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
+        // A replay keeps the screens it was recorded on (the interface's layout is part of the state).
+        if (!s.replay && world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
 
         // Over a replay the pad works the controls' buttons: B leaves, as Esc does.
         input.SetPadActive(!s.overlay && game::PauseControl::instance && game::PauseControl::instance->CanPause());
@@ -275,6 +276,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         }
         bool ended = false;
         for (int k = 0; k < steps && !ended; ++k) {
+            if (s.replay) world.SetScreenSize(s.replay->NextScreen());
             const hd::InputFrame in = source->Next(dt);
             world.Step(in, s.replay ? s.replay->Delta() : dt);
             ended = s.afterFrame && !s.afterFrame(++stepped);

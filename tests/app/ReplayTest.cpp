@@ -124,6 +124,28 @@ TEST_F(ReplayRun, ReplayFromTheSameStartMatchesToTheEnd) {
     EXPECT_EQ(err.find("diverged"), std::string::npos) << err;
 }
 
+// A phone's play area (390x844 CSS pixels, letterboxed): the recording says so, plays back on it,
+// and the same input on the reference screen is another game.
+TEST_F(ReplayRun, RecordingOnAnotherScreenPlaysBackOnIt) {
+    fs::copy(Path("start"), Path("phone"), fs::copy_options::recursive);
+    ASSERT_EQ(Helixdrift("--save-dir '" + Path("phone") + "' --screen 390x693 --autoplay --scene 1 --seed 3 " +
+                         "--frames 610 --record '" + Path("phone.txt") + "'"),
+              0)
+        << err;
+    const std::string phone = ReadText(Path("phone.txt"));
+    const size_t line = phone.find("\nscreen 390 693\n");
+    ASSERT_NE(line, std::string::npos) << phone.substr(0, 200);
+    EXPECT_EQ(phone.find("\nscreen ", line + 1), std::string::npos) << "the screen never changed";
+    EXPECT_EQ(Replay(Path("phone.txt")), 0) << err;
+    EXPECT_EQ(err.find("diverged"), std::string::npos) << err;
+
+    std::string unsized = phone;
+    unsized.erase(line + 1, std::string("screen 390 693\n").size());
+    WriteText(Path("unsized.txt"), unsized);
+    EXPECT_EQ(Replay(Path("unsized.txt")), 1);
+    EXPECT_NE(err.find("replay diverged at frame"), std::string::npos) << err;
+}
+
 TEST_F(ReplayRun, ChangedInputOrSeedDiverges) {
     // One held frame moved 150 px to the side, in the second after frame 190.
     auto lines = Lines(recording);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -410,6 +411,11 @@ TEST(Replay, MalformedOrCutFilesAreRefusedWithTheLine) {
         {v3 + ok + "end 1 0123456789ab\n", "r.txt:3: bad end line"},
         {v3 + ok + "end 0 0123456789abcdef\n", "r.txt:3: end of frame 0 after frame 1"},
         {v3 + ok + end1 + ok, "r.txt:4: a line after the end line"},
+        {v3 + "screen 390\n", "r.txt:2: bad screen line"},
+        {v3 + "screen 0 960\n", "r.txt:2: bad screen line"},
+        {v3 + "screen 540 nan\n", "r.txt:2: bad screen line"},
+        {v3 + "screen 540 16385\n", "r.txt:2: bad screen line"},
+        {v3 + "screen 390 693\nscreen 540 960\n", "r.txt:3: a second \"screen\" line"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -451,6 +457,44 @@ TEST(Replay, OnlyBoundedRegularFilesAreRead) {
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     std::filesystem::remove_all(dir);
+}
+
+// The interface's layout follows the screen, so each frame plays on the screen it was recorded on,
+// the screen changing mid-run included; before any screen line it is the reference 540x960.
+TEST(Replay, EveryFrameKeepsTheScreenItWasRecordedOn) {
+    ScriptedInput script;
+    script.Hold({10, 20}, 5);
+    const Vec2 screens[] = {{540, 960}, {390, 693.25f}, {390, 693.25f}, {1170, 2080}, {540, 960}};
+    TempFile file;
+    size_t at = 0;
+    RecordingInfo info;
+    info.screen = [&] { return screens[at]; };
+    {
+        InputRecorder rec(script, file.Path(), info);
+        for (at = 0; at < std::size(screens); ++at) rec.Next(1.0 / 60);
+        at = 0;
+        rec.WriteEnd(0);
+    }
+    const std::string text = [&] {
+        std::ifstream in(file.Path());
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    // Written when it changes, so the reference size only when it comes back.
+    ASSERT_NE(text.find("screen 540 960"), std::string::npos) << text;
+    EXPECT_EQ(text.find("screen 540 960"), text.rfind("screen 540 960")) << text;
+    std::string error;
+    auto replay = ReplayInput::Open(file.Path(), error);
+    ASSERT_TRUE(replay) << error;
+    ASSERT_EQ(replay->FrameCount(), std::size(screens));
+    for (const Vec2& s : screens) {
+        EXPECT_EQ(replay->NextScreen(), s);
+        replay->Next(0);
+    }
+    EXPECT_EQ(replay->NextScreen(), screens[4]) << "past the end: the last frame's";
+
+    auto old = ReplayInput::Parse("hdinput 3\n0.016 1 1 0 10 20 0 0 1 0\nend 1 0123456789abcdef\n", "r.txt", error);
+    ASSERT_TRUE(old) << error;
+    EXPECT_EQ(old->NextScreen(), (Vec2{540, 960}));
 }
 
 TEST(Replay, RecordingCarriesItsStartAndStateHashes) {

@@ -1,9 +1,10 @@
 // make web-test: the browser build in a phone-sized touch page of Debian's chromium. A finger
-// flies the ship, the bot wins a level, a reload keeps it, a second tab keeps its hands off.
+// flies the ship, the bot wins a level, a reload keeps it, a second tab keeps its hands off, and a
+// recording made on the phone's screen plays back from its replay URL.
 //   node tests/web/web-test.mjs [--shots DIR]   (screenshots of the flight, slow motion and menu)
 import fs from 'node:fs';
 import path from 'node:path';
-import { serve, launch, tempProfile, open, touch, savedPrefs, canvasShot, kDrawnPngBytes, exited, worldDump, fail } from './driver.mjs';
+import { pageDir, serve, launch, tempProfile, open, touch, savedPrefs, canvasShot, kDrawnPngBytes, exited, worldDump, fail } from './driver.mjs';
 
 const shotsAt = process.argv.indexOf('--shots');
 const shots = shotsAt > 0 ? process.argv[shotsAt + 1] : null;
@@ -11,6 +12,7 @@ if (shots) fs.mkdirSync(shots, { recursive: true });
 const shot = (name) => (shots ? path.join(shots, name) : undefined);
 
 const server = await serve();
+const recordedReplay = path.join(pageDir, 'replays', 'web-test-phone.hdr');
 const profile = tempProfile();
 let context = await launch(profile);
 let passed = 0, failed = 0;
@@ -80,12 +82,33 @@ try {
     const after = await savedPrefs(page);
     check(after.check === 'ok' && after.prefs.LevelIndex === levelAfterWin, 'the first tab\'s store is untouched by the second');
   }
+
+  // 4. A recording made on the phone's letterbox, downloaded and put beside the page, plays back
+  //    on that screen from its replay URL.
+  {
+    const { page, waitFor } = await open(context, server.url + '?autoplay=1&fast=1&seed=3&scene=1&frames=900&record=1');
+    const status = await exited(page, waitFor, 120000);
+    check(status === 0, `the recorded run ends with status 0 (got ${status})`);
+    const recording = await page.evaluate(async () => {
+      const link = document.getElementById('download');
+      return link ? (await fetch(link.href)).text() : '';
+    });
+    const screen = (recording.match(/^screen (\S+) (\S+)$/m) || []).slice(1).join('x');
+    check(screen !== '' && screen !== '540x960', `the downloaded recording carries the page's screen (${screen || 'none'})`);
+    fs.mkdirSync(path.join(pageDir, 'replays'), { recursive: true });
+    fs.writeFileSync(recordedReplay, recording);
+    const again = await open(context, server.url + '?replay=web-test-phone&fast=1');
+    const replayed = await exited(again.page, again.waitFor, 120000);
+    const verdict = again.lines.find((l) => /replay (matched|diverged)/.test(l)) || 'no verdict';
+    check(replayed === 0 && /replay matched/.test(verdict), `its replay URL plays it back: ${verdict.replace(/^.*\] /, '')} (status ${replayed})`);
+  }
 } catch (e) {
   failed++;
   console.log('FAILED: ' + (e.stack || e));
 } finally {
   await context.close();
   server.close();
+  fs.rmSync(recordedReplay, { force: true });
   fs.rmSync(profile, { recursive: true, force: true });
 }
 console.log(`web-test: ${passed} passed, ${failed} failed`);

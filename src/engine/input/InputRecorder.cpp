@@ -74,7 +74,7 @@ std::string FormatInputLine(const InputFrame& f, double delta) {
 }
 
 InputRecorder::InputRecorder(InputSource& inner, const std::string& path, const RecordingInfo& info)
-    : inner_(inner), path_(path), out_(path, std::ios::binary | std::ios::trunc) {
+    : inner_(inner), path_(path), out_(path, std::ios::binary | std::ios::trunc), screen_(info.screen) {
     if (!out_) {
         error_ = "cannot create the recording " + path;
         return;
@@ -111,6 +111,17 @@ InputRecorder::~InputRecorder() {
 InputFrame InputRecorder::Next(double realDelta) {
     InputFrame f = inner_.Next(realDelta);
     if (Ok() && !ended_) {
+        if (screen_) {
+            const Vec2 now = screen_();
+            if (now != written_) {
+                std::string line = "screen ";
+                AppendNumber(line, now.x);
+                line += ' ';
+                AppendNumber(line, now.y);
+                out_ << line << '\n';
+                written_ = now;
+            }
+        }
         out_ << FormatInputLine(f, realDelta) << '\n';
         ++frames_;
         // A crash should lose at most a second of input.

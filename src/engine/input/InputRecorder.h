@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,7 +20,9 @@ namespace hd {
 // "scene N" and "pref <int|float|string> :<key> :<value>" lines (the saved state the run started
 // from; key and value percent-escaped). "hash F H" (H: 16 hex digits of World::StateHash after
 // frame F) follows the F-th frame line, and the last line is "end F H" with the frame count and
-// the final state hash: a file without it was cut short.
+// the final state hash: a file without it was cut short. "screen W H" (the screen the interface
+// was laid out on, in pixels) comes before the first frame whose screen differs from the one
+// before it; until the first one the screen is 540x960.
 inline constexpr std::string_view kInputFileMagic = "hdinput";
 inline constexpr int kInputFileVersion = 3;
 // Larger files are refused unread; an hour of frames takes about 10 MB.
@@ -32,6 +35,8 @@ struct RecordingInfo {
     std::optional<uint64_t> seed;
     std::optional<int> scene;
     std::optional<std::map<std::string, SettingsStore::Value, std::less<>>> prefs;
+    // The world's screen when each frame is read; empty: no screen lines (read as 540x960).
+    std::function<Vec2()> screen;
 };
 
 // Percent-escapes spaces, '%', control bytes and DEL, behind a ':' so that empty text is a token.
@@ -70,6 +75,8 @@ private:
     std::string error_;
     long long frames_ = 0;
     bool ended_ = false;
+    std::function<Vec2()> screen_;
+    Vec2 written_{540, 960};  // what a reader assumes until told
 };
 
 }  // namespace hd

@@ -167,6 +167,8 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
     bool haveHeader = false;
     bool ended = false;
     std::optional<size_t> prefsExpected;
+    Vec2 screen = kDefaultScreen;
+    bool screenGiven = false;  // since the last frame line
     auto fail = [&](const std::string& why) {
         error = name + ":" + std::to_string(lineNo) + ": " + why;
         return nullptr;
@@ -256,6 +258,18 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
         }
         if (prefsExpected && replay->prefs_->size() != *prefsExpected)
             return fail("fewer \"pref\" lines than announced");
+        if (word == "screen") {
+            if (screenGiven) return fail("a second \"screen\" line before a frame");
+            Vec2 v;
+            // Larger than any display: a size past it was edited in, and would make huge layouts.
+            constexpr float kMaxSide = 16384;
+            if (f.size() != 3 || !ReadNumber(f[1], v.x) || !ReadNumber(f[2], v.y) || !(v.x >= 1) ||
+                !(v.y >= 1) || !(v.x <= kMaxSide) || !(v.y <= kMaxSide))
+                return fail("bad screen line (expected \"screen <width> <height>\", 1 to 16384 pixels)");
+            screen = v;
+            screenGiven = true;
+            continue;
+        }
         if (word == "hash" || word == "end") {
             Checkpoint c;
             if (f.size() != 3 || !ReadNumber(f[1], c.frame) || f[2].size() != 16 ||
@@ -281,6 +295,8 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
         Frame fr;
         std::string why = ParseFrame(line, fr);
         if (!why.empty()) return fail(why);
+        fr.screen = screen;
+        screenGiven = false;
         replay->frames_.push_back(fr);
     }
     if (!haveHeader) {
@@ -292,6 +308,11 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
         return fail("the file ends before its \"end\" line: cut short");
     }
     return replay;
+}
+
+Vec2 ReplayInput::NextScreen() const {
+    if (frames_.empty()) return kDefaultScreen;
+    return frames_[std::min(next_, frames_.size() - 1)].screen;
 }
 
 InputFrame ReplayInput::Next(double) {

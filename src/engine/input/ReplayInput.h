@@ -20,7 +20,10 @@ public:
     struct Frame {
         InputFrame input;
         double delta = 0;
+        Vec2 screen = kDefaultScreen;  // the screen the interface was laid out on for it
     };
+    // The screen of a recording that names none.
+    static constexpr Vec2 kDefaultScreen{540, 960};
     // The state hash a recording saw after its frame-th frame.
     struct Checkpoint {
         long long frame = 0;
@@ -39,6 +42,8 @@ public:
     InputFrame Next(double realDelta) override;
     // Recorded delta of the frame Next() returned last (past the end: that of the last frame).
     double Delta() const { return delta_; }
+    // The screen for the frame Next() returns next (past the end: that of the last frame).
+    Vec2 NextScreen() const;
     bool Finished() const { return next_ >= frames_.size(); }
     size_t FrameCount() const { return frames_.size(); }
     const std::vector<Frame>& Frames() const { return frames_; }
