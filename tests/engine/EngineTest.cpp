@@ -360,7 +360,8 @@ TEST_F(EngineTest, AnIncludedListIsBuiltInPlaceWithTheScenesReferences) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("hd-include-" + std::to_string(::getpid()));
     fs::create_directories(dir / "scenes/gen");
-    std::ofstream(dir / "project.json") << R"({"scenes": ["scenes/a.json"], "layers": ["Default"], "tags": []})";
+    std::ofstream(dir / "project.json")
+        << R"({"scenes": ["scenes/a.json"], "layers": ["Default"], "tags": []})";
     std::ofstream(dir / "scenes/a.json") << R"({"objects": [
         {"name": "Holder", "children": [{"name": "First"}, {"include": "scenes/gen/list.json"}, {"name": "Last"}]},
         {"name": "Other"}]})";
@@ -376,7 +377,8 @@ TEST_F(EngineTest, AnIncludedListIsBuiltInPlaceWithTheScenesReferences) {
     for (int load = 0; load < 2; ++load) {  // the first load builds, the second copies what was built
         world->LoadSceneNow(0);
         EXPECT_EQ(names(), (V{"First", "X", "Y", "Last"}));
-        EXPECT_EQ(world->FindPath("Holder/X")->GetComponent<Recorder>()->other.Get(), world->FindPath("Holder/Last"));
+        EXPECT_EQ(world->FindPath("Holder/X")->GetComponent<Recorder>()->other.Get(),
+                  world->FindPath("Holder/Last"));
         EXPECT_EQ(world->FindPath("Holder/Y")->GetComponent<Recorder>()->other.Get(), world->Find("Other"));
     }
     std::ofstream(dir / "scenes/gen/list.json") << R"([{"name": "Z"}, {"name": "LongerNameForANewSize"}])";
@@ -405,8 +407,9 @@ TEST_F(EngineTest, IncludeFaultsNameTheFileTheyAreIn) {
         {"an unknown key", nullptr, R"([{"nmae": "A"}])", "scenes/gen/list.json", "/0/nmae"},
         {"not a list", nullptr, R"({"name": "A"})", "scenes/gen/list.json", ""},
         {"not JSON", nullptr, R"([{"name": )", "scenes/gen/list.json", ""},
-        {"an include within", nullptr, R"([{"name": "A", "children": [{"include": "scenes/gen/list.json"}]}])",
-         "scenes/gen/list.json", "/0/children/0/include"},
+        {"an include within", nullptr,
+         R"([{"name": "A", "children": [{"include": "scenes/gen/list.json"}]}])", "scenes/gen/list.json",
+         "/0/children/0/include"},
         {"no such file", R"({"include": "scenes/gen/none.json"})", nullptr, "scenes/a.json",
          "/objects/0/children/0/include"},
         {"not a name", R"({"include": 3})", "[]", "scenes/a.json", "/objects/0/children/0/include"},
@@ -420,9 +423,10 @@ TEST_F(EngineTest, IncludeFaultsNameTheFileTheyAreIn) {
         fs::path dir = fs::temp_directory_path() /
                        ("hd-include-bad-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
         fs::create_directories(dir / "scenes/gen");
-        std::ofstream(dir / "project.json") << R"({"scenes": ["scenes/a.json"], "layers": ["Default"], "tags": []})";
-        std::ofstream(dir / "scenes/a.json")
-            << R"({"objects": [{"name": "Holder", "children": [)" << (c.child ? c.child : inc.c_str()) << "]}]}";
+        std::ofstream(dir / "project.json")
+            << R"({"scenes": ["scenes/a.json"], "layers": ["Default"], "tags": []})";
+        std::ofstream(dir / "scenes/a.json") << R"({"objects": [{"name": "Holder", "children": [)"
+                                             << (c.child ? c.child : inc.c_str()) << "]}]}";
         if (c.list) std::ofstream(dir / "scenes/gen/list.json") << c.list;
         MakeWorld(dir.string());
         try {

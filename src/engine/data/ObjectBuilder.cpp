@@ -142,7 +142,8 @@ GameObject* ObjectBuilder::BuildStructure(const json& j, GameObject* parent,
     return go;
 }
 
-void ObjectBuilder::BuildIncluded(const json& desc, GameObject* parent, std::vector<std::unique_ptr<GameObject>>& out) {
+void ObjectBuilder::BuildIncluded(const json& desc, GameObject* parent,
+                                  std::vector<std::unique_ptr<GameObject>>& out) {
     if (desc.size() != 1) ctx_.Fail("an include stands alone: {\"include\": \"file\"}");
     LoadContext::Scope s(ctx_, "include");
     if (!include_) ctx_.Fail("only a scene includes a list of objects");

@@ -37,7 +37,8 @@ private:
         std::string file;
         std::string path;
     };
-    void BuildIncluded(const nlohmann::json& desc, GameObject* parent, std::vector<std::unique_ptr<GameObject>>& out);
+    void BuildIncluded(const nlohmann::json& desc, GameObject* parent,
+                       std::vector<std::unique_ptr<GameObject>>& out);
     World& world_;
     LoadContext& ctx_;
     bool templates_;

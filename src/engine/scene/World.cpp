@@ -898,7 +898,6 @@ struct World::BuiltScene {
     std::vector<std::pair<std::string, SceneStamp>> includes;  // a changed one builds the scene again
 };
 
-
 void World::TearDownScene() {
     tearingDown_ = true;
     for (auto& o : objects_)
