@@ -152,7 +152,6 @@ void ObjectBuilder::BuildIncluded(const json& desc, GameObject* parent,
     const std::string file = desc["include"].get<std::string>();
     auto list = include_(file);
     if (!list) ctx_.Fail("cannot read \"" + file + "\"");
-    included_.push_back(list);
     // Errors inside name the included file and the path within it.
     const std::string savedFile = ctx_.file, savedPath = ctx_.path;
     ctx_.file = file;

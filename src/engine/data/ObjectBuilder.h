@@ -45,8 +45,6 @@ private:
     std::vector<PendingFields> pending_;
     IncludeFn include_;
     bool including_ = false;
-    // Parsed fragments stay alive while their JSON is referred to.
-    std::vector<std::shared_ptr<const nlohmann::json>> included_;
 };
 
 // Component JSON keys that stand for a built-in component class ("sprite" -> SpriteRenderer).
