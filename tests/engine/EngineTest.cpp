@@ -354,6 +354,101 @@ TEST_F(EngineTest, ASceneFileWithANumberPastDoubleRangeIsADataError) {
     fs::remove(file);
 }
 
+// A scene's child {"include": file} is that file's list of objects, built where it stands: its
+// references are the scene's, and a changed list is built again at the next load.
+TEST_F(EngineTest, AnIncludedListIsBuiltInPlaceWithTheScenesReferences) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("hd-include-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes/gen");
+    std::ofstream(dir / "project.json")
+        << R"({"scenes": ["scenes/a.json"], "layers": ["Default"], "tags": []})";
+    std::ofstream(dir / "scenes/a.json") << R"({"objects": [
+        {"name": "Holder", "children": [{"name": "First"}, {"include": "scenes/gen/list.json"}, {"name": "Last"}]},
+        {"name": "Other"}]})";
+    std::ofstream(dir / "scenes/gen/list.json") << R"([
+        {"name": "X", "components": [{"class": "Recorder", "other": "#Holder/Last"}]},
+        {"name": "Y", "components": [{"class": "Recorder", "other": "#Other"}]}])";
+    MakeWorld(dir.string());
+    auto names = [&] {
+        V out;
+        for (const GameObject* c : world->Find("Holder")->transform.Children()) out.push_back(c->Name());
+        return out;
+    };
+    for (int load = 0; load < 2; ++load) {  // the first load builds, the second copies what was built
+        world->LoadSceneNow(0);
+        EXPECT_EQ(names(), (V{"First", "X", "Y", "Last"}));
+        EXPECT_EQ(world->FindPath("Holder/X")->GetComponent<Recorder>()->other.Get(),
+                  world->FindPath("Holder/Last"));
+        EXPECT_EQ(world->FindPath("Holder/Y")->GetComponent<Recorder>()->other.Get(), world->Find("Other"));
+    }
+    std::ofstream(dir / "scenes/gen/list.json") << R"([{"name": "Z"}, {"name": "LongerNameForANewSize"}])";
+    world->LoadSceneNow(0);
+    EXPECT_EQ(names(), (V{"First", "Z", "LongerNameForANewSize", "Last"}));
+    fs::remove_all(dir);
+}
+
+// A fault inside an included list names that file and the path within its list; a fault of the
+// include itself names the scene.
+TEST_F(EngineTest, IncludeFaultsNameTheFileTheyAreIn) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        const char* child;  // the scene's child at /objects/0/children/0
+        const char* list;   // the included file's text; null: no file
+        const char* file;   // the file the error names, relative to the content folder
+        const char* path;
+    };
+    const std::string inc = R"({"include": "scenes/gen/list.json"})";
+    const Case cases[] = {
+        {"a field", nullptr, R"([{"name": "A"}, {"components": [{"class": "Recorder", "value": "x"}]}])",
+         "scenes/gen/list.json", "/1/components/0/value"},
+        {"a reference", nullptr, R"([{"components": [{"class": "Recorder", "other": "#Nope"}]}])",
+         "scenes/gen/list.json", "/0/components/0/other"},
+        {"an unknown key", nullptr, R"([{"nmae": "A"}])", "scenes/gen/list.json", "/0/nmae"},
+        {"not a list", nullptr, R"({"name": "A"})", "scenes/gen/list.json", ""},
+        {"not JSON", nullptr, R"([{"name": )", "scenes/gen/list.json", ""},
+        {"an include within", nullptr,
+         R"([{"name": "A", "children": [{"include": "scenes/gen/list.json"}]}])", "scenes/gen/list.json",
+         "/0/children/0/include"},
+        {"no such file", R"({"include": "scenes/gen/none.json"})", nullptr, "scenes/a.json",
+         "/objects/0/children/0/include"},
+        {"not a name", R"({"include": 3})", "[]", "scenes/a.json", "/objects/0/children/0/include"},
+        {"beside other keys", R"({"include": "scenes/gen/list.json", "name": "A"})", "[]", "scenes/a.json",
+         "/objects/0/children/0"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A folder each: parsed files are kept by path for the process.
+        fs::path dir = fs::temp_directory_path() /
+                       ("hd-include-bad-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+        fs::create_directories(dir / "scenes/gen");
+        std::ofstream(dir / "project.json")
+            << R"({"scenes": ["scenes/a.json"], "layers": ["Default"], "tags": []})";
+        std::ofstream(dir / "scenes/a.json") << R"({"objects": [{"name": "Holder", "children": [)"
+                                             << (c.child ? c.child : inc.c_str()) << "]}]}";
+        if (c.list) std::ofstream(dir / "scenes/gen/list.json") << c.list;
+        MakeWorld(dir.string());
+        try {
+            world->LoadSceneNow(0);
+            ADD_FAILURE() << "accepted";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.File(), c.file) << e.what();
+            EXPECT_EQ(e.JsonPath(), c.path) << e.what();
+        }
+        fs::remove_all(dir);
+    }
+}
+
+TEST_F(EngineTest, ATemplateIncludesNothing) {
+    try {
+        AddTemplate("t/Inc", R"({"name": "Inc", "children": [{"include": "scenes/gen/list.json"}]})");
+        ADD_FAILURE() << "accepted";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.JsonPath(), "/children/0/include") << e.what();
+    }
+}
+
 TEST_F(EngineTest, SpawnsDuringTeardownAreRefused) {
     ClassRegistry::Get().Add<Spawner>("TeardownSpawner");
     AddTemplate("fx/Boom", R"({"name": "Boom"})");

@@ -106,7 +106,7 @@ GameObject* ObjectBuilder::BuildStructure(const json& j, GameObject* parent,
         const ClassInfo* info = ClassRegistry::Get().Find(cls);
         if (!info) ctx_.Fail("unknown class \"" + cls + "\"");
         Component* c = world_.NewComponent(*go, *info);
-        pending_.push_back(PendingFields{c, data, path});
+        pending_.push_back(PendingFields{c, data, ctx_.file, path});
     };
     for (auto& s : kShorthands) {
         if (!j.contains(s.key)) continue;
@@ -133,30 +133,61 @@ GameObject* ObjectBuilder::BuildStructure(const json& j, GameObject* parent,
         if (!arr.is_array()) ctx_.Fail("expected a list of objects");
         for (size_t i = 0; i < arr.size(); ++i) {
             LoadContext::Scope si(ctx_, i);
-            BuildStructure(arr[i], go, out, "GameObject");
+            if (arr[i].is_object() && arr[i].contains("include"))
+                BuildIncluded(arr[i], go, out);
+            else
+                BuildStructure(arr[i], go, out, "GameObject");
         }
     }
     return go;
 }
 
+void ObjectBuilder::BuildIncluded(const json& desc, GameObject* parent,
+                                  std::vector<std::unique_ptr<GameObject>>& out) {
+    if (desc.size() != 1) ctx_.Fail("an include stands alone: {\"include\": \"file\"}");
+    LoadContext::Scope s(ctx_, "include");
+    if (!include_) ctx_.Fail("only a scene includes a list of objects");
+    if (including_) ctx_.Fail("an included list includes nothing");
+    if (!desc["include"].is_string()) ctx_.Fail("expected a file name");
+    const std::string file = desc["include"].get<std::string>();
+    auto list = include_(file);
+    if (!list) ctx_.Fail("cannot read \"" + file + "\"");
+    // Errors inside name the included file and the path within it.
+    const std::string savedFile = ctx_.file, savedPath = ctx_.path;
+    ctx_.file = file;
+    ctx_.path.clear();
+    if (!list->is_array()) ctx_.Fail("expected a list of objects");
+    including_ = true;
+    for (size_t i = 0; i < list->size(); ++i) {
+        LoadContext::Scope si(ctx_, i);
+        BuildStructure((*list)[i], parent, out, "GameObject");
+    }
+    including_ = false;
+    ctx_.file = savedFile;
+    ctx_.path = savedPath;
+}
+
 void ObjectBuilder::ApplyFields() {
-    std::string saved = ctx_.path;
+    const std::string saved = ctx_.path, savedFile = ctx_.file;
     for (auto& p : pending_) {
         const ClassInfo& info = p.component->Class();
         for (auto it = p.data.begin(); it != p.data.end(); ++it) {
             if (it.key() == "class") continue;
+            ctx_.file = p.file;
             ctx_.path = p.path + "/" + it.key();
             const FieldDesc* f = info.FindField(it.key());
             if (!f) ctx_.Fail("unknown field \"" + it.key() + "\" of " + info.name);
             f->ops->fromJson(f->address(p.component), *it, ctx_, *f->ops);
         }
         if (info.check) {
+            ctx_.file = p.file;
             ctx_.path = p.path;
             info.check(*p.component, ctx_);
         }
     }
     pending_.clear();
     ctx_.path = saved;
+    ctx_.file = savedFile;
 }
 
 }  // namespace hd

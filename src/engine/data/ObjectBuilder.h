@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -23,16 +24,27 @@ public:
     // Pass 2 for everything built so far.
     void ApplyFields();
 
+    // A child {"include": "file"} stands for the list of objects in that file (content-relative).
+    // Only scenes set this: a generated list may name scene objects, which a template built alone
+    // cannot reach.
+    using IncludeFn = std::function<std::shared_ptr<const nlohmann::json>(const std::string& file)>;
+    void SetInclude(IncludeFn fn) { include_ = std::move(fn); }
+
 private:
     struct PendingFields {
         Component* component;
         nlohmann::json data;
+        std::string file;
         std::string path;
     };
+    void BuildIncluded(const nlohmann::json& desc, GameObject* parent,
+                       std::vector<std::unique_ptr<GameObject>>& out);
     World& world_;
     LoadContext& ctx_;
     bool templates_;
     std::vector<PendingFields> pending_;
+    IncludeFn include_;
+    bool including_ = false;
 };
 
 // Component JSON keys that stand for a built-in component class ("sprite" -> SpriteRenderer).

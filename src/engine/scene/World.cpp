@@ -741,6 +741,7 @@ struct World::BuiltScene {
     uint64_t projectRevision = 0;
     GameObject* holder = nullptr;  // dormant; its children are the scene's roots
     std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<std::pair<std::string, SceneFiles::Stamp>> includes;  // a changed one builds the scene again
 };
 
 void World::TearDownScene() {
@@ -773,8 +774,13 @@ void World::LoadSceneFile(const std::string& file) {
     const std::string key = full.string();
     const SceneFiles::Stamp stamp = SceneFiles::StampOf(full);
     auto built = builtScenes_.find(key);
+    auto includesUnchanged = [](const BuiltScene& scene) {
+        for (const auto& [path, st] : scene.includes)
+            if (!(SceneFiles::StampOf(path) == st)) return false;
+        return true;
+    };
     if (built == builtScenes_.end() || !(built->second->stamp == stamp) || stamp == SceneFiles::Stamp{} ||
-        built->second->projectRevision != projectRevision_) {
+        built->second->projectRevision != projectRevision_ || !includesUnchanged(*built->second)) {
         if (built != builtScenes_.end()) builtScenes_.erase(built);
         const std::shared_ptr<const json> doc = SceneFiles::Parse(key, file, stamp);
         // Built once into dormant objects that each load copies, as a spawn copies a template;
@@ -828,6 +834,14 @@ bool World::BuildScene(const json& j, const std::string& file, BuiltScene* dorma
     }
     if (!j.contains("objects") || !j["objects"].is_array()) ctx.Fail("expected \"objects\": [...]");
     ObjectBuilder builder(*this, ctx, dormant != nullptr);
+    std::vector<std::pair<std::string, SceneFiles::Stamp>> includes;
+    builder.SetInclude([&](const std::string& rel) -> std::shared_ptr<const json> {
+        const std::filesystem::path full = std::filesystem::path(contentDir_) / rel;
+        const SceneFiles::Stamp stamp = SceneFiles::StampOf(full);
+        if (stamp == SceneFiles::Stamp{}) return nullptr;
+        includes.emplace_back(full.string(), stamp);
+        return SceneFiles::Parse(full.string(), rel, stamp);
+    });
     {
         LoadContext::Scope s(ctx, "objects");
         const json& arr = j["objects"];
@@ -861,6 +875,7 @@ bool World::BuildScene(const json& j, const std::string& file, BuiltScene* dorma
     dormant->holder = holder;
     dormant->objects = std::move(objs);
     dormant->limits = limits;
+    dormant->includes = std::move(includes);
     return true;
 }
 
