@@ -106,8 +106,8 @@ bool AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) {
     // Sounds that started on a stand-in get the real piece now that someone may hear it.
     auto settle = [this](Sound& sound) {
         if (!sound.data || !sound.data->IsStandIn()) return;
-        Settle(sound.name);
-        auto it = clips_.find(sound.name);
+        Settle(*sound.name);
+        auto it = clips_.find(*sound.name);
         if (it != clips_.end()) sound.data = it->second;
     };
     for (AudioSource* s : sources_) {
@@ -144,7 +144,8 @@ std::string AudioSystem::StartedSummary() const {
 }
 
 void AudioSystem::StartSound(Sound& sound, const std::string& clipName) {
-    ++started_[clipName];
+    auto started = started_.try_emplace(clipName, 0).first;
+    ++started->second;
     DropVoice(sound);
     sound.data = nullptr;
     auto p = device_ ? pending_.end() : pending_.find(clipName);
@@ -161,7 +162,7 @@ void AudioSystem::StartSound(Sound& sound, const std::string& clipName) {
         if (it != clips_.end()) sound.data = it->second;
     }
     if (!sound.data) LogOnce("Audio: missing clip \"" + clipName + "\"");
-    sound.name = clipName;
+    sound.name = &started->first;
     sound.time = 0;
     sound.playing = true;
     sound.fresh = true;
@@ -239,7 +240,7 @@ void AudioSystem::Update(float unscaledDelta) {
         int group = GroupOf(*s);
         float gain = s->volume * mixer_.ChainGain(group);
         Sound& main = s->main_;
-        if (main.playing && main.name != s->clip) {
+        if (main.playing && (!main.name || *main.name != s->clip)) {
             main.playing = false;
             DropVoice(main);
         }
