@@ -34,6 +34,7 @@ const AudioClip* AudioSystem::AddClip(std::string name, std::vector<float> sampl
     const AudioClip* raw = clip.get();
     pending_.erase(name);
     standIns_.erase(name);
+    started_.try_emplace(name, 0);
     clips_[std::move(name)] = std::move(clip);
     return raw;
 }
@@ -47,6 +48,10 @@ void AudioSystem::AddClipLater(std::string name, std::function<ClipSamples()> fi
     if (!finish) return;
     clips_.erase(name);
     standIns_.erase(name);
+    // Made now, not at a first start in play, which should not allocate.
+    started_.try_emplace(name, 0);
+    if (!device_ && sampleRate > 0 && frames > 0)
+        standIns_[name] = std::make_shared<const AudioClip>(name, AudioClip::Silent{frames}, sampleRate);
     pending_[std::move(name)] = Pending{std::move(finish), sampleRate > 0 ? frames : 0, sampleRate};
 }
 
@@ -131,15 +136,23 @@ void AudioSystem::Release(AudioSource& s) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), &s), sources_.end());
 }
 
+std::map<std::string, int> AudioSystem::StartedCounts() const {
+    std::map<std::string, int> out;
+    for (const auto& [name, n] : started_)
+        if (n > 0) out.emplace_hint(out.end(), name, n);
+    return out;
+}
+
 std::string AudioSystem::StartedSummary() const {
     std::string line = "sounds played:";
-    if (started_.empty()) return line + " none";
     bool first = true;
     for (const auto& [name, n] : started_) {
+        if (n == 0) continue;
         line += first ? " " : ", ";
         line += name + " " + std::to_string(n);
         first = false;
     }
+    if (first) line += " none";
     return line;
 }
 
