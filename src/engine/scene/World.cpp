@@ -1036,6 +1036,7 @@ void World::MakeRoom(const SceneLimits& limits) {
         dueBatch_.reserve(n / 4);
     }
     if (limits.colliders) physics_->Reserve(limits.colliders);
+    if (store_) store_->MakeRoom();
 }
 
 }  // namespace hd
