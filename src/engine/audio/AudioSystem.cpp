@@ -13,6 +13,7 @@ namespace hd {
 
 AudioSystem::AudioSystem(World& world) : world_(world), backend_(std::make_unique<NullBackend>()) {
     backend_->Open();
+    sources_.reserve(256);  // the sounding sources of a busy fight: the first shot of each does not grow it
     const auto& section = world_.GetProject().mixer;
     if (section && !section->empty()) mixer_.Configure(*section);
     if (!world_.ContentDir().empty()) ClipGenerator::LoadInto(*this, world_.ContentDir(), !world_.NeverAudible());

@@ -1027,6 +1027,11 @@ void World::MakeRoom(const SceneLimits& limits) {
         frameComponents_.reserve(2 * n);
         drawables_.reserve(n);
         marked_.reserve(n);
+        // marked_ and flushRoots_ trade places at every flush.
+        flushRoots_.reserve(n);
+        flushDoomed_.reserve(n);
+        flushStack_.reserve(n);
+        startBatch_.reserve(n);
         // An object and its components take a handle each when asked for.
         slots_.reserve(4 * n);
         freeSlots_.reserve(4 * n);
