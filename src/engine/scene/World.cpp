@@ -396,7 +396,7 @@ void World::MakePlan(GameObject& source, SpawnPlan& plan) {
         }
         index_.ListsOf(*g);
         // A template's names get room for a few copies now, not one by one at its first spawns.
-        if (source.isTemplate_) index_.Reserve(g->nameList_, 64);
+        if (source.isTemplate_) index_.Reserve(g->nameList_, 16);
         const int32_t self = static_cast<int32_t>(plan.nodes.size());
         plan.nodes.push_back(n);
         // Children of a marked object are copied too; only the live tree matters here.
@@ -412,7 +412,7 @@ void World::MakePlan(GameObject& source, SpawnPlan& plan) {
     if (!clone) clone = &InternName(*source.name_ + "(Clone)");
     plan.cloneName = clone;
     plan.cloneNameList = index_.NameList(clone);
-    if (source.isTemplate_) index_.Reserve(plan.cloneNameList, 256);  // shots come in crowds
+    if (source.isTemplate_) index_.Reserve(plan.cloneNameList, 128);  // shots come in crowds
 }
 
 SpawnPlan& World::PlanFor(GameObject& source) {
