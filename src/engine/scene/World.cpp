@@ -412,7 +412,7 @@ void World::MakePlan(GameObject& source, SpawnPlan& plan) {
     if (!clone) clone = &InternName(*source.name_ + "(Clone)");
     plan.cloneName = clone;
     plan.cloneNameList = index_.NameList(clone);
-    if (source.isTemplate_) index_.Reserve(plan.cloneNameList, 128);  // shots come in crowds
+    if (source.isTemplate_) index_.Reserve(plan.cloneNameList, 64);  // shots come in crowds
 }
 
 SpawnPlan& World::PlanFor(GameObject& source) {
@@ -1037,8 +1037,8 @@ void World::MakeRoom(const SceneLimits& limits) {
         freeSlots_.reserve(4 * n);
         for (const std::string& tag : project_.tags) index_.ReserveTag(&InternName(tag), n);
         index_.ReserveTag(&GameObject::DefaultTag(), n);  // the untagged
-        delayed_.Reserve(n / 4);
-        dueBatch_.reserve(n / 4);
+        delayed_.Reserve(n / 8);
+        dueBatch_.reserve(n / 8);
     }
     if (limits.colliders) physics_->Reserve(limits.colliders);
     if (store_) store_->MakeRoom();
