@@ -35,6 +35,8 @@ int NumberIn(std::string_view s) {
 AutoplayShopper::AutoplayShopper(hd::World& world, bool buying) : world_(world), buying_(buying) {
     words_.reserve(32);
     logLine_.reserve(128);
+    labels_.reserve(256);  // more than the menu's labels: a look in play does not grow them
+    seen_.reserve(256);
 }
 
 const AutoplayShopper::Words& AutoplayShopper::WordsOf(const char* id) const {

@@ -150,6 +150,39 @@ TEST_F(AudioTest, RunSummaryCountsEveryStartOfEachClip) {
     EXPECT_EQ(Audio().StartedSummary(), "sounds played: blip 3, music 1, nothing-here 1, shot 3");
 }
 
+// Clips known but never started are no part of the counts, whenever they were added.
+TEST_F(AudioTest, StartCountsListOnlyClipsStarted) {
+    Audio().AddClipLater("later", [] { return AudioSystem::ClipSamples{}; }, 10, 100);
+    AudioSource* s = Source(R"({"clip": "music", "output": "Sounds"})");
+    s->PlayOneShot("later");
+    Audio().Update(0.1f);
+    EXPECT_EQ(Audio().StartedCounts(), (std::map<std::string, int>{{"later", 1}}));
+    EXPECT_EQ(Audio().StartedSummary(), "sounds played: later 1");
+}
+
+// A voice made from a spare of one gone before starts as new: nothing of the last clip stays.
+TEST(NullBackendTest, ReusedVoiceStartsAsNew) {
+    NullBackend b;
+    auto v = b.CreateVoice(2);
+    b.QueueClip(v, AudioClip("a clip with a name past the short-string room", std::vector<float>(4, 0.0f), 100));
+    b.SetGain(v, 0.25f);
+    b.SetLoop(v, true);
+    b.Play(v, 0.5f);
+    b.DestroyVoice(v);
+    const auto w = b.CreateVoice(1);
+    ASSERT_NE(w, v);
+    const NullBackend::Voice* got = b.FindVoice(w);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->clip, "");
+    EXPECT_EQ(got->group, 1);
+    EXPECT_EQ(got->gain, 1.0f);
+    EXPECT_FALSE(got->loop);
+    EXPECT_FALSE(got->playing);
+    EXPECT_EQ(got->offset, 0.0f);
+    EXPECT_EQ(b.Voices().size(), 1u);
+    EXPECT_EQ(b.FindVoice(v), nullptr);
+}
+
 TEST_F(AudioTest, NonLoopingClipStopsAtItsEndScaledByPitch) {
     AudioSource* s = Source(R"({"clip": "blip"})");  // 0.5 s
     s->Play();

@@ -26,11 +26,14 @@ TEST(DelayedCallsTest, ComeDueInTheOrderOfASortedListOverManyDelays) {
         int delays;     // distinct delays in use
         int burst;      // calls made in a row with one delay
         bool timeBack;  // game time restarts once (a new run): calls of one delay then out of order
+        int reserveAt = -1;  // room made for 64 a lane before this round (idle lanes made ahead)
     } cases[] = {
         {"fewer delays than lanes", 5, 1, false},
         {"more delays than lanes", 13, 1, false},
         {"bursts that grow the rings", 3, 40, false},
         {"time going back", 6, 3, true},
+        {"room made ahead", 13, 2, false, 0},
+        {"room made while rings are wrapped", 3, 7, false, 120},
     };
     const hd::MethodDesc method;
     for (const Case& c : cases) {
@@ -47,6 +50,7 @@ TEST(DelayedCallsTest, ComeDueInTheOrderOfASortedListOverManyDelays) {
         std::vector<DelayedCalls::Call> out;
         for (int round = 0; round < 300; ++round) {
             if (c.timeBack && round == 150) now = 0.25;
+            if (round == c.reserveAt) calls.Reserve(64);
             const float delay = 0.1f * static_cast<float>(gen() % static_cast<unsigned>(c.delays));
             for (int k = 0; k < c.burst; ++k) {
                 if (gen() % 4 == 0)

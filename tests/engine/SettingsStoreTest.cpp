@@ -186,6 +186,24 @@ TEST(SettingsStore, WritingAnotherKindReplacesTheValueAndDeleteKeyRemovesIt) {
     EXPECT_EQ(s.GetString("k", "gone"), "gone");
 }
 
+// Room is made under the empty key: one the game saved under it, and the change list, stay as they are.
+TEST(SettingsStore, MakingRoomLeavesKeysAndChangesAlone) {
+    SettingsStore s;
+    s.SetInt("", 7);
+    s.SetString("name", "kept");
+    s.MakeRoom();
+    EXPECT_EQ(s.GetInt("", -1), 7);
+    EXPECT_EQ(s.All().size(), 2u);
+    EXPECT_TRUE(s.HasUnsavedChanges());
+    EXPECT_TRUE(s.Save());
+    s.MakeRoom();
+    EXPECT_FALSE(s.HasUnsavedChanges());
+    for (int i = 0; i < 100; ++i) s.SetInt("key" + std::to_string(i), i);  // past the kept nodes
+    EXPECT_EQ(s.GetInt("key99"), 99);
+    EXPECT_EQ(s.GetString("name"), "kept");
+    EXPECT_EQ(s.All().size(), 102u);
+}
+
 TEST(SettingsStore, InMemorySaveOnlyClearsTheChangeList) {
     SettingsStore s;
     EXPECT_FALSE(s.IsPersistent());

@@ -13,6 +13,7 @@ namespace hd {
 
 AudioSystem::AudioSystem(World& world) : world_(world), backend_(std::make_unique<NullBackend>()) {
     backend_->Open();
+    sources_.reserve(256);  // the sounding sources of a busy fight: the first shot of each does not grow it
     const auto& section = world_.GetProject().mixer;
     if (section && !section->empty()) mixer_.Configure(*section);
     if (!world_.ContentDir().empty()) ClipGenerator::LoadInto(*this, world_.ContentDir(), !world_.NeverAudible());
@@ -34,6 +35,7 @@ const AudioClip* AudioSystem::AddClip(std::string name, std::vector<float> sampl
     const AudioClip* raw = clip.get();
     pending_.erase(name);
     standIns_.erase(name);
+    started_.try_emplace(name, 0);
     clips_[std::move(name)] = std::move(clip);
     return raw;
 }
@@ -47,6 +49,10 @@ void AudioSystem::AddClipLater(std::string name, std::function<ClipSamples()> fi
     if (!finish) return;
     clips_.erase(name);
     standIns_.erase(name);
+    // Made now, not at a first start in play, which should not allocate.
+    started_.try_emplace(name, 0);
+    if (!device_ && sampleRate > 0 && frames > 0)
+        standIns_[name] = std::make_shared<const AudioClip>(name, AudioClip::Silent{frames}, sampleRate);
     pending_[std::move(name)] = Pending{std::move(finish), sampleRate > 0 ? frames : 0, sampleRate};
 }
 
@@ -106,8 +112,8 @@ bool AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) {
     // Sounds that started on a stand-in get the real piece now that someone may hear it.
     auto settle = [this](Sound& sound) {
         if (!sound.data || !sound.data->IsStandIn()) return;
-        Settle(sound.name);
-        auto it = clips_.find(sound.name);
+        Settle(*sound.name);
+        auto it = clips_.find(*sound.name);
         if (it != clips_.end()) sound.data = it->second;
     };
     for (AudioSource* s : sources_) {
@@ -131,20 +137,29 @@ void AudioSystem::Release(AudioSource& s) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), &s), sources_.end());
 }
 
+std::map<std::string, int> AudioSystem::StartedCounts() const {
+    std::map<std::string, int> out;
+    for (const auto& [name, n] : started_)
+        if (n > 0) out.emplace_hint(out.end(), name, n);
+    return out;
+}
+
 std::string AudioSystem::StartedSummary() const {
     std::string line = "sounds played:";
-    if (started_.empty()) return line + " none";
     bool first = true;
     for (const auto& [name, n] : started_) {
+        if (n == 0) continue;
         line += first ? " " : ", ";
         line += name + " " + std::to_string(n);
         first = false;
     }
+    if (first) line += " none";
     return line;
 }
 
 void AudioSystem::StartSound(Sound& sound, const std::string& clipName) {
-    ++started_[clipName];
+    auto started = started_.try_emplace(clipName, 0).first;
+    ++started->second;
     DropVoice(sound);
     sound.data = nullptr;
     auto p = device_ ? pending_.end() : pending_.find(clipName);
@@ -161,7 +176,7 @@ void AudioSystem::StartSound(Sound& sound, const std::string& clipName) {
         if (it != clips_.end()) sound.data = it->second;
     }
     if (!sound.data) LogOnce("Audio: missing clip \"" + clipName + "\"");
-    sound.name = clipName;
+    sound.name = &started->first;
     sound.time = 0;
     sound.playing = true;
     sound.fresh = true;
@@ -239,7 +254,7 @@ void AudioSystem::Update(float unscaledDelta) {
         int group = GroupOf(*s);
         float gain = s->volume * mixer_.ChainGain(group);
         Sound& main = s->main_;
-        if (main.playing && main.name != s->clip) {
+        if (main.playing && (!main.name || *main.name != s->clip)) {
             main.playing = false;
             DropVoice(main);
         }

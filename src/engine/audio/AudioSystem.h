@@ -62,7 +62,7 @@ public:
     bool HasDevice() const { return device_; }
 
     // How often each clip was started in this run, music included; for the end-of-run summary.
-    const std::map<std::string, int>& StartedCounts() const { return started_; }
+    std::map<std::string, int> StartedCounts() const;
     // "sounds played: <clip> <n>, ..." in clip order, or "sounds played: none".
     std::string StartedSummary() const;
 

@@ -4,13 +4,24 @@
 
 namespace hd {
 
+NullBackend::NullBackend() {
+    spare_.reserve(kSpareVoices);
+    for (VoiceId id = 1; spare_.size() < kSpareVoices; ++id) {
+        voices_[id].clip.reserve(kClipNameRoom);
+        spare_.push_back(voices_.extract(id));
+    }
+}
+
 AudioBackend::VoiceId NullBackend::CreateVoice(int group) {
     VoiceId id = next_++;
     if (!spare_.empty()) {  // a node of a voice gone before: no allocation
         auto node = std::move(spare_.back());
         spare_.pop_back();
         node.key() = id;
+        std::string clip = std::move(node.mapped().clip);
+        clip.clear();
         node.mapped() = Voice{};
+        node.mapped().clip = std::move(clip);
         voices_.insert(std::move(node));
     }
     voices_[id].group = group;

@@ -24,8 +24,9 @@ public:
         float lowPassHz = 22000;
     };
 
-    // The spares' list at its full size from the start: a scene change frees many voices at once.
-    NullBackend() { spare_.reserve(kSpareVoices); }
+    // The spares at their full number from the start, with room for a clip's name: a scene change
+    // frees many voices at once, and a busy fight needs more than any before it.
+    NullBackend();
 
     bool Open() override { return true; }
     VoiceId CreateVoice(int group) override;
@@ -48,6 +49,7 @@ public:
 
 private:
     static constexpr size_t kSpareVoices = 256;
+    static constexpr size_t kClipNameRoom = 48;
     Voice* Get(VoiceId v);
     Group& GroupAt(int group);
 

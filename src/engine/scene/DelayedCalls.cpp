@@ -79,6 +79,22 @@ void DelayedCalls::TakeDue(double now, std::vector<Call>& out) {
     }
 }
 
+void DelayedCalls::Reserve(size_t perLane) {
+    heap_.reserve(perLane);
+    names_.reserve(kLanes);
+    freeNames_.reserve(kLanes);
+    if (lanes_.capacity() < kLanes) lanes_.reserve(kLanes);
+    // Lanes made ahead wait idle under a delay no call has (delays are never negative).
+    while (lanes_.size() < kLanes) lanes_.emplace_back().delay = -1;
+    for (Lane& l : lanes_) {
+        if (l.ring.size() >= perLane) continue;
+        std::vector<Call> grown(perLane);
+        for (size_t i = 0; i < l.count; ++i) grown[i] = l.ring[(l.head + i) % l.ring.size()];
+        l.ring.swap(grown);
+        l.head = 0;
+    }
+}
+
 void DelayedCalls::Push(Call c, float delay) {
     ++count_;
     if (lanes_.capacity() < kLanes) lanes_.reserve(kLanes);  // lanes stay put

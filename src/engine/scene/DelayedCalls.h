@@ -36,6 +36,8 @@ public:
     // The missing method's name of a taken call; its place is free for the next.
     std::string TakeMissingName(const Call& c);
     size_t Count() const { return count_; }
+    // Room for `perLane` calls in each lane and as many in the heap, so play does not grow them.
+    void Reserve(size_t perLane);
 
 private:
     struct Lane {

@@ -888,13 +888,21 @@ void World::MakeRoom(const SceneLimits& limits) {
         frameComponents_.reserve(2 * n);
         drawables_.reserve(n);
         marked_.reserve(n);
+        // marked_ and flushRoots_ trade places at every flush.
+        flushRoots_.reserve(n);
+        flushDoomed_.reserve(n);
+        flushStack_.reserve(n);
+        startBatch_.reserve(n);
         // An object and its components take a handle each when asked for.
         slots_.reserve(4 * n);
         freeSlots_.reserve(4 * n);
         for (const std::string& tag : project_.tags) index_.ReserveTag(&InternName(tag), n);
         index_.ReserveTag(&GameObject::DefaultTag(), n);  // the untagged
+        delayed_.Reserve(n / 8);
+        dueBatch_.reserve(n / 8);
     }
     if (limits.colliders) physics_->Reserve(limits.colliders);
+    if (store_) store_->MakeRoom();
 }
 
 }  // namespace hd

@@ -60,6 +60,7 @@ namespace {
 constexpr size_t kSpareNodes = 1024;
 // Room a kept node's key is given once, so any key of the game fits it when it is used again.
 constexpr size_t kKeyRoom = 40;
+constexpr size_t kWarmNodes = 32;
 }  // namespace
 
 SettingsStore::SettingsStore() {
@@ -68,6 +69,30 @@ SettingsStore::SettingsStore() {
     spareIndex_.reserve(kSpareNodes);
     spareDirty_.reserve(kSpareNodes);
     spareChanges_.reserve(kSpareNodes);
+    MakeRoom();
+}
+
+void SettingsStore::MakeRoom() {
+    const size_t keys = values_.size() + kWarmNodes;
+    if (index_.bucket_count() < 2 * keys) index_.reserve(2 * keys);
+    // Nodes are made under the empty key, taken out at once; a saved empty key is left alone.
+    while (spareValues_.size() < kWarmNodes) {
+        auto [it, made] = values_.emplace(std::string(), Value{});
+        if (!made) break;
+        spareValues_.push_back(values_.extract(it));
+        spareValues_.back().key().reserve(kKeyRoom);
+    }
+    while (spareIndex_.size() < kWarmNodes) {
+        auto [it, made] = index_.emplace(std::string_view(), nullptr);
+        if (!made) break;
+        spareIndex_.push_back(index_.extract(it));
+    }
+    while (spareDirty_.size() < kWarmNodes) {
+        auto [it, made] = dirty_.emplace();
+        if (!made) break;
+        spareDirty_.push_back(dirty_.extract(it));
+        spareDirty_.back().value().reserve(kKeyRoom);
+    }
 }
 
 SettingsStore::~SettingsStore() {

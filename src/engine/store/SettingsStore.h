@@ -74,6 +74,8 @@ public:
     // Why the last save (or the trial write at open) failed; empty while saving works.
     const std::string& SaveError() const { return saveError_; }
     bool HasUnsavedChanges() const { return !dirty_.empty() || clearAll_; }
+    // Kept nodes for a few keys new in play, so writing them allocates nothing; at scene loads.
+    void MakeRoom();
     // Transactions Save() committed on the caller's thread: where the file must be copied on
     // to lasting storage after each (the browser's IndexedDB), this says when.
     uint64_t DirectCommits() const { return directCommits_; }

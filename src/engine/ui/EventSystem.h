@@ -33,7 +33,11 @@ class EventSystem {
 public:
     static constexpr float kDragThreshold = 4.0f;
 
-    explicit EventSystem(World& world) : world_(world) {}
+    explicit EventSystem(World& world) : world_(world) {
+        // Room for a busy menu's canvases and hits from the start: a press in play allocates nothing.
+        canvases_.reserve(32);
+        hits_.reserve(64);
+    }
     ~EventSystem();
     void Process(const InputFrame& input);
     void ForgetObject(GameObject& obj);
