@@ -31,9 +31,10 @@ struct Firefight {
         // Enemies that outlive the run, so the count stays at 300.
         std::vector<hd::GameObject*> tough;
         for (int k = 0; k < 4; ++k)
-            tough.push_back(t.AddFromText("bench/Enemy" + std::to_string(k),
-                                          std::string(R"({"extends": ")") + kinds[k] +
-                                              R"(", "components": [{"class": "HPEnemy", "hitPoints": 1e9}]})"));
+            tough.push_back(
+                t.AddFromText("bench/Enemy" + std::to_string(k),
+                              std::string(R"({"extends": ")") + kinds[k] +
+                                  R"(", "components": [{"class": "HPEnemy", "hitPoints": 1e9}]})"));
         for (int i = 0; i < enemies; ++i) {
             hd::GameObject* tpl = tough[static_cast<size_t>(i % 4)];
             world->Spawn(tpl, {layout.RandomFloat(-9, 9), layout.RandomFloat(-2, 12), 0});
@@ -62,9 +63,9 @@ struct Firefight {
             for (size_t i = found.size(); i-- > 0 && live > target; --live) world->Destroy(found[i]);
         }
         for (bool player = live % 2 == 0; live < target; ++live, player = !player) {
-            hd::Vec3 p{layout.RandomFloat(-9, 9), player ? layout.RandomFloat(-9, -6) : layout.RandomFloat(8, 13), 0};
+            hd::Vec3 p{layout.RandomFloat(-9, 9),
+                       player ? layout.RandomFloat(-9, -6) : layout.RandomFloat(8, 13), 0};
             world->Spawn(player ? playerShot : enemyShot, p, player ? 0.0f : 180.0f);
         }
     }
 };
-

@@ -9,19 +9,19 @@
 // "DamageUpgrade" is 1, so a shot deals its template damage.
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "RegisterComponents.h"
 #include "combat/HPEnemy.h"
+#include "enemies/AIMoveStepsDown.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/input/InputFrame.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
-#include "enemies/AIMoveStepsDown.h"
 #include "state/GameProcesses.h"
 
 namespace {
@@ -59,16 +59,19 @@ float MeasureOnce(const char* gun, int level, bool row, double seconds, uint64_t
     auto world = std::make_unique<hd::World>(o);
     auto& t = world->Templates();
     hd::GameObject* run = world->Spawn(
-        t.AddFromText("bench/Run", R"({"components": [{"class": "GameProcesses", "needPMethods": false}]})"), {});
+        t.AddFromText("bench/Run", R"({"components": [{"class": "GameProcesses", "needPMethods": false}]})"),
+        {});
     game::GameProcesses::instance = run->GetComponent<game::GameProcesses>();
     // The ship's barrels where the ships carry them.
     world->Spawn(t.AddFromText("bench/Ship", R"({"name": "Ship", "tag": "Player", "children": [
         {"name": "Barrel0", "position": [0, 0.65]}, {"name": "Barrel1", "position": [-0.39, 0.39]},
         {"name": "Barrel2", "position": [0.39, 0.39]}]})"),
                  {0, -5, 0});
-    hd::GameObject* heavy = t.AddFromText("bench/Heavy", R"({"extends": "enemies/EnemyBase", "collider": {"circle": 0.9},
+    hd::GameObject* heavy =
+        t.AddFromText("bench/Heavy", R"({"extends": "enemies/EnemyBase", "collider": {"circle": 0.9},
         "components": [{"class": "HPEnemy", "hitPoints": 1e6, "priceForManager": 0, "moneyReward": 0}]})");
-    hd::GameObject* small = t.AddFromText("bench/Small", R"({"extends": "enemies/EnemyBase", "collider": {"circle": 0.5},
+    hd::GameObject* small =
+        t.AddFromText("bench/Small", R"({"extends": "enemies/EnemyBase", "collider": {"circle": 0.5},
         "components": [{"class": "HPEnemy", "hitPoints": 1e6, "priceForManager": 0, "moneyReward": 0}]})");
     std::vector<hd::Ref<game::HPEnemy>> targets;
     auto place = [&](hd::GameObject* tpl, hd::Vec3 at) {
@@ -132,8 +135,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: GunBalance [seconds > 0]\n");
         return 2;
     }
-    std::printf("Damage per second, %.0f s of held fire (mean of %zu seeds), \"DamageUpgrade\" 1, ship multiplier 1.\n\n",
-                seconds, std::size(kSeeds));
+    std::printf(
+        "Damage per second, %.0f s of held fire (mean of %zu seeds), \"DamageUpgrade\" 1, ship multiplier "
+        "1.\n\n",
+        seconds, std::size(kSeeds));
     Table("One heavy enemy 6 units ahead (radius 0.9)", false, seconds);
     Table("A row of five enemies 6 units ahead, 2 units apart (radius 0.5)", true, seconds);
     return 0;

@@ -53,7 +53,12 @@ void BM_SaveAtLevelEnd(benchmark::State& state) {
     state.counters["wait_median_ms"] = waits[waits.size() / 2];
     state.counters["wait_max_ms"] = waits.back();
 }
-BENCHMARK(BM_SaveAtLevelEnd)->ArgName("background")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveAtLevelEnd)
+    ->ArgName("background")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

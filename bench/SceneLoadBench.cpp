@@ -1,6 +1,6 @@
 // One scene load of the game's content headless, as play does it between levels: the old scene torn
-// down and the new one loaded, alone and with the frame that runs its start steps. The first load of each scene
-// is left out (it reads and builds the file); the timed ones are those of a long run.
+// down and the new one loaded, alone and with the frame that runs its start steps. The first load of each
+// scene is left out (it reads and builds the file); the timed ones are those of a long run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -26,7 +26,10 @@ void BM_SceneLoad(benchmark::State& state) {
         if (start) world->Step(idle, 1.0 / 60.0);
     }
 }
-BENCHMARK(BM_SceneLoad)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"scene", "start"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneLoad)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"scene", "start"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

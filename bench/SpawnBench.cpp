@@ -38,9 +38,7 @@ struct Level {
     hd::SettingsStore store;
     std::unique_ptr<hd::World> world;
 
-    Level() {
-        world = MakeBenchWorld(store, 7);
-    }
+    Level() { world = MakeBenchWorld(store, 7); }
 };
 
 // Spawns `batch` copies (a volley), runs a frame, destroys them and runs another.

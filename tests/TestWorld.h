@@ -34,7 +34,9 @@ protected:
         if (contentDir.empty()) world->Texts().LoadDir(std::string(HD_SOURCE_DIR) + "/data");
     }
     void UseContent(uint64_t seed = 1234) { MakeWorld(std::string(HD_SOURCE_DIR) + "/data", seed); }
-    static std::string Fixture(const std::string& name) { return std::string(HD_SOURCE_DIR) + "/tests/fixtures/" + name; }
+    static std::string Fixture(const std::string& name) {
+        return std::string(HD_SOURCE_DIR) + "/tests/fixtures/" + name;
+    }
 
     // Adds a template from JSON text (comments allowed) and spawns it.
     hd::GameObject* SpawnJson(const std::string& json, hd::Vec3 pos = {}, float rot = 0,

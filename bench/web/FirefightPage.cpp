@@ -21,7 +21,8 @@ int main() {
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         runs.push_back(1.0 / wall);
-        std::printf("firefight: run %d x_realtime %.3f (%d projectiles)\n", r + 1, runs.back(), f.Projectiles());
+        std::printf("firefight: run %d x_realtime %.3f (%d projectiles)\n", r + 1, runs.back(),
+                    f.Projectiles());
     }
     std::vector<double> sorted = runs;
     std::sort(sorted.begin(), sorted.end());

@@ -73,16 +73,29 @@ void UseActivation::Use() {
     bool used = false;
     if (hd::GameObject* ship = mainShip.Get()) {
         switch (codeShip) {
-            case 1: used = Fire<Regetor>(*ship); break;
-            case 2: used = Fire<Aura>(*ship); break;
-            case 3: used = Fire<Narwal>(*ship); break;
-            case 4: used = Fire<Motherboard>(*ship); break;
-            case 5: used = Fire<Pack>(*ship); break;
-            default: break;
+            case 1:
+                used = Fire<Regetor>(*ship);
+                break;
+            case 2:
+                used = Fire<Aura>(*ship);
+                break;
+            case 3:
+                used = Fire<Narwal>(*ship);
+                break;
+            case 4:
+                used = Fire<Motherboard>(*ship);
+                break;
+            case 5:
+                used = Fire<Pack>(*ship);
+                break;
+            default:
+                break;
         }
     }
-    if (!used) Log("ErrorShipActivate");
-    else ++uses;
+    if (!used)
+        Log("ErrorShipActivate");
+    else
+        ++uses;
     timerReload = reload;
     piece = Piece();
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -30,24 +30,24 @@
 #else
 #include "app/WindowedRunner.h"
 #endif
-#include "menu/GunSlot.h"
-#include "menu/MenuNavigator.h"
-#include "state/BtnMethods.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/data/ContentHash.h"
+#include "engine/data/DataError.h"
 #include "engine/data/Project.h"
 #include "engine/data/TextTable.h"
-#include "engine/render/sdl/FontLookup.h"
-#include "engine/data/DataError.h"
 #include "engine/dump/WorldDump.h"
 #include "engine/input/InputRecorder.h"
-#include "engine/io/OutputFile.h"
 #include "engine/input/ReplayInput.h"
+#include "engine/io/OutputFile.h"
+#include "engine/render/sdl/FontLookup.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
+#include "menu/GunSlot.h"
+#include "menu/MenuNavigator.h"
 #include "replay/Playback.h"
 #include "replay/ReplaySession.h"
+#include "state/BtnMethods.h"
 
 #ifndef HD_VERSION
 #define HD_VERSION "dev"
@@ -248,7 +248,8 @@ int RunApp(int argc, char** argv) {
         std::cerr << "helixdrift: cannot open the saved state in " << saveDir << "\n";
         return 1;
     }
-    if (result == hd::SettingsStore::OpenResult::ReadOnly || result == hd::SettingsStore::OpenResult::Unusable) {
+    if (result == hd::SettingsStore::OpenResult::ReadOnly ||
+        result == hd::SettingsStore::OpenResult::Unusable) {
         const std::string line = "the saved state in " + saveDir +
                                  (result == hd::SettingsStore::OpenResult::ReadOnly ? " cannot be written ("
                                                                                     : " cannot be used (") +
@@ -297,10 +298,10 @@ int RunApp(int argc, char** argv) {
 
     RegisterComponents();
     MenuNavigator::developer = opt.dev;
-    uint64_t seed = opt.seed                       ? *opt.seed
-                    : replay && replay->Seed() ? *replay->Seed()
-                                               : static_cast<uint64_t>(
-                                                     std::chrono::system_clock::now().time_since_epoch().count());
+    uint64_t seed = opt.seed ? *opt.seed
+                    : replay && replay->Seed()
+                        ? *replay->Seed()
+                        : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     int scene = opt.scene ? *opt.scene : replay && replay->Scene() ? *replay->Scene() : 0;
     std::unique_ptr<hd::World> world;
     int status = 0;
@@ -317,204 +318,213 @@ int RunApp(int argc, char** argv) {
     bool contentChecked = false;
     bool firstWorld = true;
     for (bool watch = true; watch;) {
-    watch = false;
-    const auto sessionPrefs = runStore->All();
-    try {
-        hd::WorldOptions wo;
-        wo.contentDir = contentDir;
-        wo.seed = seed;
-        wo.store = runStore;
-        wo.neverAudible = opt.headless;
-        world = std::make_unique<hd::World>(wo);
-        // One file for the process: the game after a watched replay goes on in it.
-        if (firstWorld) world->Log().OpenFile(logPath);
-        else world->Log().ContinueFile(logPath);
-        world->Log().SetVerbose(opt.verbose);
-        RunFacts facts;
-        facts.saveDir = saveDir;
-        facts.content = content.dir + " (" + content.how + ")";
-        facts.fonts = fonts.family + ": " + fonts.regular + (fonts.bold != fonts.regular ? ", " + fonts.bold : "");
-        for (int i = 1; i < argc; ++i) facts.arguments += std::string(" ") + argv[i];
-        // Headless runs never touch a sound device; a windowed run without one stays silent.
-        if (opt.headless) {
-            facts.video = "none (headless)";
-            facts.audio = "none (headless)";
-        } else {
-            facts.video = video.Name();
-            auto backend = std::make_unique<hd::OpenAlBackend>();
-            const bool open = backend->Open();
-            const char* drivers = std::getenv("ALSOFT_DRIVERS");
-            facts.audio = open ? "OpenAL " + backend->DeviceName() : "no sound device, silent";
-            if (drivers && *drivers) facts.audio += std::string(" (ALSOFT_DRIVERS=") + drivers + ")";
-            world->Audio().UseBackend(std::move(backend));
-        }
-        if (firstWorld) {
-            world->Log().WriteRaw(RunHeader(facts));
-            for (auto& [line, source] : early) world->Log(line, source);
-        } else {
-            world->Log("back from watching a replay: the menu again");
-        }
-        world->Log("seed " + std::to_string(seed));
-        if (replay && !replay->GameVersion().empty() && replay->GameVersion() != HD_VERSION)
-            world->Log("replay recorded by helixdrift " + replay->GameVersion() + ", this is " + HD_VERSION);
-        world->LoadSceneNow(scene);
-        if (!contentChecked) ContentCheck::Shapes(*world, contentDir);
-        contentChecked = true;
-
-        long long frameLimit = opt.frames >= 0 ? opt.frames
-                               : opt.seconds >= 0 ? static_cast<long long>(opt.seconds * 60.0 + 0.5)
-                                                  : replay ? static_cast<long long>(replay->FrameCount())
-                                                           : -1;
-        RunSettings run;
-        run.frameLimit = frameLimit;
-        run.fontRegular = fonts.regular;
-        run.fontBold = fonts.bold;
-        run.store = runStore;
-        run.screenshot = opt.screenshot;
-        run.saveDir = saveDir;
-        run.fullscreen = opt.fullscreen;
-        if (opt.screen)
-            run.screen = hd::Vec2{static_cast<float>(opt.screen->first), static_cast<float>(opt.screen->second)};
-        run.stop = &g_stop;
-        run.started = started;
-        run.logFirstFrame = firstWorld;
-        firstWorld = false;
-        std::unique_ptr<AutoplayInput> bot;
-        if (opt.autoplay) {
-            bot = std::make_unique<AutoplayInput>(*world, seed);
-            bot->SetShopping(opt.autoplayShops);
-        }
-        run.input = bot.get();
-
-        // Wraps a source that lives in the runner: after the run it only writes hashes and flushes.
-        auto recordingInfo = [&](const auto& prefs) {
-            hd::RecordingInfo info;
-            info.gameVersion = HD_VERSION;
-            info.contentHash = hd::ContentHash(contentDir);
-            info.seed = seed;
-            info.scene = scene;
-            info.prefs = prefs;
-            info.screen = [&world] { return world->ScreenSize(); };
-            return info;
-        };
-        std::unique_ptr<hd::InputRecorder> recorder;
-        if (!opt.record.empty()) {
-            run.wrapInput = [&](hd::InputSource& source) -> hd::InputSource* {
-                recorder = std::make_unique<hd::InputRecorder>(source, opt.record, recordingInfo(startPrefs));
-                return recorder.get();
-            };
-        }
-        std::unique_ptr<ReplaySession> session;
-        if (keepReplays) {
-            session = std::make_unique<ReplaySession>(saveDir, recordingInfo(sessionPrefs));
-            run.wrapInput = [&](hd::InputSource& source) { return session->Wrap(source); };
-        }
-        long long stepped = 0;
-        std::optional<long long> diverged;
-        size_t nextCheck = 0;
-        if (replay) {
-            run.input = replay.get();
-            run.replay = replay.get();
-        }
-        long long scenesSeen = world->SceneLoads();
-        size_t peakObjects = 0;
-        run.afterFrame = [&](long long frames) {
-            stepped = frames;
-            if (frames == opt.deleteDataAt) DeleteData(*world);
-            if (recorder && !recorder->Ok()) return false;  // a recording that stopped working ends the run now
-            // One line per scene load: what a long run's memory and object counts look like.
-            peakObjects = std::max(peakObjects, world->LiveObjectCount());
-            if (world->SceneLoads() != scenesSeen) {
-                scenesSeen = world->SceneLoads();
-                world->Log("scene " + std::to_string(world->ActiveSceneIndex()) + " loaded: " +
-                           std::to_string(world->LiveObjectCount()) + " objects (peak " + std::to_string(peakObjects) +
-                           " before), " + std::to_string(ResidentKb()) + " kB resident");
-                peakObjects = 0;
+        watch = false;
+        const auto sessionPrefs = runStore->All();
+        try {
+            hd::WorldOptions wo;
+            wo.contentDir = contentDir;
+            wo.seed = seed;
+            wo.store = runStore;
+            wo.neverAudible = opt.headless;
+            world = std::make_unique<hd::World>(wo);
+            // One file for the process: the game after a watched replay goes on in it.
+            if (firstWorld)
+                world->Log().OpenFile(logPath);
+            else
+                world->Log().ContinueFile(logPath);
+            world->Log().SetVerbose(opt.verbose);
+            RunFacts facts;
+            facts.saveDir = saveDir;
+            facts.content = content.dir + " (" + content.how + ")";
+            facts.fonts =
+                fonts.family + ": " + fonts.regular + (fonts.bold != fonts.regular ? ", " + fonts.bold : "");
+            for (int i = 1; i < argc; ++i) facts.arguments += std::string(" ") + argv[i];
+            // Headless runs never touch a sound device; a windowed run without one stays silent.
+            if (opt.headless) {
+                facts.video = "none (headless)";
+                facts.audio = "none (headless)";
+            } else {
+                facts.video = video.Name();
+                auto backend = std::make_unique<hd::OpenAlBackend>();
+                const bool open = backend->Open();
+                const char* drivers = std::getenv("ALSOFT_DRIVERS");
+                facts.audio = open ? "OpenAL " + backend->DeviceName() : "no sound device, silent";
+                if (drivers && *drivers) facts.audio += std::string(" (ALSOFT_DRIVERS=") + drivers + ")";
+                world->Audio().UseBackend(std::move(backend));
             }
-            if (recorder && frames % 60 == 0) {
-                recorder->WriteHash(frames, world->StateHash());
+            if (firstWorld) {
+                world->Log().WriteRaw(RunHeader(facts));
+                for (auto& [line, source] : early) world->Log(line, source);
+            } else {
+                world->Log("back from watching a replay: the menu again");
+            }
+            world->Log("seed " + std::to_string(seed));
+            if (replay && !replay->GameVersion().empty() && replay->GameVersion() != HD_VERSION)
+                world->Log("replay recorded by helixdrift " + replay->GameVersion() + ", this is " +
+                           HD_VERSION);
+            world->LoadSceneNow(scene);
+            if (!contentChecked) ContentCheck::Shapes(*world, contentDir);
+            contentChecked = true;
+
+            long long frameLimit = opt.frames >= 0    ? opt.frames
+                                   : opt.seconds >= 0 ? static_cast<long long>(opt.seconds * 60.0 + 0.5)
+                                   : replay           ? static_cast<long long>(replay->FrameCount())
+                                                      : -1;
+            RunSettings run;
+            run.frameLimit = frameLimit;
+            run.fontRegular = fonts.regular;
+            run.fontBold = fonts.bold;
+            run.store = runStore;
+            run.screenshot = opt.screenshot;
+            run.saveDir = saveDir;
+            run.fullscreen = opt.fullscreen;
+            if (opt.screen)
+                run.screen =
+                    hd::Vec2{static_cast<float>(opt.screen->first), static_cast<float>(opt.screen->second)};
+            run.stop = &g_stop;
+            run.started = started;
+            run.logFirstFrame = firstWorld;
+            firstWorld = false;
+            std::unique_ptr<AutoplayInput> bot;
+            if (opt.autoplay) {
+                bot = std::make_unique<AutoplayInput>(*world, seed);
+                bot->SetShopping(opt.autoplayShops);
+            }
+            run.input = bot.get();
+
+            // Wraps a source that lives in the runner: after the run it only writes hashes and flushes.
+            auto recordingInfo = [&](const auto& prefs) {
+                hd::RecordingInfo info;
+                info.gameVersion = HD_VERSION;
+                info.contentHash = hd::ContentHash(contentDir);
+                info.seed = seed;
+                info.scene = scene;
+                info.prefs = prefs;
+                info.screen = [&world] { return world->ScreenSize(); };
+                return info;
+            };
+            std::unique_ptr<hd::InputRecorder> recorder;
+            if (!opt.record.empty()) {
+                run.wrapInput = [&](hd::InputSource& source) -> hd::InputSource* {
+                    recorder =
+                        std::make_unique<hd::InputRecorder>(source, opt.record, recordingInfo(startPrefs));
+                    return recorder.get();
+                };
+            }
+            std::unique_ptr<ReplaySession> session;
+            if (keepReplays) {
+                session = std::make_unique<ReplaySession>(saveDir, recordingInfo(sessionPrefs));
+                run.wrapInput = [&](hd::InputSource& source) { return session->Wrap(source); };
+            }
+            long long stepped = 0;
+            std::optional<long long> diverged;
+            size_t nextCheck = 0;
+            if (replay) {
+                run.input = replay.get();
+                run.replay = replay.get();
+            }
+            long long scenesSeen = world->SceneLoads();
+            size_t peakObjects = 0;
+            run.afterFrame = [&](long long frames) {
+                stepped = frames;
+                if (frames == opt.deleteDataAt) DeleteData(*world);
+                if (recorder && !recorder->Ok())
+                    return false;  // a recording that stopped working ends the run now
+                // One line per scene load: what a long run's memory and object counts look like.
+                peakObjects = std::max(peakObjects, world->LiveObjectCount());
+                if (world->SceneLoads() != scenesSeen) {
+                    scenesSeen = world->SceneLoads();
+                    world->Log("scene " + std::to_string(world->ActiveSceneIndex()) +
+                               " loaded: " + std::to_string(world->LiveObjectCount()) + " objects (peak " +
+                               std::to_string(peakObjects) + " before), " + std::to_string(ResidentKb()) +
+                               " kB resident");
+                    peakObjects = 0;
+                }
+                if (recorder && frames % 60 == 0) {
+                    recorder->WriteHash(frames, world->StateHash());
+                }
+                if (session) {
+                    session->AfterFrame(*world, frames);
+                    if (Playback::request) return false;  // the menu asked to watch a kept run
+                }
+                if (!replay) return true;
+                const auto& checks = replay->Checkpoints();
+                if (nextCheck < checks.size() && checks[nextCheck].frame == frames) {
+                    if (checks[nextCheck].hash != world->StateHash()) diverged = frames;
+                    ++nextCheck;
+                }
+                return !diverged;
+            };
+#ifdef __EMSCRIPTEN__
+            status = opt.headless ? HeadlessRunner::Run(*world, run) : WebRunner::Run(*world, run);
+#else
+            status = opt.headless ? HeadlessRunner::Run(*world, run) : WindowedRunner::Run(*world, run);
+#endif
+            if (!opt.dumpWorld.empty()) {
+                std::string error;
+                if (hd::WriteWorldDump(*world, opt.dumpWorld, error)) {
+                    world->Log("world written to " + opt.dumpWorld);
+                } else {
+                    std::cerr << "helixdrift: world not written: " << error << "\n";
+                    world->Log("world not written: " + error);
+                    status = status ? status : 1;
+                }
             }
             if (session) {
-                session->AfterFrame(*world, frames);
-                if (Playback::request) return false;  // the menu asked to watch a kept run
+                session->Close(*world);
+                if (!session->Error().empty()) world->Log("replay: " + session->Error());
             }
-            if (!replay) return true;
-            const auto& checks = replay->Checkpoints();
-            if (nextCheck < checks.size() && checks[nextCheck].frame == frames) {
-                if (checks[nextCheck].hash != world->StateHash()) diverged = frames;
-                ++nextCheck;
+            watch = Playback::request.has_value() && !g_stop;
+            if (recorder) {
+                recorder->WriteEnd(world->StateHash());
+                if (!recorder->Ok()) {
+                    std::cerr << "helixdrift: " << recorder->Error() << "\n";
+                    world->Log(recorder->Error());
+                    status = status ? status : 1;
+                }
             }
-            return !diverged;
-        };
-#ifdef __EMSCRIPTEN__
-        status = opt.headless ? HeadlessRunner::Run(*world, run) : WebRunner::Run(*world, run);
-#else
-        status = opt.headless ? HeadlessRunner::Run(*world, run) : WindowedRunner::Run(*world, run);
-#endif
-        if (!opt.dumpWorld.empty()) {
-            std::string error;
-            if (hd::WriteWorldDump(*world, opt.dumpWorld, error)) {
-                world->Log("world written to " + opt.dumpWorld);
-            } else {
-                std::cerr << "helixdrift: world not written: " << error << "\n";
-                world->Log("world not written: " + error);
-                status = status ? status : 1;
+            if (replay && !diverged && !g_stop) {
+                // The game quit before a state the recording reached within this run's frames.
+                const auto& checks = replay->Checkpoints();
+                if (nextCheck < checks.size() && (frameLimit < 0 || checks[nextCheck].frame <= frameLimit))
+                    diverged = stepped;
             }
-        }
-        if (session) {
-            session->Close(*world);
-            if (!session->Error().empty()) world->Log("replay: " + session->Error());
-        }
-        watch = Playback::request.has_value() && !g_stop;
-        if (recorder) {
-            recorder->WriteEnd(world->StateHash());
-            if (!recorder->Ok()) {
-                std::cerr << "helixdrift: " << recorder->Error() << "\n";
-                world->Log(recorder->Error());
-                status = status ? status : 1;
+            world->Log(world->Audio().StartedSummary());
+            if (diverged) {
+                std::cerr << "replay diverged at frame " << *diverged << "\n";
+                world->Log("replay diverged at frame " + std::to_string(*diverged));
+                status = 1;
+            } else if (replay) {
+                world->Log("replay matched " + std::to_string(nextCheck) + " state hashes");
             }
-        }
-        if (replay && !diverged && !g_stop) {
-            // The game quit before a state the recording reached within this run's frames.
-            const auto& checks = replay->Checkpoints();
-            if (nextCheck < checks.size() && (frameLimit < 0 || checks[nextCheck].frame <= frameLimit))
-                diverged = stepped;
-        }
-        world->Log(world->Audio().StartedSummary());
-        if (diverged) {
-            std::cerr << "replay diverged at frame " << *diverged << "\n";
-            world->Log("replay diverged at frame " + std::to_string(*diverged));
+        } catch (const hd::DataError& e) {
+            std::cerr << "helixdrift: data error: " << e.what() << "\n";
+            return 3;
+        } catch (const std::exception& e) {
+            std::cerr << "helixdrift: " << e.what() << "\n";
             status = 1;
-        } else if (replay) {
-            world->Log("replay matched " + std::to_string(nextCheck) + " state hashes");
         }
-    } catch (const hd::DataError& e) {
-        std::cerr << "helixdrift: data error: " << e.what() << "\n";
-        return 3;
-    } catch (const std::exception& e) {
-        std::cerr << "helixdrift: " << e.what() << "\n";
-        status = 1;
-    }
-    if (watch) {
-        // Saved and torn down as when quitting, then back to the menu after watching.
-        runStore->Save();
-        world.reset();
-        const KeptRun kept = *Playback::request;
-        Playback::request.reset();
-        RunSettings base;
-        base.saveDir = saveDir;
-        base.fullscreen = opt.fullscreen;
-        base.stop = &g_stop;
-        base.started = started;
-        const int menuPanel = Playback::menuPanel;  // the watching starts from a clean slate
-        Playback::notice = WatchKeptRun(kept, contentDir, base, logPath, store.GetString("Language", "en"));
-        Playback::returned = true;
-        Playback::menuPanel = menuPanel;
-        MenuNavigator::developer = opt.dev;
-        watch = !g_stop;
-        seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-        scene = 0;
-    }
+        if (watch) {
+            // Saved and torn down as when quitting, then back to the menu after watching.
+            runStore->Save();
+            world.reset();
+            const KeptRun kept = *Playback::request;
+            Playback::request.reset();
+            RunSettings base;
+            base.saveDir = saveDir;
+            base.fullscreen = opt.fullscreen;
+            base.stop = &g_stop;
+            base.started = started;
+            const int menuPanel = Playback::menuPanel;  // the watching starts from a clean slate
+            Playback::notice =
+                WatchKeptRun(kept, contentDir, base, logPath, store.GetString("Language", "en"));
+            Playback::returned = true;
+            Playback::menuPanel = menuPanel;
+            MenuNavigator::developer = opt.dev;
+            watch = !g_stop;
+            seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+            scene = 0;
+        }
     }
     // Quitting saves what the run wrote, then tears the scene down; destroy steps of that final
     // teardown do not reach the disk (quitting during the first encounter is not finishing it).

@@ -27,7 +27,8 @@ constexpr float kKeepArmour = 0.35f;  // some abilities are paid in armour: not 
 // "autoplay: <what> at frame N", formatted on the stack: the bot presses in the middle of a fight.
 void LogPress(hd::World& world, const char* what) {
     char line[64];
-    const int n = std::snprintf(line, sizeof line, "autoplay: %s at frame %lld", what, world.Time().frameCount);
+    const int n =
+        std::snprintf(line, sizeof line, "autoplay: %s at frame %lld", what, world.Time().frameCount);
     const size_t len = static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1));
     world.Log().Write(std::string_view(line, len));
 }
@@ -68,7 +69,8 @@ float AutoplayAbilities::ArmourLeft() const {
     return img ? img->fillAmount : 1.0f;
 }
 
-AutoplayAbilities::AutoplayAbilities(hd::World& world, uint64_t seed) : world_(world), rng_(seed ^ kSeedSalt) {
+AutoplayAbilities::AutoplayAbilities(hd::World& world, uint64_t seed)
+    : world_(world), rng_(seed ^ kSeedSalt) {
     buttons_.reserve(256);
     named_.reserve(64);
 }
@@ -80,8 +82,9 @@ void AutoplayAbilities::NoteButtons() {
     for (; i < objects.size(); ++i)
         if (auto* b = objects[i]->GetComponent<hd::Button>()) buttons_.emplace_back(b);
     if (!objects.empty()) buttonsUpTo_ = std::max(buttonsUpTo_, objects.back()->CreationIndex());
-    buttons_.erase(std::remove_if(buttons_.begin(), buttons_.end(), [](const hd::Ref<hd::Button>& r) { return !r; }),
-                   buttons_.end());
+    buttons_.erase(
+        std::remove_if(buttons_.begin(), buttons_.end(), [](const hd::Ref<hd::Button>& r) { return !r; }),
+        buttons_.end());
 }
 
 bool AutoplayAbilities::AbilityButton(hd::Vec2& centre, bool& ready) {
@@ -124,7 +127,7 @@ bool AutoplayAbilities::EnhancerButton(hd::Camera& cam, hd::Vec2& centre) const 
 }
 
 AutoplayAbilities::Act AutoplayAbilities::Decide(const hd::GameObject& ship, hd::Camera& cam, bool held,
-                                                const std::vector<hd::Vec2>& targets) {
+                                                 const std::vector<hd::Vec2>& targets) {
     ++frame_;
     if (after_ == After::ReleaseButton) {
         after_ = After::Nothing;
@@ -154,8 +157,8 @@ AutoplayAbilities::Act AutoplayAbilities::Decide(const hd::GameObject& ship, hd:
     if (frame_ < nextAbilityLook_) return {};
     nextAbilityLook_ = frame_ + rng_.RandomInt(20, 45);
     const hd::Vec2 s = ship.transform.Position().XY();
-    const bool near = std::any_of(targets.begin(), targets.end(),
-                                  [&](hd::Vec2 t) { return (t - s).Length() < kNear; });
+    const bool near =
+        std::any_of(targets.begin(), targets.end(), [&](hd::Vec2 t) { return (t - s).Length() < kNear; });
     hd::Vec2 at;
     bool ready = false;
     if (near && ArmourLeft() >= kKeepArmour && AbilityButton(at, ready) && ready) {

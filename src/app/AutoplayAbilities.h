@@ -55,7 +55,7 @@ private:
     // Every button of the scene in creation order, kept between frames: objects made since are
     // all that is looked at again.
     std::vector<hd::Ref<hd::Button>> buttons_;
-    uint64_t buttonsUpTo_ = 0;  // creation index of the newest object looked at
+    uint64_t buttonsUpTo_ = 0;                    // creation index of the newest object looked at
     mutable std::vector<hd::GameObject*> named_;  // scratch of the lookups by name
 };
 

@@ -1,14 +1,14 @@
 #include "app/AutoplayInput.h"
 
-#include "app/AutoplayShopper.h"
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
 #include <string_view>
 
+#include "app/AutoplayShopper.h"
 #include "core/Names.h"
+#include "core/Trig.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -18,7 +18,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "core/Trig.h"
 
 namespace game {
 
@@ -55,8 +54,8 @@ const hd::Text* VisibleLabel(const hd::GameObject& o) {
 // A menu's play button may carry no words, only a picture: it is known by what it starts.
 bool StartsTheLevel(const hd::Button& b) {
     for (const hd::Binding& bind : b.onClick)
-        if ((bind.call == "BtnMethods.LoadLevel" || bind.call == "BtnMethods.LoadLevelInvoke") && bind.arg.kind == hd::ArgValue::Kind::Number &&
-            bind.arg.number == 1)
+        if ((bind.call == "BtnMethods.LoadLevel" || bind.call == "BtnMethods.LoadLevelInvoke") &&
+            bind.arg.kind == hd::ArgValue::Kind::Number && bind.arg.number == 1)
             return true;
     return false;
 }
@@ -75,7 +74,9 @@ float DrawnRadius(const hd::GameObject& o, float fallback) {
     return DrawnRadius(o.GetComponent<hd::SpriteRenderer>(), fallback);
 }
 
-hd::Vec2 Rounded(hd::Vec2 p) { return {std::round(p.x), std::round(p.y)}; }
+hd::Vec2 Rounded(hd::Vec2 p) {
+    return {std::round(p.x), std::round(p.y)};
+}
 
 // Closest approach of a relative position moving linearly, over [0, span] frames.
 void ClosestApproach(hd::Vec2 rel, hd::Vec2 relVel, float span, float& dist, float& at) {
@@ -95,7 +96,9 @@ const std::vector<std::string>& AutoplayInput::WantedLabels() {
 
 AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed) : AutoplayInput(world, seed, Style{}) {}
 
-void AutoplayInput::SetShopping(bool buying) { shopper_ = std::make_shared<AutoplayShopper>(world_, buying); }
+void AutoplayInput::SetShopping(bool buying) {
+    shopper_ = std::make_shared<AutoplayShopper>(world_, buying);
+}
 
 AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed, const Style& style)
     : world_(world), style_(style), rng_(seed ^ kSeedSalt), abilities_(world, seed) {
@@ -114,7 +117,8 @@ AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed, const Style& style
 }
 
 void AutoplayInput::ScheduleLift(double now) {
-    nextLift_ = now + rng_.RandomFloat(static_cast<float>(style_.liftEveryMin), static_cast<float>(style_.liftEveryMax));
+    nextLift_ = now + rng_.RandomFloat(static_cast<float>(style_.liftEveryMin),
+                                       static_cast<float>(style_.liftEveryMax));
 }
 
 // ---- frames ----
@@ -132,7 +136,9 @@ hd::InputFrame AutoplayInput::Frame(bool held, bool pressed, bool released) {
     return f;
 }
 
-hd::InputFrame AutoplayInput::Up() { return Frame(false, false, false); }
+hd::InputFrame AutoplayInput::Up() {
+    return Frame(false, false, false);
+}
 
 hd::InputFrame AutoplayInput::Release() {
     held_ = false;
@@ -162,7 +168,8 @@ hd::InputFrame AutoplayInput::Next(double realDelta) {
     ++frame_;
     clock_ += realDelta;
 
-    if ((mode_ == Mode::Play || (mode_ == Mode::Waiting && waitLeft_ <= realDelta)) && --scanCountdown_ <= 0) {
+    if ((mode_ == Mode::Play || (mode_ == Mode::Waiting && waitLeft_ <= realDelta)) &&
+        --scanCountdown_ <= 0) {
         scanCountdown_ = style_.buttonScanFrames;
         if ((shopper_ && shopper_->Choose(buttonPos_)) || FindWantedButton(buttonPos_)) {
             mode_ = Mode::PressDown;
@@ -171,20 +178,20 @@ hd::InputFrame AutoplayInput::Next(double realDelta) {
     }
 
     switch (mode_) {
-    case Mode::PressDown:
-        mode_ = Mode::PressUp;
-        return PressAt(buttonPos_);
-    case Mode::PressUp:
-        mode_ = Mode::Waiting;
-        waitLeft_ = style_.buttonWait;
-        return Release();
-    case Mode::Waiting:
-        waitLeft_ -= realDelta;
-        if (waitLeft_ > 0) return held_ ? Release() : Up();
-        mode_ = Mode::Play;
-        break;
-    case Mode::Play:
-        break;
+        case Mode::PressDown:
+            mode_ = Mode::PressUp;
+            return PressAt(buttonPos_);
+        case Mode::PressUp:
+            mode_ = Mode::Waiting;
+            waitLeft_ = style_.buttonWait;
+            return Release();
+        case Mode::Waiting:
+            waitLeft_ -= realDelta;
+            if (waitLeft_ > 0) return held_ ? Release() : Up();
+            mode_ = Mode::Play;
+            break;
+        case Mode::Play:
+            break;
     }
 
     hd::GameObject* ship = world_.FindWithTag(hd::tags::kPlayer);
@@ -268,7 +275,9 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
     for (hd::GameObject* o : found_) {
         const hd::Transform& tf = o->transform;
         hd::Vec2 p = (tf.Parent() ? tf.Position() : tf.LocalPosition()).XY();
-        hd::Vec2 px = upp <= 0 ? hd::Vec2{} : hd::Vec2{screen.x * 0.5f + (p.x - c.x) / upp, screen.y * 0.5f - (p.y - c.y) / upp};
+        hd::Vec2 px =
+            upp <= 0 ? hd::Vec2{}
+                     : hd::Vec2{screen.x * 0.5f + (p.x - c.x) / upp, screen.y * 0.5f - (p.y - c.y) / upp};
         if (px.x < -farPx || px.y < -farPx || px.x > screen.x + farPx || px.y > screen.y + farPx) continue;
         // Both lists are in creation order: what was seen before is found walking forward.
         const uint64_t key = o->CreationIndex();
@@ -325,7 +334,8 @@ void AutoplayInput::Observe(hd::Camera& cam, hd::Vec2 ship) {
                 seen_.end());
     const size_t watched = static_cast<size_t>(std::max(style_.attention, 0));
     if (threats_.size() > watched) {
-        std::nth_element(threats_.begin(), threats_.begin() + static_cast<std::ptrdiff_t>(watched), threats_.end(),
+        std::nth_element(threats_.begin(), threats_.begin() + static_cast<std::ptrdiff_t>(watched),
+                         threats_.end(),
                          [](const Threat& a, const Threat& b) { return a.urgency < b.urgency; });
         threats_.resize(watched);
     }
@@ -423,8 +433,8 @@ hd::Vec2 AutoplayInput::ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goa
 hd::Vec2 AutoplayInput::PressPoint() const {
     const hd::Vec2 s = world_.ScreenSize();
     // The middle of the screen, unless a button sits there.
-    for (hd::Vec2 f : {hd::Vec2{0.5f, 0.5f}, hd::Vec2{0.5f, 0.62f}, hd::Vec2{0.5f, 0.38f}, hd::Vec2{0.3f, 0.5f},
-                       hd::Vec2{0.7f, 0.5f}}) {
+    for (hd::Vec2 f : {hd::Vec2{0.5f, 0.5f}, hd::Vec2{0.5f, 0.62f}, hd::Vec2{0.5f, 0.38f},
+                       hd::Vec2{0.3f, 0.5f}, hd::Vec2{0.7f, 0.5f}}) {
         hd::Vec2 p = Rounded({s.x * f.x, s.y * f.y});
         if (!world_.Events().TopmostHandler(p, hd::kHandlesClick | hd::kHandlesPointerDown)) return p;
     }

@@ -31,13 +31,13 @@ class AutoplayInput : public hd::InputSource {
 public:
     // How it plays. The defaults are those of --autoplay; tests narrow them.
     struct Style {
-        float dragPixelsPerUnit = 50.0f / 1.5f;  // the control panel at the default sensitivity
-        float maxStepPixels = 10;                 // pointer motion per frame: a quick finger
-        float edgeMargin = 0.08f;                 // of the window: closer than this, lift and re-press
-        double buttonWait = 0.5;                  // seconds after a button press
-        int buttonScanFrames = 6;                 // how often the screen is read for buttons
-        int horizonFrames = 40;                   // how far ahead projectiles are projected
-        float safety = 0.35f;                     // world units kept clear of a projectile
+        float dragPixelsPerUnit = 50.0f / 1.5f;      // the control panel at the default sensitivity
+        float maxStepPixels = 10;                    // pointer motion per frame: a quick finger
+        float edgeMargin = 0.08f;                    // of the window: closer than this, lift and re-press
+        double buttonWait = 0.5;                     // seconds after a button press
+        int buttonScanFrames = 6;                    // how often the screen is read for buttons
+        int horizonFrames = 40;                      // how far ahead projectiles are projected
+        float safety = 0.35f;                        // world units kept clear of a projectile
         double liftEveryMin = 4, liftEveryMax = 11;  // seconds between deliberate lifts
         int liftFramesMin = 6, liftFramesMax = 24;   // frames the finger stays up
         // A person's limits: something new is noticed only after a moment, the hand changes
@@ -84,8 +84,8 @@ private:
         float urgency;  // lower: nearer and sooner
     };
     struct Candidate {
-        hd::Vec2 vel;      // world units per frame
-        bool toGoal;       // head for the goal and stop there
+        hd::Vec2 vel;  // world units per frame
+        bool toGoal;   // head for the goal and stop there
     };
 
     hd::InputFrame Frame(bool held, bool pressed, bool released);
@@ -113,7 +113,7 @@ private:
 
     Mode mode_ = Mode::Waiting;
     bool held_ = false;
-    hd::Vec2 pointer_{};    // exact pointer position; frames carry it rounded to whole pixels
+    hd::Vec2 pointer_{};  // exact pointer position; frames carry it rounded to whole pixels
     hd::Vec2 lastSent_{};
     hd::Vec2 pressPos_{};
     int framesSincePress_ = 0;

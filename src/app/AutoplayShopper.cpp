@@ -24,8 +24,10 @@ constexpr int kMaxPressesPerVisit = 40;
 int NumberIn(std::string_view s) {
     long long v = -1;
     for (char c : s) {
-        if (std::isdigit(static_cast<unsigned char>(c))) v = (v < 0 ? 0 : v * 10) + (c - '0');
-        else if (v >= 0) break;
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            v = (v < 0 ? 0 : v * 10) + (c - '0');
+        else if (v >= 0)
+            break;
         if (v > INT_MAX) return -1;
     }
     return static_cast<int>(v);
@@ -97,7 +99,8 @@ const AutoplayShopper::Seen* AutoplayShopper::Control(const char* id) const {
     for (const Seen& s : seen_) {
         if (!Says(s.label->text, id) || !InView(s)) continue;
         // The words belong to the control they sit on, or are the control; it must take the press.
-        hd::GameObject* top = world_.Events().TopmostHandler(s.centre, hd::kHandlesClick | hd::kHandlesPointerDown);
+        hd::GameObject* top =
+            world_.Events().TopmostHandler(s.centre, hd::kHandlesClick | hd::kHandlesPointerDown);
         if (top && (top == s.obj || top == s.obj->transform.Parent())) return &s;
     }
     return nullptr;
@@ -115,7 +118,8 @@ int AutoplayShopper::Balance(const char* id) const {
 }
 
 bool AutoplayShopper::Settle(const hd::GameObject* obj, hd::Vec2 c, hd::Vec2& centre) {
-    const bool resting = candidateSeen_ && candidate_ == obj->CreationIndex() && (candidatePos_ - c).Length() < 0.5f;
+    const bool resting =
+        candidateSeen_ && candidate_ == obj->CreationIndex() && (candidatePos_ - c).Length() < 0.5f;
     candidateSeen_ = !resting;
     candidate_ = obj->CreationIndex();
     candidatePos_ = c;
@@ -130,7 +134,8 @@ bool AutoplayShopper::PickPurchase(hd::Vec2& centre) {
     hd::Vec2 bestAt{};
     for (const Seen& s : seen_) {
         // A caption "buy" or "upgrade" sits on the button that shows the price.
-        if ((!Says(s.label->text, "shop.buy") && !Says(s.label->text, "shop.upgrade")) || !InView(s)) continue;
+        if ((!Says(s.label->text, "shop.buy") && !Says(s.label->text, "shop.upgrade")) || !InView(s))
+            continue;
         hd::GameObject* button = s.obj->transform.Parent();
         if (!button) continue;
         auto* priceLabel = button->GetComponent<hd::Text>();

@@ -35,10 +35,12 @@ void ContentCheck::Shapes(hd::World& world, const std::string& contentDir) {
     std::function<void(const hd::GameObject&, const std::string&, const std::string&)> walk =
         [&](const hd::GameObject& o, const std::string& file, const std::string& path) {
             if (const auto* s = o.GetComponent<hd::SpriteRenderer>(); s && !known(s->shape))
-                throw hd::DataError(file, path + "/sprite/shape",
-                                    "no shape \"" + std::string(std::string_view(s->shape)) + "\" in shapes/");
+                throw hd::DataError(
+                    file, path + "/sprite/shape",
+                    "no shape \"" + std::string(std::string_view(s->shape)) + "\" in shapes/");
             if (const auto* i = o.GetComponent<hd::Image>(); i && !known(i->sprite))
-                throw hd::DataError(file, path + "/image/sprite", "no shape \"" + i->sprite + "\" in shapes/");
+                throw hd::DataError(file, path + "/image/sprite",
+                                    "no shape \"" + i->sprite + "\" in shapes/");
             for (const hd::GameObject* c : o.transform.Children()) walk(*c, file, path + "/" + c->Name());
         };
     hd::TemplateLibrary& templates = world.Templates();

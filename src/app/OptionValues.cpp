@@ -10,7 +10,9 @@ namespace game {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 }  // namespace
 
@@ -20,8 +22,8 @@ std::optional<long long> ParseWholeNumber(std::string_view option, std::string_v
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, v);
     if (text.empty() || ec != std::errc() || p != end || v < min || v > max) {
-        error = std::string(option) + ": " + Quoted(text) + " is not a whole number from " + std::to_string(min) +
-                " to " + std::to_string(max);
+        error = std::string(option) + ": " + Quoted(text) + " is not a whole number from " +
+                std::to_string(min) + " to " + std::to_string(max);
         return std::nullopt;
     }
     return v;
@@ -45,7 +47,8 @@ std::optional<uint64_t> ParseSeed(std::string_view option, std::string_view text
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, v);
     if (text.empty() || ec != std::errc() || p != end) {
-        error = std::string(option) + ": " + Quoted(text) + " is not a whole number from 0 to 18446744073709551615";
+        error = std::string(option) + ": " + Quoted(text) +
+                " is not a whole number from 0 to 18446744073709551615";
         return std::nullopt;
     }
     return v;

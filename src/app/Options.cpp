@@ -11,12 +11,14 @@
 
 namespace game {
 
-std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::function<std::string(const Options&)>& helpFooter) {
+std::optional<int> ParseOptions(int argc, char** argv, Options& o,
+                                const std::function<std::string(const Options&)>& helpFooter) {
     CLI::App app{"helixdrift: a vertical space shooter"};
     app.set_version_flag("--version", std::string("helixdrift ") + HD_VERSION);
     // Numbers arrive as text and are read strictly below: CLI11 would take "1e308" or "-1" for a seed.
     std::string frames, seconds, scene, seed, deleteAt;
-    app.add_flag("--headless", o.headless, "no window and no audio device; fixed 1/60 s frames, as fast as possible");
+    app.add_flag("--headless", o.headless,
+                 "no window and no audio device; fixed 1/60 s frames, as fast as possible");
     app.add_option("--frames", frames, "stop after N frames")->type_name("N");
     app.add_option("--seconds", seconds, "stop after S seconds of frames (S x 60 frames)")->type_name("S");
     app.add_option("--scene", scene, "start in scene N (build index, listed below)")->type_name("N");
@@ -27,13 +29,20 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fu
                    "content directory (project.json, scenes, templates); default: the installed data, "
                    "else the build tree's")
         ->type_name("DIR");
-    app.add_flag("--verbose", o.verbose, "echo the game's log to stderr, and say where the content was found");
-    app.add_flag("--autoplay", o.autoplay, "a bot plays through the pointer, like a person (its draws follow --seed)");
+    app.add_flag("--verbose", o.verbose,
+                 "echo the game's log to stderr, and say where the content was found");
+    app.add_flag("--autoplay", o.autoplay,
+                 "a bot plays through the pointer, like a person (its draws follow --seed)");
     bool noShop = false;
-    app.add_flag("--autoplay-no-shop", noShop, "the bot never buys in the shop (to compare runs with and without)");
-    app.add_flag("--dev", o.dev, "developer mode: the menu shows the developer panel's button, and Ctrl+Shift+D opens the panel");
-    app.add_flag("--fullscreen", o.fullscreen, "start in desktop fullscreen (F11 toggles; the choice is kept)");
-    app.add_option("--gun", o.gun, "play with gun CODE (0..8): writes the saved \"CodeGun\" like the menu's gun buttons; "
+    app.add_flag("--autoplay-no-shop", noShop,
+                 "the bot never buys in the shop (to compare runs with and without)");
+    app.add_flag(
+        "--dev", o.dev,
+        "developer mode: the menu shows the developer panel's button, and Ctrl+Shift+D opens the panel");
+    app.add_flag("--fullscreen", o.fullscreen,
+                 "start in desktop fullscreen (F11 toggles; the choice is kept)");
+    app.add_option("--gun", o.gun,
+                   "play with gun CODE (0..8): writes the saved \"CodeGun\" like the menu's gun buttons; "
                    "a gun the save does not own is refused (exit 2, the save untouched)")
         ->check(CLI::Range(0, 8));
     app.add_option("--screenshot", o.screenshot,
@@ -46,13 +55,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fu
                                   "play a recording with its frame deltas (its seed and scene unless given); "
                                   "exit 1 when the game diverges from it")
                        ->type_name("FILE");
-    app.add_option("--dump-world", o.dumpWorld,
-                   "when the run ends, write the live scene to FILE as JSON: every object with its path, tag, "
-                   "world transform, tint and components with their fields")
+    app.add_option(
+           "--dump-world", o.dumpWorld,
+           "when the run ends, write the live scene to FILE as JSON: every object with its path, tag, "
+           "world transform, tint and components with their fields")
         ->type_name("FILE");
-    app.add_option("--delete-data-at", deleteAt,
-                   "at frame N, delete the saved progress as the settings' DELETE DATA does, if the menu is up "
-                   "(for the crash test)")
+    app.add_option(
+           "--delete-data-at", deleteAt,
+           "at frame N, delete the saved progress as the settings' DELETE DATA does, if the menu is up "
+           "(for the crash test)")
         ->type_name("N");
     std::string screen;
     auto* screenOpt = app.add_option("--screen", screen,

@@ -11,7 +11,7 @@ struct Options {
     bool headless = false;
     long long frames = -1;  // -1: no limit
     double seconds = -1;
-    std::optional<int> scene;  // absent: a replay's, else 0
+    std::optional<int> scene;      // absent: a replay's, else 0
     std::optional<uint64_t> seed;  // absent: a replay's, else the clock
     std::string saveDir;
     std::string contentDir;
@@ -24,8 +24,8 @@ struct Options {
     std::string replay;  // play this recording and check its state hashes
     bool fullscreen = false;
     std::optional<std::pair<int, int>> screen;  // --screen WxH, headless only
-    std::string dumpWorld;  // write the live scene as JSON to this file when the run ends
-    std::optional<int> gun;  // --gun: the gun code written to the save for this run
+    std::string dumpWorld;                      // write the live scene as JSON to this file when the run ends
+    std::optional<int> gun;                     // --gun: the gun code written to the save for this run
     long long deleteDataAt = -1;  // the crash test's: press the settings' DELETE DATA at this frame
 };
 

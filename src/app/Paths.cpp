@@ -79,12 +79,14 @@ bool MigrateDoubledSaveDir(const std::string& saveDir, const PathLog& log) {
         auto r = probe.Open(old.string(), log);
         if (r == hd::SettingsStore::OpenResult::Locked || r == hd::SettingsStore::OpenResult::Failed ||
             r == hd::SettingsStore::OpenResult::Unusable) {
-            log("save dir: the older save in " + old.string() + " could not be opened; it stays there, and this run plays on it");
+            log("save dir: the older save in " + old.string() +
+                " could not be opened; it stays there, and this run plays on it");
             return false;
         }
     }
     // A journal left after a clean close would be unusual; it travels first, never dropped.
-    if (fs::exists(old / "settings.db-wal", ec)) fs::rename(old / "settings.db-wal", dir / "settings.db-wal", ec);
+    if (fs::exists(old / "settings.db-wal", ec))
+        fs::rename(old / "settings.db-wal", dir / "settings.db-wal", ec);
     fs::rename(old / "settings.db", dir / "settings.db", ec);
     if (ec) {
         log("save dir: cannot move " + (old / "settings.db").string() + ": " + ec.message());

@@ -7,8 +7,8 @@ namespace game {
 
 // Where the content was found, and why there.
 struct ContentLocation {
-    std::string dir;   // empty: none found
-    std::string how;   // "--content", "installed", "build tree"
+    std::string dir;  // empty: none found
+    std::string how;  // "--content", "installed", "build tree"
 };
 
 // The content dir: --content when given (it must hold project.json), else the installed data

@@ -21,6 +21,8 @@ void QuitSignal::Install() {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, OnQuitSignal);
 }
 
-std::atomic<bool>& QuitSignal::Requested() { return g_requested; }
+std::atomic<bool>& QuitSignal::Requested() {
+    return g_requested;
+}
 
 }  // namespace game

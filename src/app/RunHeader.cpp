@@ -28,8 +28,8 @@ std::string RunHeader(const RunFacts& f) {
     SDL_GetVersion(&sdl);
     std::string out;
     out += "==== helixdrift " HD_VERSION " (" HD_BUILD_TYPE " build), started " + std::string(when) + "\n";
-    out += "platform: " + platform + ", SDL " + std::to_string(sdl.major) + "." + std::to_string(sdl.minor) + "." +
-           std::to_string(sdl.patch) + "\n";
+    out += "platform: " + platform + ", SDL " + std::to_string(sdl.major) + "." + std::to_string(sdl.minor) +
+           "." + std::to_string(sdl.patch) + "\n";
     out += "video: " + f.video + "\n";
     out += "audio: " + f.audio + "\n";
     out += "save dir: " + f.saveDir + "\n";
@@ -39,7 +39,9 @@ std::string RunHeader(const RunFacts& f) {
     return out;
 }
 
-std::string SceneName(const std::string& file) { return std::filesystem::path(file).stem().string(); }
+std::string SceneName(const std::string& file) {
+    return std::filesystem::path(file).stem().string();
+}
 
 std::string HelpFooter(const std::string& saveDir, const std::vector<std::string>& scenes) {
     std::string out =

@@ -12,7 +12,7 @@ class InputSource;
 class ReplayInput;
 class World;
 class SettingsStore;
-}
+}  // namespace hd
 
 namespace game {
 

@@ -155,7 +155,8 @@ bool WebRun::Frame(hd::World& world, const RunSettings& s, long long frame) {
     input.SetMapping(window.WindowSize(), window.OutputSize(), box);
     // A replay keeps the screens it was recorded on (the interface's layout is part of the state).
     if (!s.replay && world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
-    input.SetPadActive(!s.overlay && game::PauseControl::instance && game::PauseControl::instance->CanPause());
+    input.SetPadActive(!s.overlay && game::PauseControl::instance &&
+                       game::PauseControl::instance->CanPause());
 
     int steps = 1;
     if (s.overlay) {

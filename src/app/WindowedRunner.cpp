@@ -126,7 +126,8 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     hd::SdlNavKeys navKeys;
     hd::WindowRequests::Get().hasWindow = true;
     if (s.store)
-        hd::KeyBindings::SetCurrent(hd::KeyBindings::Load(*s.store, [&world](const std::string& l) { world.Log(l); }));
+        hd::KeyBindings::SetCurrent(
+            hd::KeyBindings::Load(*s.store, [&world](const std::string& l) { world.Log(l); }));
     input.SetReferenceHeight(static_cast<float>(project.windowHeight));
     input.SetLocate([&world](hd::PadPointer::Button b) { return HudTapPoint(world, b); });
     // A person plays (not the bot, not a replay): the window pauses for them and hides the cursor.
@@ -162,7 +163,8 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
     auto handle = [&](const SDL_Event& e) {
         // A binding button of the Settings waits for this key: it neither plays nor navigates.
         hd::KeyCapture& capture = hd::KeyCapture::Get();
-        if (capture.listening && ((e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_CONTROLLERBUTTONDOWN)) {
+        if (capture.listening &&
+            ((e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_CONTROLLERBUTTONDOWN)) {
             const bool esc = e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE;
             if (esc) {
                 capture.cancelled = true;
@@ -170,7 +172,8 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
                 return;
             }
             if (capture.forPad == (e.type == SDL_CONTROLLERBUTTONDOWN)) {
-                capture.code = capture.forPad ? static_cast<int>(e.cbutton.button) : static_cast<int>(e.key.keysym.scancode);
+                capture.code = capture.forPad ? static_cast<int>(e.cbutton.button)
+                                              : static_cast<int>(e.key.keysym.scancode);
                 capture.listening = false;
                 return;
             }
@@ -201,13 +204,14 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
                         st.awayFrames = 0;
                         input.ReleaseAll();
                         // Back from elsewhere, the player finds the pause panel, not the action.
-                        if (person && game::PauseControl::instance && game::PauseControl::instance->CanPause())
+                        if (person && game::PauseControl::instance &&
+                            game::PauseControl::instance->CanPause())
                             input.RequestPause();
                         break;
                     case SDL_WINDOWEVENT_MOVED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        if (!window.IsFullscreen() &&
-                            !(SDL_GetWindowFlags(window.Window()) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+                        if (!window.IsFullscreen() && !(SDL_GetWindowFlags(window.Window()) &
+                                                        (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
                             SDL_GetWindowPosition(window.Window(), &place.x, &place.y);
                             SDL_GetWindowSize(window.Window(), &place.w, &place.h);
                             place.hasPosition = true;
@@ -252,7 +256,8 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         if (!s.replay && world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
 
         // Over a replay the pad works the controls' buttons: B leaves, as Esc does.
-        input.SetPadActive(!s.overlay && game::PauseControl::instance && game::PauseControl::instance->CanPause());
+        input.SetPadActive(!s.overlay && game::PauseControl::instance &&
+                           game::PauseControl::instance->CanPause());
         if (person) world.SetDevice(input.LastDevice());
         auto& requests = hd::WindowRequests::Get();
         if (requests.toggleFullscreen) {

@@ -10,5 +10,7 @@ int main(int argc, char** argv) {
     return status;
 }
 #else
-int main(int argc, char** argv) { return game::RunApp(argc, argv); }
+int main(int argc, char** argv) {
+    return game::RunApp(argc, argv);
+}
 #endif

@@ -9,10 +9,14 @@
 namespace game {
 
 void Analysis::Describe(hd::ClassBuilder<Analysis>& b) {
-    b.Field("mode", &Analysis::mode).Field("textLabel", &Analysis::textLabel).Method("Refresh", &Analysis::Refresh);
+    b.Field("mode", &Analysis::mode)
+        .Field("textLabel", &Analysis::textLabel)
+        .Method("Refresh", &Analysis::Refresh);
 }
 
-void Analysis::OnStart() { Refresh(); }
+void Analysis::OnStart() {
+    Refresh();
+}
 
 void Analysis::Refresh() {
     const std::string lang = Store().GetString("Language") == "en" ? "en" : "ru";
@@ -29,7 +33,12 @@ void Analysis::Refresh() {
             set(text("brief.sector") + std::to_string((lvl - 1) / 5 + 1));
             break;
         case 2: {
-            const int district = lvl <= 5 ? 0 : lvl <= 20 ? 1 : lvl <= 40 ? 2 : lvl <= 55 ? 3 : lvl <= 70 ? 4 : 5;
+            const int district = lvl <= 5    ? 0
+                                 : lvl <= 20 ? 1
+                                 : lvl <= 40 ? 2
+                                 : lvl <= 55 ? 3
+                                 : lvl <= 70 ? 4
+                                             : 5;
             set(text("brief.district." + std::to_string(district)));
             break;
         }

@@ -40,8 +40,9 @@ void Calculator::OnStart() {
         const int score = LevelScore(i);
         sum += score;
         const int elite = EliteScore(i);
-        Log(std::to_string(i) + " счёт за уровень : " + std::to_string(score) + " общий счёт за это время : " +
-            std::to_string(sum) + "     Элитных : " + std::to_string(scoreElite ? elite / scoreElite : 0));
+        Log(std::to_string(i) + " счёт за уровень : " + std::to_string(score) +
+            " общий счёт за это время : " + std::to_string(sum) +
+            "     Элитных : " + std::to_string(scoreElite ? elite / scoreElite : 0));
     }
 }
 

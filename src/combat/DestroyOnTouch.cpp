@@ -1,7 +1,6 @@
 #include "combat/DestroyOnTouch.h"
 
 #include "core/Saturating.h"
-
 #include "engine/physics/Collider.h"
 #include "engine/store/SettingsStore.h"
 

@@ -14,11 +14,11 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "l10n/Texts.h"
 #include "level/SceneManager.h"
 #include "state/Difficulty.h"
 #include "state/SavedKeys.h"
 #include "state/VarsManager.h"
-#include "l10n/Texts.h"
 
 namespace game {
 
@@ -92,8 +92,7 @@ void HPEnemy::OnStart() {
             bossBarObj = backbar;
             backbar->SetActive(true);
         }
-        if (hd::GameObject* label = Find(hd::names::kBossHpLabel))
-            textHP = label->GetComponent<hd::Text>();
+        if (hd::GameObject* label = Find(hd::names::kBossHpLabel)) textHP = label->GetComponent<hd::Text>();
         if (hd::GameObject* image = Find(hd::names::kBossBar)) bar = image->GetComponent<hd::Image>();
     }
     hitPoints *= RulesOf(SavedDifficulty(Store())).enemyHitPoints;
@@ -128,7 +127,9 @@ void HPEnemy::OnFrame() {
     const float dt = Time().delta;
 
     if (bossHP) {
-        if (textHP) textHP->text = Text(GetWorld(), "hud.hp") + std::to_string(static_cast<int>(std::ceil(hitPoints)));
+        if (textHP)
+            textHP->text =
+                Text(GetWorld(), "hud.hp") + std::to_string(static_cast<int>(std::ceil(hitPoints)));
         if (bar && maxhp > 0) bar->fillAmount = hitPoints / maxhp;
     }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-
 #include <string>
 
 #include "core/Names.h"
@@ -13,11 +12,11 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "l10n/Texts.h"
 #include "level/SceneManager.h"
 #include "presentation/AudioManager.h"
 #include "state/Difficulty.h"
 #include "state/GameProcesses.h"
-#include "l10n/Texts.h"
 #include "state/SavedKeys.h"
 
 namespace game {
@@ -77,7 +76,9 @@ void HPShip::SetMaxHP() {
     // The first encounter is played with a sturdy ship whatever was bought.
     if (Store().GetInt("Meeting") == 0) hitPoints = 150;
     const float armour = RulesOf(SavedDifficulty(Store())).shipArmour;
-    if (armour != 1) hitPoints = static_cast<int>(std::min(static_cast<float>(INT_MAX) / 2, static_cast<float>(hitPoints) * armour));
+    if (armour != 1)
+        hitPoints = static_cast<int>(
+            std::min(static_cast<float>(INT_MAX) / 2, static_cast<float>(hitPoints) * armour));
 }
 
 void HPShip::TakeDamage(int damage) {

@@ -20,7 +20,8 @@ void Constructor::Describe(hd::ClassBuilder<Constructor>& b) {
         .Field("tintParts", &Constructor::tintParts);
 }
 
-std::optional<Constructor::BossKey> Constructor::ParseBossKey(const std::string& text, const int (&limits)[5]) {
+std::optional<Constructor::BossKey> Constructor::ParseBossKey(const std::string& text,
+                                                              const int (&limits)[5]) {
     // Field by field in place: every boss part built in play reads the key.
     std::string_view rest = text;
     int v[5];
@@ -40,10 +41,19 @@ void Constructor::ReadBossKey() {
     const VarsManager* vm = VarsManager::instance.Get();
     const ConstructorManager* cm = ConstructorManager::instance.Get();
     auto size = [](const auto& list) { return static_cast<int>(list.size()); };
-    const int limits[5] = {vm ? vm->maxBossBody : 4, vm ? vm->maxBossWings : cm ? size(cm->rightWings) : 1,
-                           vm ? vm->maxBossCabines : cm ? size(cm->cabines) : 1,
-                           vm ? vm->maxBossTails : cm ? size(cm->tails) : 1,
-                           vm ? vm->maxBossSuperWeapons : cm ? size(cm->superWeapons) : 1};
+    const int limits[5] = {vm ? vm->maxBossBody : 4,
+                           vm   ? vm->maxBossWings
+                           : cm ? size(cm->rightWings)
+                                : 1,
+                           vm   ? vm->maxBossCabines
+                           : cm ? size(cm->cabines)
+                                : 1,
+                           vm   ? vm->maxBossTails
+                           : cm ? size(cm->tails)
+                                : 1,
+                           vm   ? vm->maxBossSuperWeapons
+                           : cm ? size(cm->superWeapons)
+                                : 1};
 
     const std::string text = Store().GetString("KeyBoss");
     std::optional<BossKey> key = ParseBossKey(text, limits);
@@ -73,8 +83,9 @@ void Constructor::OnStart() {
     if (mainBody) ReadBossKey();
     lvl = SavedKeys::ReadInt(*this, "LevelIndex");
     if (clampPoints.size() != typesForPoints.size())
-        Log("Constructor on " + Owner().Name() + ": " + std::to_string(clampPoints.size()) + " clamp points but " +
-            std::to_string(typesForPoints.size()) + " point types; the extra ones are left empty");
+        Log("Constructor on " + Owner().Name() + ": " + std::to_string(clampPoints.size()) +
+            " clamp points but " + std::to_string(typesForPoints.size()) +
+            " point types; the extra ones are left empty");
     const size_t n = std::min(clampPoints.size(), typesForPoints.size());
     for (size_t i = 0; i < n; ++i) {
         hd::GameObject* part = TakeDetail(typesForPoints[i]);

@@ -44,8 +44,8 @@ private:
     void Tint(hd::GameObject& part) const;
     hd::GameObject* TakeDetail(int type);
     hd::GameObject* FromList(const std::vector<hd::Ref<hd::GameObject>>& list, int index, const char* what);
-    hd::GameObject* TakeCoded(std::vector<std::string>* codes, const std::vector<hd::Ref<hd::GameObject>>& list,
-                              const char* what);
+    hd::GameObject* TakeCoded(std::vector<std::string>* codes,
+                              const std::vector<hd::Ref<hd::GameObject>>& list, const char* what);
 };
 
 }  // namespace game

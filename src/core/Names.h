@@ -13,8 +13,8 @@ inline constexpr const char* kPlayerBullet = "PlayerBullet";
 inline constexpr const char* kDeadZone = "DeadZone";
 inline constexpr const char* kMainCamera = "MainCamera";
 // Every tag of the game: the project's list, and what a world without content is given.
-inline constexpr const char* kAll[] = {kPlayer,      kEnemy,        kMeteore,      kEnemyTower, kEnemyShield,
-                                       kShield,      kEnemyBullet,  kPlayerBullet, kDeadZone,   kMainCamera};
+inline constexpr const char* kAll[] = {kPlayer, kEnemy,       kMeteore,      kEnemyTower, kEnemyShield,
+                                       kShield, kEnemyBullet, kPlayerBullet, kDeadZone,   kMainCamera};
 }  // namespace hd::tags
 
 namespace hd::names {

@@ -19,8 +19,12 @@ char LocalePoint() {
     return lc && lc->decimal_point && lc->decimal_point[0] ? lc->decimal_point[0] : '.';
 }
 
-float ReadBack(const char* text, float) { return std::strtof(text, nullptr); }
-double ReadBack(const char* text, double) { return std::strtod(text, nullptr); }
+float ReadBack(const char* text, float) {
+    return std::strtof(text, nullptr);
+}
+double ReadBack(const char* text, double) {
+    return std::strtod(text, nullptr);
+}
 
 struct Decimal {
     char digits[24];
@@ -135,8 +139,8 @@ NumberTextResult Write(char* first, char* last, T v) {
     // Fixed: as many places as the digits need, no point for whole values.
     size_t fixedLen;
     if (d.exp10 >= 0)
-        fixedLen = d.count <= d.exp10 + 1 ? static_cast<size_t>(d.exp10 + 1)
-                                          : static_cast<size_t>(d.count + 1);
+        fixedLen =
+            d.count <= d.exp10 + 1 ? static_cast<size_t>(d.exp10 + 1) : static_cast<size_t>(d.count + 1);
     else
         fixedLen = static_cast<size_t>(1 + 1 + (-d.exp10 - 1) + d.count);
     if (fixedLen <= s && fixedLen < sizeof out - n) {
@@ -171,7 +175,9 @@ bool Is(const char* p, const char* last, const char* word) {
     return true;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 template <class T>
 NumberTextResult Read(const char* first, const char* last, T& value) {
@@ -233,8 +239,12 @@ NumberTextResult Read(const char* first, const char* last, T& value) {
 
 }  // namespace
 
-NumberTextResult ShortestText(char* first, char* last, float v) { return Write(first, last, v); }
-NumberTextResult ShortestText(char* first, char* last, double v) { return Write(first, last, v); }
+NumberTextResult ShortestText(char* first, char* last, float v) {
+    return Write(first, last, v);
+}
+NumberTextResult ShortestText(char* first, char* last, double v) {
+    return Write(first, last, v);
+}
 
 std::string ShortestText(float v) {
     char buf[64];

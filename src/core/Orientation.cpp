@@ -1,4 +1,5 @@
 #include "core/Orientation.h"
+
 #include "core/Trig.h"
 
 namespace hd {

@@ -28,7 +28,9 @@ Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
 Vec2 MoveTowards(Vec2 current, Vec2 target, float maxDelta);
 
 // Easing: a + (b - a) * t with t clamped to 0..1.
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 // Spherical interpolation of two vectors from the origin: the direction turns by fraction t of
 // the angle between them, the length changes linearly. t clamped to 0..1.
@@ -42,6 +44,8 @@ inline Vec3 OrbitPoint(Vec3 position, Vec3 pivot, float degrees) {
     return {pivot.x + d.x * c - d.y * s, pivot.y + d.x * s + d.y * c, position.z};
 }
 
-inline bool PositionsEqual(Vec3 a, Vec3 b) { return (a - b).SqrLength() < 1e-10f; }
+inline bool PositionsEqual(Vec3 a, Vec3 b) {
+    return (a - b).SqrLength() < 1e-10f;
+}
 
 }  // namespace hd

@@ -59,6 +59,8 @@ std::optional<int> TextToInt(std::string_view text) {
     return v;
 }
 
-std::string IntToText(int v) { return std::to_string(v); }
+std::string IntToText(int v) {
+    return std::to_string(v);
+}
 
 }  // namespace hd

@@ -17,25 +17,25 @@ constexpr double kPio2Lo = 2.02226624879595063154e-21;
 // Taylor series on [-pi/4, pi/4]: the first dropped term is below 1e-17.
 double SinPoly(double r) {
     const double r2 = r * r;
-    double p = -1.0 / 1307674368000.0;              // -1/15!
-    p = p * r2 + 1.0 / 6227020800.0;                //  1/13!
-    p = p * r2 - 1.0 / 39916800.0;                  // -1/11!
-    p = p * r2 + 1.0 / 362880.0;                    //  1/9!
-    p = p * r2 - 1.0 / 5040.0;                      // -1/7!
-    p = p * r2 + 1.0 / 120.0;                       //  1/5!
-    p = p * r2 - 1.0 / 6.0;                         // -1/3!
+    double p = -1.0 / 1307674368000.0;  // -1/15!
+    p = p * r2 + 1.0 / 6227020800.0;    //  1/13!
+    p = p * r2 - 1.0 / 39916800.0;      // -1/11!
+    p = p * r2 + 1.0 / 362880.0;        //  1/9!
+    p = p * r2 - 1.0 / 5040.0;          // -1/7!
+    p = p * r2 + 1.0 / 120.0;           //  1/5!
+    p = p * r2 - 1.0 / 6.0;             // -1/3!
     return r + r * r2 * p;
 }
 double CosPoly(double r) {
     const double r2 = r * r;
-    double p = 1.0 / 20922789888000.0;              //  1/16!
-    p = p * r2 - 1.0 / 87178291200.0;               // -1/14!
-    p = p * r2 + 1.0 / 479001600.0;                 //  1/12!
-    p = p * r2 - 1.0 / 3628800.0;                   // -1/10!
-    p = p * r2 + 1.0 / 40320.0;                     //  1/8!
-    p = p * r2 - 1.0 / 720.0;                       // -1/6!
-    p = p * r2 + 1.0 / 24.0;                        //  1/4!
-    p = p * r2 - 0.5;                               // -1/2!
+    double p = 1.0 / 20922789888000.0;  //  1/16!
+    p = p * r2 - 1.0 / 87178291200.0;   // -1/14!
+    p = p * r2 + 1.0 / 479001600.0;     //  1/12!
+    p = p * r2 - 1.0 / 3628800.0;       // -1/10!
+    p = p * r2 + 1.0 / 40320.0;         //  1/8!
+    p = p * r2 - 1.0 / 720.0;           // -1/6!
+    p = p * r2 + 1.0 / 24.0;            //  1/4!
+    p = p * r2 - 0.5;                   // -1/2!
     return 1.0 + r2 * p;
 }
 
@@ -64,10 +64,22 @@ void SinCosDouble(double x, double& s, double& c) {
     }
     const double sr = SinPoly(r), cr = CosPoly(r);
     switch (q) {
-        case 0: s = sr; c = cr; break;
-        case 1: s = cr; c = -sr; break;
-        case 2: s = -sr; c = -cr; break;
-        default: s = -cr; c = sr; break;
+        case 0:
+            s = sr;
+            c = cr;
+            break;
+        case 1:
+            s = cr;
+            c = -sr;
+            break;
+        case 2:
+            s = -sr;
+            c = -cr;
+            break;
+        default:
+            s = -cr;
+            c = sr;
+            break;
     }
 }
 
@@ -117,7 +129,9 @@ void SinCos(float radians, float& s, float& c) {
     c = static_cast<float>(cd);
 }
 
-float Atan2(float y, float x) { return static_cast<float>(Atan2Double(y, x)); }
+float Atan2(float y, float x) {
+    return static_cast<float>(Atan2Double(y, x));
+}
 
 float Acos(float x) {
     if (!(std::fabs(x) <= 1.0f)) return std::numeric_limits<float>::quiet_NaN();

@@ -49,10 +49,18 @@ void Enhancers::OnStart() {
         currentSprite->shape = sprites[static_cast<size_t>(type - 1)];
     if (type == 6 && currentSprite) currentSprite->order = 1;
     switch (type) {
-        case 1: firerate = 0.25f, series = 5, timeLive = 0.7f; break;
-        case 3: firerate = 0.5f, series = 4; break;
-        case 4: firerate = 1.5f, series = 2; break;
-        default: series = 1; break;
+        case 1:
+            firerate = 0.25f, series = 5, timeLive = 0.7f;
+            break;
+        case 3:
+            firerate = 0.5f, series = 4;
+            break;
+        case 4:
+            firerate = 1.5f, series = 2;
+            break;
+        default:
+            series = 1;
+            break;
     }
 }
 
@@ -138,8 +146,7 @@ void Enhancers::Use() {
             Death();
             break;
         case 7:
-            if (hd::GameObject* s = Spawn(shield, at, 0))
-                s->transform.SetParent(Tf().Parent(), true);
+            if (hd::GameObject* s = Spawn(shield, at, 0)) s->transform.SetParent(Tf().Parent(), true);
             Death();
             break;
         case 8:

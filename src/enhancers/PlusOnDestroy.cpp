@@ -1,9 +1,8 @@
 #include "enhancers/PlusOnDestroy.h"
 
-#include "core/Saturating.h"
-
 #include <algorithm>
 
+#include "core/Saturating.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "state/GameProcesses.h"
@@ -30,7 +29,9 @@ constexpr Unlock kUnlocks[] = {
 }  // namespace
 
 void PlusOnDestroy::Describe(hd::ClassBuilder<PlusOnDestroy>& b) {
-    b.Field("keyPP", &PlusOnDestroy::keyPP).Field("count", &PlusOnDestroy::count).Field("type", &PlusOnDestroy::type);
+    b.Field("keyPP", &PlusOnDestroy::keyPP)
+        .Field("count", &PlusOnDestroy::count)
+        .Field("type", &PlusOnDestroy::type);
 }
 
 void PlusOnDestroy::OnDestroy() {

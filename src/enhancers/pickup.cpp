@@ -16,7 +16,8 @@ void pickup::Describe(hd::ClassBuilder<pickup>& b) {
 void pickup::OnStart() {
     curEnch = RandomInt(1, 9);
     auto* sr = Owner().GetComponent<hd::SpriteRenderer>();
-    if (sr && static_cast<size_t>(curEnch) <= sprites.size()) sr->shape = sprites[static_cast<size_t>(curEnch - 1)];
+    if (sr && static_cast<size_t>(curEnch) <= sprites.size())
+        sr->shape = sprites[static_cast<size_t>(curEnch - 1)];
 }
 
 void pickup::OnTriggerEnter(hd::Collider& other) {

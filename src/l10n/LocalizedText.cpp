@@ -8,10 +8,14 @@
 namespace game {
 
 void LocalizedText::Describe(hd::ClassBuilder<LocalizedText>& b) {
-    b.Field("id", &LocalizedText::id).Field("perDevice", &LocalizedText::perDevice).Method("SetId", &LocalizedText::SetId);
+    b.Field("id", &LocalizedText::id)
+        .Field("perDevice", &LocalizedText::perDevice)
+        .Method("SetId", &LocalizedText::SetId);
 }
 
-void LocalizedText::OnCreate() { Refresh(); }
+void LocalizedText::OnCreate() {
+    Refresh();
+}
 
 void LocalizedText::SetId(const std::string& newId) {
     id = newId;
@@ -29,7 +33,8 @@ void LocalizedText::Refresh() {
     shownId_ = id;
     shownDevice_ = GetWorld().Device();
     shownBindings_ = hd::KeyBindings::Revision();
-    label->text = perDevice ? DeviceText(GetWorld(), id.view(), shownDevice_) : Text(GetWorld(), id, shownLang_);
+    label->text =
+        perDevice ? DeviceText(GetWorld(), id.view(), shownDevice_) : Text(GetWorld(), id, shownLang_);
 }
 
 void LocalizedText::OnFrame() {
@@ -40,10 +45,14 @@ void LocalizedText::OnFrame() {
 
 const char* LocalizedText::DeviceSuffix(hd::InputDevice d) {
     switch (d) {
-        case hd::InputDevice::Keyboard: return ".keyboard";
-        case hd::InputDevice::Pad: return ".pad";
-        case hd::InputDevice::Touch: return ".touch";
-        case hd::InputDevice::Mouse: break;
+        case hd::InputDevice::Keyboard:
+            return ".keyboard";
+        case hd::InputDevice::Pad:
+            return ".pad";
+        case hd::InputDevice::Touch:
+            return ".touch";
+        case hd::InputDevice::Mouse:
+            break;
     }
     return ".mouse";
 }
@@ -54,15 +63,17 @@ std::string LocalizedText::DeviceText(hd::World& world, std::string_view id, hd:
     // Four one-letter keys read as one word ("WASD"); longer names keep their slashes.
     std::string fly;
     bool letters = true;
-    for (Action a : {Action::Up, Action::Left, Action::Down, Action::Right}) letters = letters && b.Glyph(d, a).size() == 1;
+    for (Action a : {Action::Up, Action::Left, Action::Down, Action::Right})
+        letters = letters && b.Glyph(d, a).size() == 1;
     for (Action a : {Action::Up, Action::Left, Action::Down, Action::Right}) {
         if (!fly.empty() && !letters) fly += "/";
         fly += b.Glyph(d, a);
     }
     // Esc pauses whatever else is bound.
     const std::string pause = d == hd::InputDevice::Keyboard ? std::string("Esc") : b.Glyph(d, Action::Pause);
-    return FormatText(Text(world, std::string(id) + DeviceSuffix(d)),
-                      {fly, b.Glyph(d, Action::Fire), b.Glyph(d, Action::Ability), b.Glyph(d, Action::Enhancer), pause});
+    return FormatText(
+        Text(world, std::string(id) + DeviceSuffix(d)),
+        {fly, b.Glyph(d, Action::Fire), b.Glyph(d, Action::Ability), b.Glyph(d, Action::Enhancer), pause});
 }
 
 }  // namespace game

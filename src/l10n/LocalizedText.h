@@ -9,7 +9,7 @@
 namespace hd {
 class Text;
 class World;
-}
+}  // namespace hd
 
 namespace game {
 

@@ -10,7 +10,9 @@ std::string Language(hd::World& world) {
     return world.Store().GetString("Language", "en") == "ru" ? "ru" : "en";
 }
 
-std::string Text(hd::World& world, std::string_view id) { return Text(world, id, Language(world)); }
+std::string Text(hd::World& world, std::string_view id) {
+    return Text(world, id, Language(world));
+}
 
 std::string Text(hd::World& world, std::string_view id, std::string_view lang) {
     hd::TextTable& table = world.Texts();
@@ -29,8 +31,10 @@ std::string FormatText(std::string_view text, std::initializer_list<std::string_
                 size_t n = 0;
                 bool digits = true;
                 for (size_t k = i + 1; k < close; ++k) {
-                    if (text[k] < '0' || text[k] > '9') digits = false;
-                    else n = n * 10 + static_cast<size_t>(text[k] - '0');
+                    if (text[k] < '0' || text[k] > '9')
+                        digits = false;
+                    else
+                        n = n * 10 + static_cast<size_t>(text[k] - '0');
                 }
                 if (digits && n < args.size()) {
                     out += *(args.begin() + n);

@@ -54,7 +54,8 @@ void RandomSpawn::SpawnSeries() {
             reportedEmpty_ = true;
             return;
         }
-        const hd::Ref<hd::GameObject>& pick = list[static_cast<size_t>(RandomInt(0, static_cast<int>(list.size())))];
+        const hd::Ref<hd::GameObject>& pick =
+            list[static_cast<size_t>(RandomInt(0, static_cast<int>(list.size())))];
         // The point may have gone with its object; the spawner's own place stands in for it.
         const hd::Vec3 centre = point ? point->transform.Position() : Position();
         const float x = RandomFloat(-spread, spread);

@@ -124,7 +124,7 @@ std::vector<std::string> SceneManager::ReadMiniKey(const char* key, bool under) 
     // holds now (limits only grow within a run, so keys written earlier stay valid).
     VarsManager* vm = VarsManager::instance.Get();
     const int level = SavedKeys::ReadInt(*this, "LevelIndex");
-    const int rule = level >= 55 ? (under ? 14 : 17)
+    const int rule = level >= 55   ? (under ? 14 : 17)
                      : level >= 40 ? (under ? 12 : 14)
                      : level >= 20 ? (under ? 10 : 11)
                                    : 0;
@@ -141,15 +141,16 @@ std::vector<std::string> SceneManager::ReadMiniKey(const char* key, bool under) 
     if (ok) return fields;
 
     if (!vm) {
-        Log(std::string(key) + " \"" + text + "\" is not a part list: no parts of that kind (no VarsManager)");
+        Log(std::string(key) + " \"" + text +
+            "\" is not a part list: no parts of that kind (no VarsManager)");
         return {};
     }
     vm->CheckBossComponents(level);
     const std::string fresh = vm->CreateMiniKey(under ? vm->maxBossUnderMinies : vm->maxBossMinies);
     Store().SetString(key, fresh);
     Store().Save();
-    Log(std::string(key) + " \"" + text + "\" is not a part list: regenerated for level " + std::to_string(level) +
-        " as \"" + fresh + "\"");
+    Log(std::string(key) + " \"" + text + "\" is not a part list: regenerated for level " +
+        std::to_string(level) + " as \"" + fresh + "\"");
     return hd::SplitRecord(fresh);
 }
 

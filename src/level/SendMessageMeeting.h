@@ -20,10 +20,10 @@ public:
     // 4 use the ability.
     int waitFor = 0;
 
-    static constexpr float kFlyUnits = 3;         // of ship travel
-    static constexpr float kFireSeconds = 1;      // of pointer held
-    static constexpr float kSlowSeconds = 0.6f;   // of slow motion, in real time
-    static constexpr float kBeat = 0.75f;         // the tip stays this long once done
+    static constexpr float kFlyUnits = 3;        // of ship travel
+    static constexpr float kFireSeconds = 1;     // of pointer held
+    static constexpr float kSlowSeconds = 0.6f;  // of slow motion, in real time
+    static constexpr float kBeat = 0.75f;        // the tip stays this long once done
 
     void OnStart() override;
     void OnFrame() override;

@@ -11,7 +11,9 @@ namespace game {
 
 namespace {
 
-bool ValidAction(int a) { return a >= 0 && a < hd::KeyBindings::kActions; }
+bool ValidAction(int a) {
+    return a >= 0 && a < hd::KeyBindings::kActions;
+}
 
 }  // namespace
 
@@ -40,7 +42,9 @@ void BindButton::OnDisable() {
     listening_ = false;
 }
 
-void BindButton::OnDestroy() { hd::KeyCapture::Get().Drop(this); }
+void BindButton::OnDestroy() {
+    hd::KeyCapture::Get().Drop(this);
+}
 
 void BindButton::OnFrame() {
     if (!ValidAction(action)) return;
@@ -53,8 +57,10 @@ void BindButton::OnFrame() {
         if (capture.code) {
             hd::KeyBindings b = hd::KeyBindings::Current();
             if (auto refused = b.Bind(pad, a, *capture.code)) {
-                const std::string taker =
-                    refused->takenBy ? Text(GetWorld(), std::string("controls.action.") + hd::KeyBindings::Name(*refused->takenBy)) : "";
+                const std::string taker = refused->takenBy
+                                              ? Text(GetWorld(), std::string("controls.action.") +
+                                                                     hd::KeyBindings::Name(*refused->takenBy))
+                                              : "";
                 const char* id = refused->why == hd::Refusal::Why::Taken      ? "controls.refused.taken"
                                  : refused->why == hd::Refusal::Why::Reserved ? "controls.refused.reserved"
                                                                               : "controls.refused.unusable";
@@ -76,7 +82,9 @@ void BindButton::OnFrame() {
     if (!l) return;
     const hd::KeyBindings& b = hd::KeyBindings::Current();
     const size_t i = static_cast<size_t>(action);
-    const std::string shown = listening_ ? "…" : pad ? hd::KeyBindings::PadName(b.pad[i]) : hd::KeyBindings::KeyName(b.keys[i]);
+    const std::string shown = listening_ ? "…"
+                              : pad      ? hd::KeyBindings::PadName(b.pad[i])
+                                         : hd::KeyBindings::KeyName(b.keys[i]);
     if (l->text != shown) l->text = shown;
 }
 

@@ -10,8 +10,8 @@ namespace game {
 // waits for the next key and binds it, or says on the panel's status line why it will not.
 class BindButton : public hd::Component {
 public:
-    int action = 0;     // hd::Action
-    bool pad = false;   // the pad's button rather than the key
+    int action = 0;                  // hd::Action
+    bool pad = false;                // the pad's button rather than the key
     hd::Ref<hd::GameObject> label;   // where the key's name is written
     hd::Ref<hd::GameObject> status;  // the panel's line for refusals and prompts
 

@@ -41,10 +41,14 @@ void ControlsPanel::ToggleFullscreen() {
 void ControlsPanel::CycleDifficulty() {
     // Easy, Normal, Hard and round again: the order a player reads them in.
     const Difficulty d = SavedDifficulty(Store());
-    const Difficulty next = d == Difficulty::Easy ? Difficulty::Normal : d == Difficulty::Normal ? Difficulty::Hard : Difficulty::Easy;
+    const Difficulty next = d == Difficulty::Easy     ? Difficulty::Normal
+                            : d == Difficulty::Normal ? Difficulty::Hard
+                                                      : Difficulty::Easy;
     Store().SetInt("Difficulty", static_cast<int>(next));
     Store().Save();
-    Log(std::string("difficulty ") + (next == Difficulty::Easy ? "Easy" : next == Difficulty::Hard ? "Hard" : "Normal"));
+    Log(std::string("difficulty ") + (next == Difficulty::Easy   ? "Easy"
+                                      : next == Difficulty::Hard ? "Hard"
+                                                                 : "Normal"));
 }
 
 }  // namespace game

@@ -15,7 +15,9 @@ bool GunSlot::Owned() const {
     return key && Store().HasKey(key);
 }
 
-bool GunSlot::Selected() const { return Store().GetInt("CodeGun") == code; }
+bool GunSlot::Selected() const {
+    return Store().GetInt("CodeGun") == code;
+}
 
 bool GunSlot::OwnedIn(const hd::SettingsStore& store, int code) {
     if (code == 0) return true;

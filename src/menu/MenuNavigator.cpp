@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "engine/scene/World.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "menu/GunSlot.h"
@@ -69,7 +69,9 @@ void MenuNavigator::AddOverlay(hd::GameObject& panel, hd::GameObject* frame) {
     if (frame) frame->SetActive(false);
 }
 
-void MenuNavigator::AddControl(hd::GameObject& control) { extraControls_.emplace_back(&control); }
+void MenuNavigator::AddControl(hd::GameObject& control) {
+    extraControls_.emplace_back(&control);
+}
 
 hd::GameObject* MenuNavigator::Frame() const {
     const int overlay = TopOverlay();
@@ -104,8 +106,10 @@ void MenuNavigator::Back() {
     // Something over the panels (the replays list, the loading cover) takes its own Esc.
     if (Covered(*panels->panels[static_cast<size_t>(top)])) return;
     const int to = backTo[static_cast<size_t>(top)];
-    if (to == -2) panels->DeactivatePanel(top);
-    else if (to >= 0) panels->GoRight(to);
+    if (to == -2)
+        panels->DeactivatePanel(top);
+    else if (to >= 0)
+        panels->GoRight(to);
     focused_ = nullptr;
 }
 
@@ -193,13 +197,16 @@ void MenuNavigator::Navigate(hd::NavKey key) {
         Move(controls[(index + controls.size() - 1) % controls.size()]);
         return;
     }
-    if (auto* slider = cur->GetComponent<hd::Slider>(); slider && (key == NavKey::Left || key == NavKey::Right)) {
+    if (auto* slider = cur->GetComponent<hd::Slider>();
+        slider && (key == NavKey::Left || key == NavKey::Right)) {
         const float step = slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) / 20.0f;
         slider->SetValue(slider->value + (key == NavKey::Right ? step : -step));
         return;
     }
-    hd::Vec2 dir = key == NavKey::Up ? hd::Vec2{0, 1} : key == NavKey::Down ? hd::Vec2{0, -1}
-                 : key == NavKey::Left ? hd::Vec2{-1, 0} : hd::Vec2{1, 0};
+    hd::Vec2 dir = key == NavKey::Up     ? hd::Vec2{0, 1}
+                   : key == NavKey::Down ? hd::Vec2{0, -1}
+                   : key == NavKey::Left ? hd::Vec2{-1, 0}
+                                         : hd::Vec2{1, 0};
     const hd::Vec2 from = CentreOf(*cur);
     hd::GameObject* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
@@ -218,13 +225,15 @@ void MenuNavigator::Navigate(hd::NavKey key) {
     if (best) Move(best);
 }
 
-void MenuNavigator::Move(hd::GameObject* to) { focused_ = to; }
+void MenuNavigator::Move(hd::GameObject* to) {
+    focused_ = to;
+}
 
 bool MenuNavigator::Covered(const hd::GameObject& obj) const {
     auto* rect = obj.GetComponent<hd::RectTransform>();
     if (!rect) return false;
-    const hd::GameObject* top =
-        GetWorld().Events().TopmostHandler(rect->ScreenRect().Center(), hd::kHandlesPointerDown | hd::kHandlesClick);
+    const hd::GameObject* top = GetWorld().Events().TopmostHandler(
+        rect->ScreenRect().Center(), hd::kHandlesPointerDown | hd::kHandlesClick);
     if (!top) return false;
     // The control itself, a part of it, or the panel it lies on.
     auto within = [](const hd::GameObject* inner, const hd::GameObject* outer) {

@@ -66,7 +66,7 @@ private:
     hd::Ref<hd::GameObject> beforeOverlay_;  // the focus when the overlay came up
     int shownOverlay_ = -1;
     hd::Ref<hd::GameObject> focused_;
-    int shownTop_ = -2;  // the top panel of the last frame
+    int shownTop_ = -2;      // the top panel of the last frame
     bool keyboard_ = false;  // the frame shows once a key was used, until the pointer is
 };
 

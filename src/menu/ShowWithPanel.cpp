@@ -3,7 +3,9 @@
 namespace game {
 
 void ShowWithPanel::Describe(hd::ClassBuilder<ShowWithPanel>& b) {
-    b.Field("panel", &ShowWithPanel::panel).Field("obj", &ShowWithPanel::obj).Field("invert", &ShowWithPanel::invert);
+    b.Field("panel", &ShowWithPanel::panel)
+        .Field("obj", &ShowWithPanel::obj)
+        .Field("invert", &ShowWithPanel::invert);
 }
 
 void ShowWithPanel::OnFrame() {

@@ -5,8 +5,8 @@
 
 #include "combat/HPShip.h"
 #include "core/Names.h"
-#include "engine/scene/World.h"
 #include "core/Trig.h"
+#include "engine/scene/World.h"
 
 namespace game {
 

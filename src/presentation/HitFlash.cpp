@@ -45,8 +45,8 @@ void HitFlash::OnFrame() {
     if (flashing_ > 0) {
         flashing_ -= dt;
         const float k = strength;
-        sprite_->color = {base_.r + (1 - base_.r) * k, base_.g + (1 - base_.g) * k, base_.b + (1 - base_.b) * k,
-                          base_.a};
+        sprite_->color = {base_.r + (1 - base_.r) * k, base_.g + (1 - base_.g) * k,
+                          base_.b + (1 - base_.b) * k, base_.a};
         if (flashing_ <= 0) sprite_->color = base_;
     }
 }

@@ -15,10 +15,17 @@ void OptimizePT::OnCreate() {
     const int preset = Store().GetInt("GraphicPreset", 1);
     float emission = 1, length = 1;
     switch (preset) {
-        case 0: emission = 0.5f, length = 0.5f; break;
-        case 1: break;
-        case 2: emission = 2, length = 1.3f; break;
-        default: Log("Error Graphic"); return;
+        case 0:
+            emission = 0.5f, length = 0.5f;
+            break;
+        case 1:
+            break;
+        case 2:
+            emission = 2, length = 1.3f;
+            break;
+        default:
+            Log("Error Graphic");
+            return;
     }
     if (trail) {
         if (auto* t = Owner().GetComponent<hd::TrailRenderer>()) t->time *= length;

@@ -18,8 +18,8 @@ public:
     // "Focus".
     hd::Ref<hd::GameObject> openButton;  // hidden while the list or one of `hideWhile` is shown
     hd::Ref<hd::GameObject> panel;       // shown by Open, hidden by Close
-    hd::Ref<hd::GameObject> rows;   // rows are spawned under it
-    hd::Ref<hd::GameObject> empty;  // shown when there is nothing to watch
+    hd::Ref<hd::GameObject> rows;        // rows are spawned under it
+    hd::Ref<hd::GameObject> empty;       // shown when there is nothing to watch
     // Why the last playback stopped: its children are named after the reasons ("desync", ...).
     hd::Ref<hd::GameObject> notice;
     hd::Ref<hd::GameObject> rowTemplate;

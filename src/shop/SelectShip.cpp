@@ -36,7 +36,9 @@ void SelectShip::Check() {
     playBtn->SetActive(Store().HasKey(key));
 }
 
-void SelectShip::OnPointerDown(const hd::PointerEvent&) { Press(); }
+void SelectShip::OnPointerDown(const hd::PointerEvent&) {
+    Press();
+}
 
 void SelectShip::Press() {
     Log(std::to_string(currentindex));

@@ -8,10 +8,16 @@
 
 namespace game {
 
-bool ShopItem::Owned(hd::World& w) const { return w.Store().HasKey(keyForPP); }
-int ShopItem::Level(hd::World& w) const { return w.Store().GetInt(keyForPP); }
+bool ShopItem::Owned(hd::World& w) const {
+    return w.Store().HasKey(keyForPP);
+}
+int ShopItem::Level(hd::World& w) const {
+    return w.Store().GetInt(keyForPP);
+}
 
-bool ShopItem::AtMax(hd::World& w) const { return Owned(w) && Level(w) >= maxLvl; }
+bool ShopItem::AtMax(hd::World& w) const {
+    return Owned(w) && Level(w) >= maxLvl;
+}
 
 int ShopItem::NextPrice(hd::World& w) const {
     if (!Owned(w)) return priceForBuy;

@@ -42,7 +42,6 @@ private:
     Outcome Deal(hd::World& w) const;
 
 public:
-
     // Writes the price (or "max") to `price` and the buy/upgrade caption to `caption` (may be
     // null); captions are written only when the saved language is "en" or "ru".
     void ShowTexts(hd::World& w, hd::Text* price, hd::Text* caption) const;

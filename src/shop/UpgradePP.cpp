@@ -36,7 +36,9 @@ void UpgradePP::UpdateText() {
     Item().ShowTexts(GetWorld(), price, caption);
 }
 
-void UpgradePP::OnPointerDown(const hd::PointerEvent&) { Press(); }
+void UpgradePP::OnPointerDown(const hd::PointerEvent&) {
+    Press();
+}
 
 void UpgradePP::Press() {
     if (Item().Press(GetWorld()) != ShopItem::Outcome::Refused) UpdateText();

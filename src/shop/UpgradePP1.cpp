@@ -48,7 +48,9 @@ void UpgradePP1::UpdateText() {
     Item().ShowTexts(GetWorld(), Owner().GetComponent<hd::Text>(), _textUpgrade.Get());
 }
 
-void UpgradePP1::OnPointerDown(const hd::PointerEvent&) { Press(); }
+void UpgradePP1::OnPointerDown(const hd::PointerEvent&) {
+    Press();
+}
 
 void UpgradePP1::Press() {
     if (Item().Press(GetWorld()) != ShopItem::Outcome::Refused) {

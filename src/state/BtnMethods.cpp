@@ -1,9 +1,8 @@
 #include "state/BtnMethods.h"
 
-#include "core/Saturating.h"
-
 #include <nlohmann/json.hpp>
 
+#include "core/Saturating.h"
 #include "engine/data/Project.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/Platform.h"

@@ -1,10 +1,9 @@
 #include "state/GameProcesses.h"
 
-#include "core/Saturating.h"
-
 #include <climits>
 
 #include "core/Names.h"
+#include "core/Saturating.h"
 #include "engine/store/SettingsStore.h"
 #include "level/MeetingManager.h"
 #include "level/SceneManager.h"

@@ -1,10 +1,9 @@
 #include "state/Loader.h"
 
-#include "core/Saturating.h"
-
 #include <string>
 
 #include "core/Records.h"
+#include "core/Saturating.h"
 #include "engine/store/SettingsStore.h"
 #include "state/SavedKeys.h"
 

@@ -28,7 +28,8 @@ void RewardController::OnCreate() {
 
 void RewardController::SetCosmiliteReward(int count) {
     if (!cosmiliteLabel) return;
-    cosmiliteLabel->text = Text(GetWorld(), "reward.cosmilite", lang == "en" ? "en" : "ru") + std::to_string(count);
+    cosmiliteLabel->text =
+        Text(GetWorld(), "reward.cosmilite", lang == "en" ? "en" : "ru") + std::to_string(count);
 }
 
 void RewardController::SetPositroniumReward(int count) {
@@ -37,7 +38,8 @@ void RewardController::SetPositroniumReward(int count) {
         positroniumLabel->text.clear();
         return;
     }
-    positroniumLabel->text = Text(GetWorld(), "reward.positronium", lang == "en" ? "en" : "ru") + std::to_string(count);
+    positroniumLabel->text =
+        Text(GetWorld(), "reward.positronium", lang == "en" ? "en" : "ru") + std::to_string(count);
 }
 
 void RewardController::AddOtherReward(int id) {

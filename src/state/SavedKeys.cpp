@@ -16,7 +16,8 @@ namespace {
 constexpr double kNoMax = INT_MAX;
 
 constexpr SavedKey Int(const char* name, int first, double min, double max, const char* writer) {
-    return {name, KeyKind::Int, KeyStart::Default, static_cast<double>(first), nullptr, min, max, writer, -1, false};
+    return {name, KeyKind::Int, KeyStart::Default, static_cast<double>(first), nullptr, min, max, writer,
+            -1,   false};
 }
 constexpr SavedKey Float(const char* name, float first, double min, double max, const char* writer) {
     return {name, KeyKind::Float, KeyStart::Default, first, nullptr, min, max, writer, -1, false};
@@ -32,13 +33,22 @@ constexpr SavedKey Later(const char* name, KeyKind kind, const char* writer) {
 }
 // A key or pad button moved off its default binding; absent while the default holds.
 constexpr SavedKey Binding(const char* name) {
-    return {name, KeyKind::Int, KeyStart::Absent, 0, nullptr, INT_MIN, kNoMax, "settings (Controls, BindButton)", -1,
-            false};
+    return {name,    KeyKind::Int, KeyStart::Absent, 0,
+            nullptr, INT_MIN,      kNoMax,           "settings (Controls, BindButton)",
+            -1,      false};
 }
 // A gun or ship the player earns or buys: absent (or 0) until then; first > 0 is owned from the start.
 constexpr SavedKey Owned(const char* name, int first, int gunCode, const char* writer) {
-    return {name, KeyKind::Int, first > 0 ? KeyStart::Default : KeyStart::Absent, static_cast<double>(first),
-            nullptr, 0, 1, writer, gunCode, true};
+    return {name,
+            KeyKind::Int,
+            first > 0 ? KeyStart::Default : KeyStart::Absent,
+            static_cast<double>(first),
+            nullptr,
+            0,
+            1,
+            writer,
+            gunCode,
+            true};
 }
 
 // In the order VarsManager writes the first-start defaults. A new key is one line here.
@@ -94,11 +104,20 @@ constexpr SavedKey kKeys[] = {
     Generated("TypeZone", KeyKind::Int, "VarsManager.CreateLocationKey"),
     Generated("MiniKey", KeyKind::String, "VarsManager.CreateBossKey"),
     Generated("UnderMiniKey", KeyKind::String, "VarsManager.CreateBossKey"),
-    {"Testing", KeyKind::String, KeyStart::Absent, 0, nullptr, 0, 0, "developer menu (BtnMethods.GoTesting)", -1,
-     false},
-    Binding("BindKeyUp"), Binding("BindKeyDown"), Binding("BindKeyLeft"), Binding("BindKeyRight"),
-    Binding("BindKeyFire"), Binding("BindKeyAbility"), Binding("BindKeyEnhancer"), Binding("BindKeyPause"),
-    Binding("BindPadFire"), Binding("BindPadAbility"), Binding("BindPadEnhancer"), Binding("BindPadPause"),
+    {"Testing", KeyKind::String, KeyStart::Absent, 0, nullptr, 0, 0, "developer menu (BtnMethods.GoTesting)",
+     -1, false},
+    Binding("BindKeyUp"),
+    Binding("BindKeyDown"),
+    Binding("BindKeyLeft"),
+    Binding("BindKeyRight"),
+    Binding("BindKeyFire"),
+    Binding("BindKeyAbility"),
+    Binding("BindKeyEnhancer"),
+    Binding("BindKeyPause"),
+    Binding("BindPadFire"),
+    Binding("BindPadAbility"),
+    Binding("BindPadEnhancer"),
+    Binding("BindPadPause"),
     Later("ADVar", KeyKind::Int, "menu (BtnMethods.ShowAdd)"),
     Later("Sounds", KeyKind::Int, "settings (SoundsSwitch)"),
     Later("MusicVolume", KeyKind::Int, "settings (MixerLevel)"),

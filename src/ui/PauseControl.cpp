@@ -8,7 +8,9 @@ namespace game {
 
 namespace {
 
-bool Pressable(const hd::Button* b) { return b && b->IsActiveAndEnabled() && b->interactable; }
+bool Pressable(const hd::Button* b) {
+    return b && b->IsActiveAndEnabled() && b->interactable;
+}
 
 }  // namespace
 
@@ -18,13 +20,17 @@ void PauseControl::Describe(hd::ClassBuilder<PauseControl>& b) {
         .Field("resumeButton", &PauseControl::resumeButton);
 }
 
-void PauseControl::OnCreate() { instance = this; }
+void PauseControl::OnCreate() {
+    instance = this;
+}
 
 void PauseControl::OnFrame() {
     if (Input().pauseRequest) Toggle();
 }
 
-bool PauseControl::Paused() const { return pausePanel && pausePanel->ActiveInHierarchy(); }
+bool PauseControl::Paused() const {
+    return pausePanel && pausePanel->ActiveInHierarchy();
+}
 
 bool PauseControl::CanPause() const {
     // A dead ship or a won level has stopped time itself; its panels are not paused over.
@@ -32,7 +38,9 @@ bool PauseControl::CanPause() const {
     return alive && !Paused() && Pressable(pauseButton.Get());
 }
 
-bool PauseControl::Flying() const { return CanPause() && Time().scale >= 1.0f; }
+bool PauseControl::Flying() const {
+    return CanPause() && Time().scale >= 1.0f;
+}
 
 void PauseControl::Toggle() {
     if (Paused()) {

@@ -26,7 +26,8 @@ bool BarrelsReady(const std::vector<hd::Ref<hd::GameObject>>& barrels) {
     return true;
 }
 
-bool GunGateOpen(const hd::Component& gun, const std::vector<hd::Ref<hd::GameObject>>& barrels, float countdown) {
+bool GunGateOpen(const hd::Component& gun, const std::vector<hd::Ref<hd::GameObject>>& barrels,
+                 float countdown) {
     if (!gun.Input().held || countdown > 0 || !BarrelsReady(barrels)) return false;
     return !GameProcesses::instance || GameProcesses::instance->alive;
 }
@@ -35,7 +36,8 @@ hd::Vec3 BarrelAt(const std::vector<hd::Ref<hd::GameObject>>& barrels, int index
     return barrels[static_cast<size_t>(index)]->transform.Position() + offset;
 }
 
-hd::GameObject* SpawnAlong(const hd::Component& gun, const hd::Ref<hd::GameObject>& tpl, hd::Vec3 at, hd::Vec3 dir) {
+hd::GameObject* SpawnAlong(const hd::Component& gun, const hd::Ref<hd::GameObject>& tpl, hd::Vec3 at,
+                           hd::Vec3 dir) {
     hd::GameObject* shot = gun.Spawn(tpl, at);
     if (shot) shot->transform.SetUp(dir.Normalized());
     return shot;

@@ -16,13 +16,15 @@ bool BarrelsReady(const std::vector<hd::Ref<hd::GameObject>>& barrels);
 // The fire gate of every gun, in its order: the screen held, the countdown run out, then the run
 // alive. Nothing fires before the first frame tick has found the barrels. Without a GameProcesses
 // (a bare test scene) nothing can end the run, so the run counts as alive.
-bool GunGateOpen(const hd::Component& gun, const std::vector<hd::Ref<hd::GameObject>>& barrels, float countdown);
+bool GunGateOpen(const hd::Component& gun, const std::vector<hd::Ref<hd::GameObject>>& barrels,
+                 float countdown);
 
 // World position of barrel `index`, moved by `offset`.
 hd::Vec3 BarrelAt(const std::vector<hd::Ref<hd::GameObject>>& barrels, int index, hd::Vec3 offset = {});
 
 // A shot spawned at `at` with identity rotation, then turned so its up axis points along `dir`.
 // A template that spawns nothing (null) is skipped without a crash.
-hd::GameObject* SpawnAlong(const hd::Component& gun, const hd::Ref<hd::GameObject>& tpl, hd::Vec3 at, hd::Vec3 dir);
+hd::GameObject* SpawnAlong(const hd::Component& gun, const hd::Ref<hd::GameObject>& tpl, hd::Vec3 at,
+                           hd::Vec3 dir);
 
 }  // namespace game

@@ -33,7 +33,9 @@ constexpr PlasmaVolley kVolleys[10] = {
 // Left-hand directions of the pairs; the right-hand one mirrors x.
 constexpr hd::Vec3 kLeft[4] = {{-0.4f, 1, 0}, {-1, 1, 0}, {-1, 0.3f, 0}, {-1, -0.3f, 0}};
 
-hd::Vec3 Mirror(hd::Vec3 v) { return {-v.x, v.y, v.z}; }
+hd::Vec3 Mirror(hd::Vec3 v) {
+    return {-v.x, v.y, v.z};
+}
 }  // namespace
 
 void PlasmaGun::Describe(hd::ClassBuilder<PlasmaGun>& b) {

@@ -12,9 +12,9 @@ struct TachionLevel {
     float factor, spread, down;
 };
 constexpr TachionLevel kLevels[10] = {
-    {1.0f, 1.0f, 1.0f},     {0.91f, 1.25f, 1.0f}, {0.91f, 1.25f, 1.0f}, {0.83f, 1.5f, 1.0f},
-    {0.83f, 1.5f, 1.0f},    {0.77f, 1.5f, 1.0f},  {0.71f, 1.75f, 1.0f}, {0.71f, 1.75f, 1.25f},
-    {0.66f, 2.0f, 1.25f},   {0.66f, 2.0f, 1.25f},
+    {1.0f, 1.0f, 1.0f},   {0.91f, 1.25f, 1.0f}, {0.91f, 1.25f, 1.0f}, {0.83f, 1.5f, 1.0f},
+    {0.83f, 1.5f, 1.0f},  {0.77f, 1.5f, 1.0f},  {0.71f, 1.75f, 1.0f}, {0.71f, 1.75f, 1.25f},
+    {0.66f, 2.0f, 1.25f}, {0.66f, 2.0f, 1.25f},
 };
 // The timed tachyons come once every this many reload periods.
 constexpr float kTimedPeriods = 5.0f;

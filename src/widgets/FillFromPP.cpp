@@ -43,8 +43,10 @@ void FillFromPP::OnFrame() {
     if (!thisText && !thisImage) return;
     if (isText && !textIds.empty()) TextsFromTable();
     if (!Store().HasKey(keyPP)) {
-        if (thisText) thisText->text = nullTextValue;
-        else thisImage->fillAmount = nullValue;
+        if (thisText)
+            thisText->text = nullTextValue;
+        else
+            thisImage->fillAmount = nullValue;
         return;
     }
     int v = Store().GetInt(keyPP);

@@ -1,7 +1,6 @@
 #include "widgets/TextLabel.h"
 
 #include "core/Saturating.h"
-
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Text.h"
@@ -26,15 +25,20 @@ void TextLabel::OnCreate() {
     UpdateText();
 }
 
-void TextLabel::OnFrame() { UpdateText(); }
+void TextLabel::OnFrame() {
+    UpdateText();
+}
 
 void TextLabel::UpdateText() {
     auto* label = Owner().GetComponent<hd::Text>();
     if (!label) return;
     const std::string lang = Store().GetString("Language");
-    if (lang == "en") message = enMessage;
-    else if (lang == "ru") message = rusMessage;
-    else return;
+    if (lang == "en")
+        message = enMessage;
+    else if (lang == "ru")
+        message = rusMessage;
+    else
+        return;
     if (isPP) message += std::to_string(hd::SaturatingAdd(Store().GetInt(keyPP), plusOne ? 1 : 0));
     if (label->text != message) label->text = message;
 }

@@ -99,9 +99,9 @@ TEST(UseActivationTable, ReloadByShipAndUpgrade) {
         float reload;
     };
     const std::vector<Case> cases = {
-        {1, 0, 6}, {1, 2, 6}, {1, 3, 4}, {1, 5, 4}, {1, 6, 2}, {1, 14, 2},   {2, 0, 22}, {2, 3, 20},
-        {2, 6, 18}, {3, 0, 15}, {3, 4, 13}, {3, 9, 11}, {4, 2, 26}, {4, 5, 24}, {4, 6, 22}, {5, 0, 14},
-        {5, 3, 12}, {5, 14, 10}, {0, 0, 0},  {6, 3, 0},
+        {1, 0, 6},  {1, 2, 6},  {1, 3, 4},  {1, 5, 4},   {1, 6, 2},  {1, 14, 2}, {2, 0, 22},
+        {2, 3, 20}, {2, 6, 18}, {3, 0, 15}, {3, 4, 13},  {3, 9, 11}, {4, 2, 26}, {4, 5, 24},
+        {4, 6, 22}, {5, 0, 14}, {5, 3, 12}, {5, 14, 10}, {0, 0, 0},  {6, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code) + " upgrade " + std::to_string(c.upgrade));
@@ -165,8 +165,8 @@ TEST_F(AbilitiesTest, RegetorBlastCostAndRegenerationByLevel) {
         int cost;
         float regen;
     };
-    for (const Case& c : {Case{0, "Blast", 15, 1.5f}, Case{2, "Blast", 15, 1.1f}, Case{8, "FastBlast", 12, 1.1f},
-                          Case{14, "FastBlast", 12, 1.1f}}) {
+    for (const Case& c : {Case{0, "Blast", 15, 1.5f}, Case{2, "Blast", 15, 1.1f},
+                          Case{8, "FastBlast", 12, 1.1f}, Case{14, "FastBlast", 12, 1.1f}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         SetUp();
         Ready(1, c.level);
@@ -228,7 +228,8 @@ TEST_F(AbilitiesTest, AuraDamageAndBurningByLevel) {
         int level;
         float small, big, fire;
     };
-    for (const Case& c : {Case{0, 2, 4, 0}, Case{2, 4, 4, 0}, Case{7, 4, 4, 0}, Case{8, 4, 6, 3}, Case{14, 4, 6, 3}}) {
+    for (const Case& c :
+         {Case{0, 2, 4, 0}, Case{2, 4, 4, 0}, Case{7, 4, 4, 0}, Case{8, 4, 6, 3}, Case{14, 4, 6, 3}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         SetUp();
         Ready(2, c.level);
@@ -249,7 +250,8 @@ TEST_F(AbilitiesTest, NarwalTurretSetupBurstAndReturnByLevel) {
         float firerate;
         int series, burst;
     };
-    for (const Case& c : {Case{0, 1, 3, 7}, Case{2, 0.5f, 4, 7}, Case{8, 0.5f, 4, 11}, Case{14, 0.5f, 4, 11}}) {
+    for (const Case& c :
+         {Case{0, 1, 3, 7}, Case{2, 0.5f, 4, 7}, Case{8, 0.5f, 4, 11}, Case{14, 0.5f, 4, 11}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         SetUp();
         Ready(3, c.level);
@@ -355,7 +357,8 @@ TEST_F(AbilitiesTest, PackPiranhasAtStartAndOnUseByLevel) {
 TEST_F(AbilitiesTest, AFollowingDroneTrailsTheShipAndStopsWithinItsReach) {
     hd::GameObject* target = SpawnJson(R"({"name": "Ship"})", {0, 0, 0});
     hd::GameObject* d = SpawnJson(R"({"name": "D", "components": [{"class": "DroneScript", "minLength": 1,
-        "speed": 6, "offset": [-1.3, 0.6, 0]}]})", {0, 0.5f, 0}, 0, target);
+        "speed": 6, "offset": [-1.3, 0.6, 0]}]})",
+                                  {0, 0.5f, 0}, 0, target);
     auto* drone = d->GetComponent<game::DroneScript>();
     drone->target = target;
     StepFrames(1);

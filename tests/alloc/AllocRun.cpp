@@ -61,7 +61,9 @@ void* SDLCALL SdlRealloc(void* p, size_t n) {
     Count();
     return std::realloc(p, n);
 }
-void SDLCALL SdlFree(void* p) { std::free(p); }
+void SDLCALL SdlFree(void* p) {
+    std::free(p);
+}
 
 const bool kSdlCounted = SDL_SetMemoryFunctions(SdlMalloc, SdlCalloc, SdlRealloc, SdlFree) == 0;
 }  // namespace
@@ -76,13 +78,19 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
-        if (a == "--level" && more) level = std::atoi(argv[++i]);
-        else if (a == "--seconds" && more) seconds = std::atof(argv[++i]);
-        else if (a == "--seed" && more) seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (a == "--trace") g_trace = true;
-        else if (a == "--prepare" && more) prepare = argv[++i];
+        if (a == "--level" && more)
+            level = std::atoi(argv[++i]);
+        else if (a == "--seconds" && more)
+            seconds = std::atof(argv[++i]);
+        else if (a == "--seed" && more)
+            seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (a == "--trace")
+            g_trace = true;
+        else if (a == "--prepare" && more)
+            prepare = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--level N] [--seconds S] [--seed N] [--trace] [--prepare DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--level N] [--seconds S] [--seed N] [--trace] [--prepare DIR]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -118,7 +126,8 @@ int main(int argc, char** argv) {
         }
         if (!prepare.empty()) {
             store.WaitForCommits();
-            std::printf("%s: level %d, key %s\n", prepare.c_str(), level, store.GetString("KeyLevel").c_str());
+            std::printf("%s: level %d, key %s\n", prepare.c_str(), level,
+                        store.GetString("KeyLevel").c_str());
             return 0;
         }
         game::ResetStatics();
@@ -159,10 +168,12 @@ int main(int argc, char** argv) {
     game::ResetStatics();
     std::filesystem::remove_all(saveDir);
 
-    const double perThousand = frames ? 1000.0 * static_cast<double>(allocating) / static_cast<double>(frames) : 0;
-    std::printf("%lld step frames outside scene loads (%lld load frames left out): %lld allocating "
-                "(%.2f per 1000), %lld allocations (%.4f per frame)\n",
-                frames, loadFrames, allocating, perThousand, allocations,
-                frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0);
+    const double perThousand =
+        frames ? 1000.0 * static_cast<double>(allocating) / static_cast<double>(frames) : 0;
+    std::printf(
+        "%lld step frames outside scene loads (%lld load frames left out): %lld allocating "
+        "(%.2f per 1000), %lld allocations (%.4f per frame)\n",
+        frames, loadFrames, allocating, perThousand, allocations,
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0);
     return perThousand <= 1.0 ? 0 : 1;
 }

@@ -2,9 +2,8 @@
 // goes through the counters below. A program of its own, since replacing operator new affects
 // everything linked with it.
 #include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <execinfo.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -51,15 +50,18 @@ void* Allocate(std::size_t n) {
 }
 
 void* SDLCALL SdlMalloc(size_t n) {
-    if (g_counting.load(std::memory_order_relaxed) && t_frameThread) g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed) && t_frameThread)
+        g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n);
 }
 void* SDLCALL SdlCalloc(size_t n, size_t size) {
-    if (g_counting.load(std::memory_order_relaxed) && t_frameThread) g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed) && t_frameThread)
+        g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
     return std::calloc(n, size);
 }
 void* SDLCALL SdlRealloc(void* p, size_t n) {
-    if (g_counting.load(std::memory_order_relaxed) && t_frameThread) g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed) && t_frameThread)
+        g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
     return std::realloc(p, n);
 }
 void SDLCALL SdlFree(void* p) {
@@ -231,9 +233,10 @@ TEST_F(FrameAlloc, RepeatedFightAllocatesNothing) {
         const Run first = play(false);
         const Run again = play(true);
         const double perFrame = static_cast<double>(again.allocations) / static_cast<double>(again.frames);
-        std::printf("level %d: %lld frames, %lld allocations (%.4f per frame), %lld frames allocating, "
-                    "%lld frames spawning\n",
-                    level, again.frames, again.allocations, perFrame, again.allocating, again.spawning);
+        std::printf(
+            "level %d: %lld frames, %lld allocations (%.4f per frame), %lld frames allocating, "
+            "%lld frames spawning\n",
+            level, again.frames, again.allocations, perFrame, again.allocating, again.spawning);
         EXPECT_EQ(again.frames, first.frames) << "the second run repeats the first";
         EXPECT_EQ(again.hashes, first.hashes) << "the second run repeats the first";
         EXPECT_GT(again.frames, 600) << "the fight went on";

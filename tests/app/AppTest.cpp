@@ -1,15 +1,12 @@
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include "SavedKeys.h"
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -31,8 +29,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "SavedKeys.h"
 #include "engine/store/SettingsStore.h"
 
 extern char** environ;
@@ -149,7 +146,8 @@ struct Db {
     std::map<std::string, Value> Prefs() const {
         std::map<std::string, Value> out;
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &s, nullptr) != SQLITE_OK) return out;
+        if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &s, nullptr) != SQLITE_OK)
+            return out;
         while (sqlite3_step(s) == SQLITE_ROW) {
             const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
             const std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
@@ -182,7 +180,9 @@ struct Db {
     sqlite3* db = nullptr;
 };
 
-std::string Squeeze(const std::string& sql) { return std::regex_replace(sql, std::regex("\\s+"), " "); }
+std::string Squeeze(const std::string& sql) {
+    return std::regex_replace(sql, std::regex("\\s+"), " ");
+}
 
 // The first n fields of a record, each followed by its "-".
 std::string FieldsBefore(const std::string& record, size_t n) {
@@ -216,7 +216,8 @@ protected:
         return last_->Wait();
     }
     int RunGame(const std::vector<std::string>& extra = {}, const std::string& seed = "7") {
-        std::vector<std::string> args{"--headless", "--frames", "30", "--save-dir", save_.Path(), "--seed", seed};
+        std::vector<std::string> args{"--headless", "--frames", "30", "--save-dir",
+                                      save_.Path(), "--seed",   seed};
         args.insert(args.end(), extra.begin(), extra.end());
         return Run(args);
     }
@@ -241,8 +242,9 @@ TEST_F(AppTest, FirstRunLeavesTheSchemaAndEveryDefault) {
     ASSERT_NE(db.db, nullptr);
     const std::vector<std::string> tables = db.Column("SELECT sql FROM sqlite_master WHERE type = 'table'");
     ASSERT_EQ(tables.size(), 1u);
-    EXPECT_EQ(Squeeze(tables[0]), "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN "
-                                  "('int','float','string')), value NOT NULL)");
+    EXPECT_EQ(Squeeze(tables[0]),
+              "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN "
+              "('int','float','string')), value NOT NULL)");
     EXPECT_EQ(db.Column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 
     // A first start goes on into the first encounter and the run ends inside it. Quitting saves
@@ -311,7 +313,8 @@ TEST_F(AppTest, BrokenTemplateExits3NamingFileAndFieldAndKeepsTheStore) {
     const auto copy = CopyContent();
     const TempDir& content = *copy;
     fs::create_directories(content / "templates/bad");
-    WriteText(content / "templates/bad/Broken.json", R"({"components": [{"class": "VarsManager", "hitPointz": 1}]})");
+    WriteText(content / "templates/bad/Broken.json",
+              R"({"components": [{"class": "VarsManager", "hitPointz": 1}]})");
 
     EXPECT_EQ(RunGame({"--content", content.Path()}), 3);
     const std::string err = Stderr();
@@ -362,17 +365,19 @@ TEST_F(AppTest, CommandLineStatus) {
 TEST_F(AppTest, StoreThatCannotBeWrittenIsSaidAtStartAndTheGameStillRuns) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((save_ / "settings.db").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
-                           "INSERT INTO prefs VALUES ('TotalMoney', 'int', 500);"
-                           "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no room'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
+                     "INSERT INTO prefs VALUES ('TotalMoney', 'int', 500);"
+                     "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no room'); END",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
     // Said before the world starts; the run plays on and ends with 1, its progress not kept.
     EXPECT_EQ(RunGame(), 1);
-    EXPECT_NE(Stderr().find("helixdrift: the saved state in " + save_.Path() + " cannot be written (no room)"),
-              std::string::npos)
+    EXPECT_NE(
+        Stderr().find("helixdrift: the saved state in " + save_.Path() + " cannot be written (no room)"),
+        std::string::npos)
         << Stderr();
     EXPECT_NE(ReadText(save_ / "log.txt").find("cannot be written"), std::string::npos);
 }
@@ -430,7 +435,8 @@ TEST_F(AppTest, ScreenshotOfTheMenuHeadlessAndInAWindow) {
     // driver here) the frame the window showed last.
     for (bool headless : {true, false}) {
         const std::string shot = logs_ / (headless ? "headless.png" : "window.png");
-        std::vector<std::string> args{"--frames", "20", "--save-dir", save_.Path(), "--seed", "3", "--screenshot", shot};
+        std::vector<std::string> args{"--frames", "20", "--save-dir",   save_.Path(),
+                                      "--seed",   "3",  "--screenshot", shot};
         if (headless) args.insert(args.begin(), "--headless");
         ASSERT_EQ(Run(args), 0) << Stderr();
         SDL_Surface* s = IMG_Load(shot.c_str());
@@ -440,7 +446,8 @@ TEST_F(AppTest, ScreenshotOfTheMenuHeadlessAndInAWindow) {
         SDL_FreeSurface(s);
     }
     EXPECT_NE(ReadText(save_ / "log.txt").find("first frame drawn"), std::string::npos);
-    EXPECT_EQ(Run({"--headless", "--frames", "1", "--save-dir", save_.Path(), "--screenshot", "/nonexistent/x.png"}),
+    EXPECT_EQ(Run({"--headless", "--frames", "1", "--save-dir", save_.Path(), "--screenshot",
+                   "/nonexistent/x.png"}),
               1);
     EXPECT_NE(Stderr().find("/nonexistent/x.png"), std::string::npos) << Stderr();
 }
@@ -451,11 +458,14 @@ TEST_F(AppTest, WorldDumpShowsTheLocationOfAHandSetKey) {
     ASSERT_EQ(RunGame(), 0) << Stderr();
     {
         Db db(save_ / "settings.db");
-        ASSERT_TRUE(db.Exec("UPDATE prefs SET value = 1 WHERE key = 'Meeting';"
-                            "UPDATE prefs SET value = '2-3-4-7-5-0-1-2-0-1-45-3-90-15-35' WHERE key = 'KeyLocation'"));
+        ASSERT_TRUE(db.Exec(
+            "UPDATE prefs SET value = 1 WHERE key = 'Meeting';"
+            "UPDATE prefs SET value = '2-3-4-7-5-0-1-2-0-1-45-3-90-15-35' WHERE key = 'KeyLocation'"));
     }
     const std::string file = logs_ / "world.json";
-    ASSERT_EQ(Run({"--headless", "--scene", "1", "--frames", "2", "--save-dir", save_.Path(), "--dump-world", file}), 0)
+    ASSERT_EQ(Run({"--headless", "--scene", "1", "--frames", "2", "--save-dir", save_.Path(), "--dump-world",
+                   file}),
+              0)
         << Stderr();
     const nlohmann::json dump = nlohmann::json::parse(ReadText(file), nullptr, false);
     ASSERT_FALSE(dump.is_discarded());
@@ -510,21 +520,23 @@ TEST_F(AppTest, BrokenLocationKeyIsRegeneratedAndTheLevelLoads) {
         {
             Db db(save_ / "settings.db");
             sqlite3_stmt* st = nullptr;
-            ASSERT_EQ(sqlite3_prepare_v2(db.db,
-                                         "UPDATE prefs SET value = CASE key WHEN 'Meeting' THEN 1 ELSE ?1 END "
-                                         "WHERE key IN ('Meeting', 'KeyLocation')",
-                                         -1, &st, nullptr),
-                      SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_prepare_v2(db.db,
+                                   "UPDATE prefs SET value = CASE key WHEN 'Meeting' THEN 1 ELSE ?1 END "
+                                   "WHERE key IN ('Meeting', 'KeyLocation')",
+                                   -1, &st, nullptr),
+                SQLITE_OK);
             sqlite3_bind_text(st, 1, bad, -1, SQLITE_TRANSIENT);
             EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
             sqlite3_finalize(st);
         }
-        ASSERT_EQ(Run({"--headless", "--scene", "1", "--frames", "2", "--save-dir", save_.Path()}), 0) << Stderr();
+        ASSERT_EQ(Run({"--headless", "--scene", "1", "--frames", "2", "--save-dir", save_.Path()}), 0)
+            << Stderr();
         const std::string fresh = Text(Prefs(), "KeyLocation");
         EXPECT_EQ(FieldCount(fresh), 15u) << fresh;
         EXPECT_NE(ReadText(save_ / "log.txt")
-                      .find("KeyLocation \"" + std::string(bad) + "\" is not a location key: regenerated as \"" +
-                            fresh + "\""),
+                      .find("KeyLocation \"" + std::string(bad) +
+                            "\" is not a location key: regenerated as \"" + fresh + "\""),
                   std::string::npos)
             << fresh;
     }
@@ -537,7 +549,8 @@ TEST_F(AppTest, GunOptionWritesTheGunCodeOfTheRunAndRefusesOthers) {
     EXPECT_EQ(RunGame({"--gun", "5"}), 2);
     EXPECT_NE(Stderr().find("Defeat 3 rare enemies"), std::string::npos) << Stderr();
     EXPECT_EQ(Prefs(), before);
-    ASSERT_TRUE(Db(save_ / "settings.db").Exec("INSERT INTO prefs(key, kind, value) VALUES ('BubbleGun', 'int', 1)"));
+    ASSERT_TRUE(
+        Db(save_ / "settings.db").Exec("INSERT INTO prefs(key, kind, value) VALUES ('BubbleGun', 'int', 1)"));
     ASSERT_EQ(RunGame({"--gun", "5"}), 0) << Stderr();
     EXPECT_EQ(Prefs().at("CodeGun"), Value(5));
     ASSERT_EQ(RunGame(), 0) << Stderr();
@@ -570,7 +583,8 @@ TEST_F(AppTest, ReplayNeverWritesTheSavedState) {
             fields >> kind >> key >> value;
             if (kind == "string") value = "'" + value.substr(1) + "'";
             if (kind == "float") value = "CAST(" + value + " AS REAL)";
-            const std::string sql = "INSERT INTO prefs VALUES ('" + key.substr(1) + "', '" + kind + "', " + value + ")";
+            const std::string sql =
+                "INSERT INTO prefs VALUES ('" + key.substr(1) + "', '" + kind + "', " + value + ")";
             ASSERT_TRUE(db.Exec(sql.c_str())) << sql;
         }
     }
@@ -584,7 +598,8 @@ TEST_F(AppTest, ReplayNeverWritesTheSavedState) {
 }
 
 TEST_F(AppTest, EmptyOptionValuesAreRefused) {
-    for (const char* option : {"--replay", "--record", "--screenshot", "--dump-world", "--save-dir", "--content"}) {
+    for (const char* option :
+         {"--replay", "--record", "--screenshot", "--dump-world", "--save-dir", "--content"}) {
         SCOPED_TRACE(option);
         // --frames keeps a run that took "" for "none" from going on for ever.
         std::vector<std::string> args{"--headless", "--frames", "3", option, ""};
@@ -604,14 +619,17 @@ TEST_F(AppTest, OutputsThatAreNotFilesAreRefusedBeforeTheRun) {
         std::string path;
         const char* what;
     } cases[] = {
-        {"--screenshot", fifo, "is a pipe"},     {"--dump-world", fifo, "is a pipe"},
-        {"--record", fifo, "is a pipe"},         {"--screenshot", "/dev/full", "is a device"},
+        {"--screenshot", fifo, "is a pipe"},
+        {"--dump-world", fifo, "is a pipe"},
+        {"--record", fifo, "is a pipe"},
+        {"--screenshot", "/dev/full", "is a device"},
         {"--dump-world", logs_.Path(), "is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.option) + " " + c.path);
         EXPECT_EQ(RunGame({c.option, c.path}), 2);
-        EXPECT_NE(Stderr().find(c.path + " " + c.what + ", not a regular file"), std::string::npos) << Stderr();
+        EXPECT_NE(Stderr().find(c.path + " " + c.what + ", not a regular file"), std::string::npos)
+            << Stderr();
         EXPECT_FALSE(fs::exists(save_ / "settings.db")) << "refused before the store is opened";
     }
 }
@@ -620,8 +638,9 @@ TEST_F(AppTest, OutputsThatAreNotFilesAreRefusedBeforeTheRun) {
 // its final save.
 TEST_F(AppTest, ClosedStderrPipeKeepsTheFinalSave) {
     const std::string status = logs_ / "status";
-    const std::string cmd = "( '" + GameBinary() + "' --verbose --headless --frames 120 --seed 7 --save-dir '" +
-                            save_.Path() + "' 2>&1 >/dev/null; echo $? > '" + status + "' ) | head -c 1 >/dev/null";
+    const std::string cmd = "( '" + GameBinary() +
+                            "' --verbose --headless --frames 120 --seed 7 --save-dir '" + save_.Path() +
+                            "' 2>&1 >/dev/null; echo $? > '" + status + "' ) | head -c 1 >/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(ReadText(status), "0\n");
     const auto prefs = Prefs();
@@ -639,7 +658,8 @@ TEST_F(AppTest, ContentErrorsStopTheGameNamingFileAndPath) {
         std::function<void(const std::string&)> change;
         std::vector<std::string> mentions;
     } cases[] = {
-        {"nested 100000 deep", [&](const std::string& d) { WriteText(d + "/templates/Deep.json", deep); },
+        {"nested 100000 deep",
+         [&](const std::string& d) { WriteText(d + "/templates/Deep.json", deep); },
          {"templates/Deep.json", "/children/0/0/0", "nested deeper than 100 levels"}},
         {"a key twice",
          [](const std::string& d) {
@@ -683,7 +703,8 @@ TEST_F(AppTest, ContentErrorsStopTheGameNamingFileAndPath) {
         c.change(content->Path());
         EXPECT_EQ(RunGame({"--content", content->Path()}), 3);
         const std::string err = Stderr();
-        for (const std::string& m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << m << " in " << err;
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(err.find(m), std::string::npos) << m << " in " << err;
     }
 }
 
@@ -694,7 +715,8 @@ TEST_F(AppTest, DamagedSaveKeptAsideIsShownNamingTheCopy) {
     ASSERT_EQ(RunGame({"--dump-world", file}), 0) << Stderr();
     std::string kept;
     for (const auto& e : fs::directory_iterator(save_.Path()))
-        if (e.path().filename().string().starts_with("settings.db.corrupt-")) kept = e.path().filename().string();
+        if (e.path().filename().string().starts_with("settings.db.corrupt-"))
+            kept = e.path().filename().string();
     ASSERT_FALSE(kept.empty());
     const nlohmann::json dump = nlohmann::json::parse(ReadText(file), nullptr, false);
     ASSERT_FALSE(dump.is_discarded());
@@ -718,8 +740,9 @@ TEST_F(AppTest, StoreLockedByAnotherProgramPlaysOnUnsavedAndIsNotRenamed) {
     const auto saved = Prefs();
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open((save_ / "settings.db").c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode=DELETE; PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
-                                   "UPDATE prefs SET value = value",
+    ASSERT_EQ(sqlite3_exec(holder,
+                           "PRAGMA journal_mode=DELETE; PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                           "UPDATE prefs SET value = value",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     const int status = RunGame({}, "8");

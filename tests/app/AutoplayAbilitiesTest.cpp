@@ -47,8 +47,8 @@ TEST_F(AutoplayAbilities, PicksUpAnEnhancerInReachAndTapsItsButtonWhenTheFingerI
     Start(1);
     hd::GameObject* ship = world->FindWithTag("Player");
     ASSERT_NE(ship, nullptr);
-    hd::GameObject* drop =
-        world->Spawn(world->Templates().Get("enhancers/Pickup"), ship->transform.Position() + hd::Vec3{1.5f, 3, 0});
+    hd::GameObject* drop = world->Spawn(world->Templates().Get("enhancers/Pickup"),
+                                        ship->transform.Position() + hd::Vec3{1.5f, 3, 0});
     StepFrames(1);
     drop->GetComponent<game::pickup>()->curEnch = 6;
     Play(240);

@@ -9,7 +9,8 @@ class AutoplayShopping : public MenuFixture {
 protected:
     // Lets the bot run the menu until the level scene is up (or time is out).
     void RunBot(game::AutoplayInput& bot, int maxFrames) {
-        for (int i = 0; i < maxFrames && world->ActiveSceneIndex() != 1; ++i) world->Step(bot.Next(1.0 / 60.0), 1.0 / 60.0);
+        for (int i = 0; i < maxFrames && world->ActiveSceneIndex() != 1; ++i)
+            world->Step(bot.Next(1.0 / 60.0), 1.0 / 60.0);
     }
 };
 

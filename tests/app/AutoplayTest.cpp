@@ -40,7 +40,9 @@ public:
         if (GameObject* ship = FindWithTag("Player"))
             ship->transform.Translate({e.delta.x / pixelsPerUnit, -e.delta.y / pixelsPerUnit, 0});
     }
-    static void Describe(ClassBuilder<DragFollow>& b) { b.Field("pixelsPerUnit", &DragFollow::pixelsPerUnit); }
+    static void Describe(ClassBuilder<DragFollow>& b) {
+        b.Field("pixelsPerUnit", &DragFollow::pixelsPerUnit);
+    }
 };
 
 // Moves its object by a fixed step every frame, the way a shot flies.
@@ -71,10 +73,12 @@ protected:
         return d;
     }
     GameObject* AddShip(Vec3 at) {
-        return SpawnJson(R"({"name": "Ship", "tag": "Player", "sprite": {"shape": "s", "size": [1.3, 1.3]}})", at);
+        return SpawnJson(R"({"name": "Ship", "tag": "Player", "sprite": {"shape": "s", "size": [1.3, 1.3]}})",
+                         at);
     }
     GameObject* AddEnemy(Vec3 at) {
-        return SpawnJson(R"({"name": "Enemy", "tag": "Enemy", "sprite": {"shape": "s", "size": [1.2, 1.2]}})", at);
+        return SpawnJson(R"({"name": "Enemy", "tag": "Enemy", "sprite": {"shape": "s", "size": [1.2, 1.2]}})",
+                         at);
     }
 
     // Runs the bot on the world for n frames and keeps what it sent.
@@ -96,7 +100,7 @@ protected:
 
 // Buttons of a menu, with labels in child objects as the scenes draw them.
 std::string ButtonJson(const std::string& name, const std::string& label, Vec2 at, bool active = true,
-                   bool labelShown = true) {
+                       bool labelShown = true) {
     return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
            R"(, "rect": {"anchoredPosition": [)" + std::to_string(at.x) + ", " + std::to_string(at.y) +
            R"(], "size": [420, 110]}, "button": {"onClick": [{"target": "#Probe", "call": "ClickProbe.Hit", "arg": ")" +
@@ -111,13 +115,21 @@ TEST_F(Autoplay, PressesTheVisibleButtonByItsLabel) {
         std::string wanted;  // empty: nothing may be pressed
     };
     const std::vector<Case> cases = {
-        {"next level before the menu", {ButtonJson("Menu", "MENU", {0, 300}), ButtonJson("Next", " next  level ", {0, -300})}, "Next"},
-        {"retry over play", {ButtonJson("Play", "PLAY", {0, 300}), ButtonJson("Retry", "RETRY", {0, -300})}, "Retry"},
-        {"a hidden panel's button is not there", {ButtonJson("Retry", "RETRY", {0, 0}, false), ButtonJson("Play", "Play", {0, 400})}, "Play"},
+        {"next level before the menu",
+         {ButtonJson("Menu", "MENU", {0, 300}), ButtonJson("Next", " next  level ", {0, -300})},
+         "Next"},
+        {"retry over play",
+         {ButtonJson("Play", "PLAY", {0, 300}), ButtonJson("Retry", "RETRY", {0, -300})},
+         "Retry"},
+        {"a hidden panel's button is not there",
+         {ButtonJson("Retry", "RETRY", {0, 0}, false), ButtonJson("Play", "Play", {0, 400})},
+         "Play"},
         {"off the screen", {ButtonJson("Retry", "RETRY", {2000, 0})}, ""},
         {"known by its words, not its name", {ButtonJson("Retry", "MENU", {0, 0})}, ""},
         {"words not shown", {ButtonJson("Retry", "RETRY", {0, 0}, true, false)}, ""},
-        {"drawn under another button", {ButtonJson("Retry", "RETRY", {0, 0}), ButtonJson("Menu", "MENU", {0, 20})}, ""},
+        {"drawn under another button",
+         {ButtonJson("Retry", "RETRY", {0, 0}), ButtonJson("Menu", "MENU", {0, 20})},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,7 +174,8 @@ TEST_F(Autoplay, PlayButtonWithoutWordsIsKnownByWhatItStarts) {
     ArgValue one;
     one.kind = ArgValue::Kind::Number;
     one.number = 1;
-    start->GetComponent<hd::Button>()->onClick.push_back({Ref<GameObject>(start), "BtnMethods.LoadLevel", one});
+    start->GetComponent<hd::Button>()->onClick.push_back(
+        {Ref<GameObject>(start), "BtnMethods.LoadLevel", one});
     AutoplayInput bot(*world, 7);
     Run(bot, 40);
     ASSERT_EQ(Presses().size(), 1u);
@@ -210,7 +223,8 @@ TEST_F(Autoplay, HoldsToFireAndLinesUpUnderTheNearestEnemyInView) {
         int held = 0;
         for (const InputFrame& f : frames) {
             held += f.held;
-            EXPECT_LE(f.delta.Length(), AutoplayInput::Style{}.maxStepPixels + 1.5f) << "a finger, not a jump";
+            EXPECT_LE(f.delta.Length(), AutoplayInput::Style{}.maxStepPixels + 1.5f)
+                << "a finger, not a jump";
         }
         EXPECT_GT(held, 200) << "the gun fires while the screen is held";
     }
@@ -223,8 +237,10 @@ TEST_F(Autoplay, StepsAsideFromAShotAboutToHitOnceItHasSeenIt) {
         AddControlPanel();
         GameObject* ship = AddShip({0, -6, 0});
         AddEnemy({0, 7, 0});  // lining up under it would keep the ship in the shot's way
-        GameObject* shot = SpawnJson(R"({"name": "Shot", "tag": "EnemyBullet", "sprite": {"shape": "s", "size": [0.4, 0.4]},
-            "components": [{"class": "Fly", "step": [0, -0.12]}]})", {0.2f, 0, 0});
+        GameObject* shot =
+            SpawnJson(R"({"name": "Shot", "tag": "EnemyBullet", "sprite": {"shape": "s", "size": [0.4, 0.4]},
+            "components": [{"class": "Fly", "step": [0, -0.12]}]})",
+                      {0.2f, 0, 0});
         AutoplayInput::Style style;
         style.overlook = overlook;
         style.overlookPerShot = 0;
@@ -236,7 +252,8 @@ TEST_F(Autoplay, StepsAsideFromAShotAboutToHitOnceItHasSeenIt) {
         }
         if (overlook == 0) {
             EXPECT_GT(closest, 0.52f + 0.16f) << "the drawn ship and shot never touch";
-            EXPECT_NEAR(ship->transform.Position().x, 0.0f, 0.6f) << "and back under the enemy once it has passed";
+            EXPECT_NEAR(ship->transform.Position().x, 0.0f, 0.6f)
+                << "and back under the enemy once it has passed";
         } else {
             EXPECT_LT(closest, 0.52f + 0.16f) << "a shot it never noticed goes through";
         }
@@ -284,7 +301,8 @@ TEST_F(Autoplay, KeepsThePointerInsideTheWindowWithoutMovingTheShipToGetBack) {
     // Lifted near the edge and put down again in the middle.
     bool recentred = false;
     for (size_t i = 1; i < frames.size(); ++i)
-        if (frames[i].pressed && frames[i].position == Vec2{270, 480} && frames[i - 1].position.x > 400) recentred = true;
+        if (frames[i].pressed && frames[i].position == Vec2{270, 480} && frames[i - 1].position.x > 400)
+            recentred = true;
     EXPECT_TRUE(recentred);
     EXPECT_NEAR(ship->transform.Position().x, 4.5f, 0.5f) << "and still got there";
 }
@@ -331,13 +349,14 @@ protected:
         std::filesystem::remove_all(dir, ec);
     }
     int Helixdrift(const std::string& args) {
-        std::string cmd = std::string("'") + HD_HELIXDRIFT_BIN + "' --headless --save-dir '" + dir + "' " + args +
-                          " > /dev/null 2>&1";
+        std::string cmd = std::string("'") + HD_HELIXDRIFT_BIN + "' --headless --save-dir '" + dir + "' " +
+                          args + " > /dev/null 2>&1";
         return std::system(cmd.c_str());
     }
     bool Sql(const std::string& sql, int* out = nullptr) {
         sqlite3* db = nullptr;
-        bool ok = sqlite3_open_v2((dir + "/settings.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        bool ok =
+            sqlite3_open_v2((dir + "/settings.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
         sqlite3_stmt* s = nullptr;
         ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
         int rc = ok ? sqlite3_step(s) : SQLITE_ERROR;

@@ -44,8 +44,8 @@ struct Result {
 // The real binary, headless; stderr kept. `env` goes in front of the command.
 Result RunGame(const std::string& args, const Dir& tmp, const std::string& env = "") {
     const std::string errFile = tmp / "stderr.txt";
-    const std::string cmd = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null " + env + " '" + HD_HELIXDRIFT_BIN + "' " + args +
-                            " >/dev/null 2>'" + errFile + "'";
+    const std::string cmd = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null " + env + " '" + HD_HELIXDRIFT_BIN +
+                            "' " + args + " >/dev/null 2>'" + errFile + "'";
     const int st = std::system(cmd.c_str());
     return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, Read(errFile)};
 }
@@ -62,11 +62,16 @@ TEST(CommandLine, EveryBadValueExits2WithOneLineBeforeTouchingTheSave) {
     Dir tmp;
     const std::string save = tmp / "save";
     const char* cases[] = {
-        "--scene 9",          "--scene -1",           "--scene x",        "--frames x",       "--frames -1",
-        "--frames 1e3",       "--seconds nan",        "--seconds inf",    "--seconds 1e308",  "--seconds -1",
-        "--seconds x",        "--seed -",             "--seed -1",        "--seed 18446744073709551616",
-        "--seed 0x10",        "--record /nonexistent-dir/run.rec",        "--record /tmp",
-        "--content /nonexistent-dir",                  "--no-such-option", "--frames",
+        "--scene 9",        "--scene -1",
+        "--scene x",        "--frames x",
+        "--frames -1",      "--frames 1e3",
+        "--seconds nan",    "--seconds inf",
+        "--seconds 1e308",  "--seconds -1",
+        "--seconds x",      "--seed -",
+        "--seed -1",        "--seed 18446744073709551616",
+        "--seed 0x10",      "--record /nonexistent-dir/run.rec",
+        "--record /tmp",    "--content /nonexistent-dir",
+        "--no-such-option", "--frames",
     };
     for (const char* args : cases) {
         Result r = RunGame(std::string("--headless --save-dir '") + save + "' " + args, tmp);
@@ -85,11 +90,12 @@ TEST(CommandLine, EveryBadValueExits2WithOneLineBeforeTouchingTheSave) {
 TEST(CommandLine, HelpListsKeysSaveDirAndScenes) {
     Dir tmp;
     const std::string out = tmp / "help.txt";
-    const std::string cmd = std::string("'") + HD_HELIXDRIFT_BIN + "' --help --save-dir /some/dir > '" + out + "'";
+    const std::string cmd =
+        std::string("'") + HD_HELIXDRIFT_BIN + "' --help --save-dir /some/dir > '" + out + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::string help = Read(out);
-    for (const char* needed : {"--seed", "--content", "WASD", "Space", "Esc", "Gamepad", "/some/dir",
-                               "0 menu, 1 level, 2 test"})
+    for (const char* needed :
+         {"--seed", "--content", "WASD", "Space", "Esc", "Gamepad", "/some/dir", "0 menu, 1 level, 2 test"})
         EXPECT_NE(help.find(needed), std::string::npos) << needed;
 }
 
@@ -97,7 +103,7 @@ TEST(CommandLine, NoFontExits1NamingWhatWasLookedFor) {
     Dir tmp;
     std::ofstream(tmp / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
     Result r = RunGame("--headless --frames 5 --save-dir '" + tmp / "save" + "'", tmp,
-                   "FONTCONFIG_FILE='" + tmp / "fonts.conf" + "'");
+                       "FONTCONFIG_FILE='" + tmp / "fonts.conf" + "'");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("sans-serif font covering Latin and Cyrillic"), std::string::npos) << r.err;
 }
@@ -106,10 +112,13 @@ TEST(RunLog, EachRunHasAHeaderAndTimedLinesAndOldRunsRotateOut) {
     Dir tmp;
     const std::string save = tmp / "save";
     for (int run = 0; run < 6; ++run)
-        ASSERT_EQ(RunGame("--headless --frames 2 --seed " + std::to_string(run) + " --save-dir '" + save + "'", tmp).status, 0);
+        ASSERT_EQ(
+            RunGame("--headless --frames 2 --seed " + std::to_string(run) + " --save-dir '" + save + "'", tmp)
+                .status,
+            0);
     const std::string last = Read(save + "/log.txt");
     EXPECT_EQ(last.rfind("==== helixdrift ", 0), 0u) << last;
-    for (const char* field : {"platform: ", "video: ", "audio: ", "save dir: " , "content: ", "fonts: "})
+    for (const char* field : {"platform: ", "video: ", "audio: ", "save dir: ", "content: ", "fonts: "})
         EXPECT_NE(last.find(field), std::string::npos) << field;
     // "YYYY-MM-DD HH:MM:SS.mmm [source] text", the text as the game wrote it.
     EXPECT_NE(last.find("] seed 5\n"), std::string::npos) << last;
@@ -147,7 +156,8 @@ TEST(SaveDir, DoubledDirIsMovedOnceKeepingEveryKeyEvenInTheJournal) {
         live.SetFloat("Sensivity", 1.5f);
         ASSERT_TRUE(live.Save());
         for (const char* f : {"settings.db", "settings.db-wal"})
-            if (fs::exists(tmp / ("live/" + std::string(f)))) fs::copy_file(tmp / ("live/" + std::string(f)), old + "/" + f);
+            if (fs::exists(tmp / ("live/" + std::string(f))))
+                fs::copy_file(tmp / ("live/" + std::string(f)), old + "/" + f);
     }
     ASSERT_TRUE(fs::exists(old + "/settings.db-wal")) << "the fixture has keys only in the journal";
     std::ofstream(old + "/log.txt") << "an old log\n";
@@ -197,13 +207,13 @@ TEST(WindowPlacement, RestoredPlaceFitsTheDisplaysThereAreNow) {
         bool positioned;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, false, &one, 540, 960, false},              // first start: the game's own size
-        {600, 1000, 100, 50, true, &one, 600, 1000, true},       // as it was
-        {600, 1000, 2200, 50, true, &two, 600, 1000, true},      // on the second display
-        {600, 1000, 2200, 50, true, &one, 600, 1000, false},     // that display is gone: centred
-        {100, 100, 100, 50, true, &one, 540, 960, true},         // smaller than the game allows
-        {1200, 4000, 0, 0, true, &one, 1200, 1080, true},        // taller than the display
-        {600, 1000, -590, 50, true, &one, 600, 1000, false},     // title bar off the screen
+        {0, 0, 0, 0, false, &one, 540, 960, false},           // first start: the game's own size
+        {600, 1000, 100, 50, true, &one, 600, 1000, true},    // as it was
+        {600, 1000, 2200, 50, true, &two, 600, 1000, true},   // on the second display
+        {600, 1000, 2200, 50, true, &one, 600, 1000, false},  // that display is gone: centred
+        {100, 100, 100, 50, true, &one, 540, 960, true},      // smaller than the game allows
+        {1200, 4000, 0, 0, true, &one, 1200, 1080, true},     // taller than the display
+        {600, 1000, -590, 50, true, &one, 600, 1000, false},  // title bar off the screen
     };
     for (const Case& c : cases) {
         hd::SettingsStore store;

@@ -128,9 +128,10 @@ TEST_F(ReplayRun, ReplayFromTheSameStartMatchesToTheEnd) {
 // and the same input on the reference screen is another game.
 TEST_F(ReplayRun, RecordingOnAnotherScreenPlaysBackOnIt) {
     fs::copy(Path("start"), Path("phone"), fs::copy_options::recursive);
-    ASSERT_EQ(Helixdrift("--save-dir '" + Path("phone") + "' --screen 390x693 --autoplay --scene 1 --seed 3 " +
-                         "--frames 610 --record '" + Path("phone.txt") + "'"),
-              0)
+    ASSERT_EQ(
+        Helixdrift("--save-dir '" + Path("phone") + "' --screen 390x693 --autoplay --scene 1 --seed 3 " +
+                   "--frames 610 --record '" + Path("phone.txt") + "'"),
+        0)
         << err;
     const std::string phone = ReadText(Path("phone.txt"));
     const size_t line = phone.find("\nscreen 390 693\n");
@@ -242,10 +243,17 @@ TEST_F(ReplayRun, ARecordingCarriesItsDifficultyAndPlaysBackWithIt) {
         // Recorded again on Hard, from the same start.
         fs::copy(Path("start"), Path("hardsave"), fs::copy_options::recursive);
         sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open_v2((Path("hardsave") + "/settings.db").c_str(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(h, "UPDATE prefs SET value = 2 WHERE key = 'Difficulty'", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_open_v2((Path("hardsave") + "/settings.db").c_str(), &h, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(h, "UPDATE prefs SET value = 2 WHERE key = 'Difficulty'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(h);
-        ASSERT_EQ(Helixdrift("--save-dir '" + Path("hardsave") + "' --autoplay --scene 1 --seed 3 --frames 610 --record '" + hard + "'"), 0) << err;
+        ASSERT_EQ(Helixdrift("--save-dir '" + Path("hardsave") +
+                             "' --autoplay --scene 1 --seed 3 --frames 610 --record '" + hard + "'"),
+                  0)
+            << err;
     }
     const std::string text = ReadText(hard);
     ASSERT_NE(text.find("pref int :Difficulty 2\n"), std::string::npos);

@@ -64,7 +64,8 @@ TEST_F(AnalysisTest, CalculatorEliteShareAndItsCap) {
     EXPECT_EQ(c.EliteScore(25), 50);
     EXPECT_EQ(c.EliteScore(19), 0);
     EXPECT_EQ(c.EliteScore(400), 800);
-    auto* o = SpawnJson(R"({"components": [{"class": "Calculator", "run": true, "indexFrom": 25, "levelIndex": 26,
+    auto* o =
+        SpawnJson(R"({"components": [{"class": "Calculator", "run": true, "indexFrom": 25, "levelIndex": 26,
         "scoreLow": 1, "scoreMedium": 1, "scoreHigh": 1, "scoreElite": 10, "toLow": 10, "toMedium": 9, "toHigh": 6,
         "fromElite": 20}]})");
     StepFrames(1);

@@ -141,7 +141,8 @@ TEST_F(BulletInfoTest, CryoOnATurretIsAFractionAndSecondsSlowItLikeAShip) {
     };
     for (Case c : {Case{0.5f, 2}, Case{1, 1 / 0.3f}, Case{3, 1 / 0.3f}}) {
         MakeWorld("");
-        hd::GameObject* tower = SpawnJson(R"({"name": "Tower", "tag": "EnemyTower", "collider": {"circle": 0.5},
+        hd::GameObject* tower =
+            SpawnJson(R"({"name": "Tower", "tag": "EnemyTower", "collider": {"circle": 0.5},
             "components": [{"class": "TowerFire", "firerate": 1, "series": -1}]})");
         Bullet(R"("isPlayer": true, "time": 4, "cryoSlowing": )" + std::to_string(c.cryo));
         StepPhysics(1);

@@ -303,10 +303,12 @@ TEST_F(HPEnemyTest, DifficultyScalesHitPointsAndHardEscapesPayNothing) {
         p.collides[1][2] = p.collides[2][1] = true;
         SceneManager* director = Director();
         VarsManager* vars = Vars();
-        hd::Ref<HPEnemy> e = Enemy(R"("hitPoints": 50, "moneyReward": 6, "chanceEnhance": 100, "priceForManager": 1,
+        hd::Ref<HPEnemy> e =
+            Enemy(R"("hitPoints": 50, "moneyReward": 6, "chanceEnhance": 100, "priceForManager": 1,
                                       "enhancePickup": "@test/Pickup")",
-                                   {0, 3}, R"(, "layer": "Enemy", "collider": {"circle": 0.5})");
-        SpawnJson(R"({"name": "Zone", "tag": "DeadZone", "layer": "Zone", "collider": {"box": [10, 1]}})", {0, -3});
+                  {0, 3}, R"(, "layer": "Enemy", "collider": {"circle": 0.5})");
+        SpawnJson(R"({"name": "Zone", "tag": "DeadZone", "layer": "Zone", "collider": {"box": [10, 1]}})",
+                  {0, -3});
         StepFrames(1);
         ASSERT_TRUE(e);
         EXPECT_FLOAT_EQ(e->hitPoints, c.hitPoints);

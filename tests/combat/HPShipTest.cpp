@@ -260,8 +260,7 @@ TEST_F(HPShipTest, LabelFallsBackToTheFomPanel) {
     HPShip* ship = Ship();
     ship->TakeDamage(1);
     StepFrames(1);
-    EXPECT_EQ(world->FindPath("Canvas/FOMPANEL(Clone)/HPLabel")->GetComponent<hd::Text>()->text,
-              "ARM : 99");
+    EXPECT_EQ(world->FindPath("Canvas/FOMPANEL(Clone)/HPLabel")->GetComponent<hd::Text>()->text, "ARM : 99");
 }
 
 TEST_F(HPShipTest, ShipFourSecondChanceNeedsUpgradeFourteen) {

@@ -90,8 +90,8 @@ TEST_F(ConstructorTest, BossKeyAndLevelChooseTheLargeParts) {
         store->SetInt("LevelIndex", c.level);
         hd::GameObject* body = SpawnJson(WithPoints("Body", {1, 2, 3, 4, 5}, true), {10, 20, 0});
         StepFrames(1);
-        EXPECT_EQ(Parts(body), std::vector<std::string>({"RW2(Clone)", "LW2(Clone)", "C5(Clone)", "T1(Clone)",
-                                                         c.superWeapon}));
+        EXPECT_EQ(Parts(body), std::vector<std::string>(
+                                   {"RW2(Clone)", "LW2(Clone)", "C5(Clone)", "T1(Clone)", c.superWeapon}));
         for (size_t i = 0; i < 5; ++i) {
             const hd::GameObject* part = body->transform.Children()[i + 5];
             EXPECT_EQ(part->transform.Position(), hd::Vec3(10.0f + static_cast<float>(i + 1), 19, 0));
@@ -158,7 +158,8 @@ TEST_F(ConstructorTest, PointsWithoutAPartStayEmpty) {
     } cases[] = {
         {std::vector<int>(15, 6), fifteen, "", 15, nullptr},
         {std::vector<int>(16, 6), fifteen, "", 15, "no code left for minies"},
-        {std::vector<int>(16, 7), "", "0-1-2-3-4-5-6-7-8-9-10-11-12-13-0", 15, "no code left for underMinies"},
+        {std::vector<int>(16, 7), "", "0-1-2-3-4-5-6-7-8-9-10-11-12-13-0", 15,
+         "no code left for underMinies"},
         {{6, 7}, "", "", 0, "no code left for minies"},
         {{6, 7}, "17", "14", 0, "no minies[17] in the catalogue"},
         {{0, 8, -1}, fifteen, fifteen, 0, "Error constructor"},
@@ -178,8 +179,8 @@ TEST_F(ConstructorTest, PointsWithoutAPartStayEmpty) {
 }
 
 TEST_F(ConstructorTest, BrokenBossKeyIsRegenerated) {
-    const char* broken[] = {"", "1-2-3", "0-4-0-0-0", "0-0-0-0-0-0", "a-b-c-d-e", "0-0--0-0", "-1-0-0-0-0",
-                            "4-0-0-0-0", "0-0-0-0-0-", "0-0-0-0-"};
+    const char* broken[] = {"",         "1-2-3",      "0-4-0-0-0", "0-0-0-0-0-0", "a-b-c-d-e",
+                            "0-0--0-0", "-1-0-0-0-0", "4-0-0-0-0", "0-0-0-0-0-",  "0-0-0-0-"};
     for (const char* key : broken) {
         SCOPED_TRACE(key);
         MakeWorld("");
@@ -227,8 +228,8 @@ TEST_F(ConstructorContent, MenuCatalogueSurvivesIntoTheLevelWithTheKeySizes) {
     EXPECT_EQ(menu->A1superWeapons.size(), menu->superWeapons.size());
     EXPECT_EQ(menu->minies.size(), static_cast<size_t>(minies));
     EXPECT_EQ(menu->underMinies.size(), static_cast<size_t>(underMinies));
-    for (const auto* list : {&menu->rightWings, &menu->leftWings, &menu->cabines, &menu->tails, &menu->superWeapons,
-                             &menu->A1superWeapons, &menu->minies, &menu->underMinies})
+    for (const auto* list : {&menu->rightWings, &menu->leftWings, &menu->cabines, &menu->tails,
+                             &menu->superWeapons, &menu->A1superWeapons, &menu->minies, &menu->underMinies})
         for (const auto& t : *list) EXPECT_TRUE(t);
 }
 

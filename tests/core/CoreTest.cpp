@@ -1,8 +1,8 @@
-#include <climits>
-#include <cmath>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
+#include <cmath>
 #include <set>
 
 #include "core/Orientation.h"
@@ -42,13 +42,19 @@ TEST(Random, FloatReachesBothBoundsAndSeedRepeats) {
 }
 
 TEST(Rounding, HalfGoesToEven) {
-    struct Case { double in; int out; } cases[] = {
-        {2.5, 2}, {3.5, 4}, {0.5, 0}, {1.5, 2}, {-2.5, -2}, {-3.5, -4}, {2.4, 2}, {2.6, 3}, {-0.4, 0}, {7.0, 7}};
+    struct Case {
+        double in;
+        int out;
+    } cases[] = {{2.5, 2},   {3.5, 4}, {0.5, 0}, {1.5, 2},  {-2.5, -2},
+                 {-3.5, -4}, {2.4, 2}, {2.6, 3}, {-0.4, 0}, {7.0, 7}};
     for (auto c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
 }
 
 TEST(Rounding, PastTheIntRangeSaturates) {
-    struct Case { double in; int out; } cases[] = {
+    struct Case {
+        double in;
+        int out;
+    } cases[] = {
         {1e12, INT_MAX}, {-1e12, INT_MIN}, {2147483648.0, INT_MAX}, {3.2e9, INT_MAX}, {std::nan(""), 0}};
     for (auto c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
 }
@@ -64,7 +70,8 @@ TEST(Records, SplitJoinAndFloatText) {
     EXPECT_EQ(FloatToText(14.5f), "14.5");
     EXPECT_EQ(*TextToFloat("11.5"), 11.5f);
     EXPECT_EQ(*TextToFloat("10"), 10.0f);
-    for (const char* bad : {"", "1,5", "abc", "1.5x", " 1", "nan", "inf", "+1"}) EXPECT_FALSE(TextToFloat(bad)) << bad;
+    for (const char* bad : {"", "1,5", "abc", "1.5x", " 1", "nan", "inf", "+1"})
+        EXPECT_FALSE(TextToFloat(bad)) << bad;
     EXPECT_EQ(*TextToInt("42"), 42);
     for (const char* bad : {"", "4 2", "x", "99999999999", "1.0"}) EXPECT_FALSE(TextToInt(bad)) << bad;
 }

@@ -43,11 +43,33 @@ TEST(NumberText, ShortestTextMatchesToCharsOnRandomBitPatterns) {
 TEST(NumberText, ShortestTextMatchesToCharsOnEdges) {
     // Powers of two (where the shortest text is not the nearest), decimal boundaries, the
     // extremes, and values whose fixed and scientific forms are equally long.
-    std::vector<float> floats = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 0.3f, 10.0f, 11.5f, 100.0f, 1e7f, 1e8f, 1.5e10f,
-                                 123456789.0f, 0.001f, 0.0001f, 1e-5f, 3.4028235e38f, 1.17549435e-38f,
-                                 1.4e-45f, std::numeric_limits<float>::infinity(),
-                                 -std::numeric_limits<float>::infinity(), 1.0f / 3.0f, 2.0f / 3.0f, 16777216.0f,
-                                 16777217.0f, 9.999999e-5f, 0.016666668f};
+    std::vector<float> floats = {0.0f,
+                                 -0.0f,
+                                 1.0f,
+                                 -1.0f,
+                                 0.1f,
+                                 0.3f,
+                                 10.0f,
+                                 11.5f,
+                                 100.0f,
+                                 1e7f,
+                                 1e8f,
+                                 1.5e10f,
+                                 123456789.0f,
+                                 0.001f,
+                                 0.0001f,
+                                 1e-5f,
+                                 3.4028235e38f,
+                                 1.17549435e-38f,
+                                 1.4e-45f,
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
+                                 1.0f / 3.0f,
+                                 2.0f / 3.0f,
+                                 16777216.0f,
+                                 16777217.0f,
+                                 9.999999e-5f,
+                                 0.016666668f};
     for (int e = -149; e <= 127; ++e) {
         const float p = std::ldexp(1.0f, e);
         floats.push_back(p);
@@ -55,8 +77,18 @@ TEST(NumberText, ShortestTextMatchesToCharsOnEdges) {
         floats.push_back(std::nextafter(p, 1e30f));
     }
     for (float v : floats) EXPECT_EQ(ShortestText(v), Std(v)) << std::hexfloat << v;
-    std::vector<double> doubles = {0.0, -0.0, 0.1, 1.0 / 60.0, 1e21, 1e22, 1e23, 5e-324, 1.7976931348623157e308,
-                                   2.2250738585072014e-308, 9007199254740993.0, 0.016666666666666666};
+    std::vector<double> doubles = {0.0,
+                                   -0.0,
+                                   0.1,
+                                   1.0 / 60.0,
+                                   1e21,
+                                   1e22,
+                                   1e23,
+                                   5e-324,
+                                   1.7976931348623157e308,
+                                   2.2250738585072014e-308,
+                                   9007199254740993.0,
+                                   0.016666666666666666};
     for (int e = -1074; e <= 1023; e += 7) {
         const double p = std::ldexp(1.0, e);
         doubles.push_back(p);
@@ -75,11 +107,46 @@ TEST(NumberText, ShortestTextReportsTooLittleRoom) {
 }
 
 TEST(NumberText, ParseNumberMatchesFromChars) {
-    const char* cases[] = {"0", "-0", "1", "1.", ".5", "-.5", "1.5e3", "1.5E-3", "1e", "1e+", "1e+5x", "+1",
-                           " 1", "", "-", ".", "e5", "0x1p3", "1,5", "inf", "-inf", "INFINITY", "infin", "nan",
-                           "-nan", "NaN(123)", "nan(", "nan(x y)", "1e39", "-1e39", "1e-46", "1e-40", "3.4028236e38",
-                           "1e309", "1e-320", "1e-400", "00012.50", "123456789012345678901234567890",
-                           "0.000000000000000000000000000000000000000000001", "7.006492321624085e-46"};
+    const char* cases[] = {"0",
+                           "-0",
+                           "1",
+                           "1.",
+                           ".5",
+                           "-.5",
+                           "1.5e3",
+                           "1.5E-3",
+                           "1e",
+                           "1e+",
+                           "1e+5x",
+                           "+1",
+                           " 1",
+                           "",
+                           "-",
+                           ".",
+                           "e5",
+                           "0x1p3",
+                           "1,5",
+                           "inf",
+                           "-inf",
+                           "INFINITY",
+                           "infin",
+                           "nan",
+                           "-nan",
+                           "NaN(123)",
+                           "nan(",
+                           "nan(x y)",
+                           "1e39",
+                           "-1e39",
+                           "1e-46",
+                           "1e-40",
+                           "3.4028236e38",
+                           "1e309",
+                           "1e-320",
+                           "1e-400",
+                           "00012.50",
+                           "123456789012345678901234567890",
+                           "0.000000000000000000000000000000000000000000001",
+                           "7.006492321624085e-46"};
     for (const char* c : cases) {
         const std::string s = c;
         const char* b = s.data();
@@ -90,8 +157,9 @@ TEST(NumberText, ParseNumberMatchesFromChars) {
         EXPECT_EQ(m.ec, t.ec) << "float " << s;
         EXPECT_EQ(m.ptr - b, t.ptr - b) << "float " << s;
         if (m.ec == std::errc()) {
-            EXPECT_TRUE(std::bit_cast<uint32_t>(mine) == std::bit_cast<uint32_t>(theirs) ||
-                        (std::isnan(mine) && std::isnan(theirs) && std::signbit(mine) == std::signbit(theirs)))
+            EXPECT_TRUE(
+                std::bit_cast<uint32_t>(mine) == std::bit_cast<uint32_t>(theirs) ||
+                (std::isnan(mine) && std::isnan(theirs) && std::signbit(mine) == std::signbit(theirs)))
                 << "float " << s;
         }
         double dm = 42.0, dt = 42.0;

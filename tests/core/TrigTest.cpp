@@ -41,13 +41,26 @@ TEST(Trig, WithinAnUlpOfTheLibraryOverPlayAngles) {
 
 TEST(Trig, ExactValuesAndSigns) {
     constexpr float kPiF = 3.14159265358979323846f;
-    struct Case { float got, want; };
+    struct Case {
+        float got, want;
+    };
     const Case cases[] = {
-        {Sin(0.0f), 0.0f}, {Cos(0.0f), 1.0f}, {Sin(kPiF / 2), 1.0f}, {Cos(kPiF), -1.0f},
-        {Atan2(0.0f, 1.0f), 0.0f}, {Atan2(1.0f, 0.0f), kPiF / 2}, {Atan2(-1.0f, 0.0f), -kPiF / 2},
-        {Atan2(0.0f, -1.0f), kPiF}, {Atan2(-0.0f, -1.0f), -kPiF}, {Atan2(1.0f, 1.0f), kPiF / 4},
-        {Atan2(-1.0f, -1.0f), -3 * kPiF / 4}, {Acos(1.0f), 0.0f}, {Acos(-1.0f), kPiF}, {Acos(0.0f), kPiF / 2},
-        {Atan2(0.0f, 0.0f), 0.0f}, {Atan2(0.0f, -0.0f), kPiF},
+        {Sin(0.0f), 0.0f},
+        {Cos(0.0f), 1.0f},
+        {Sin(kPiF / 2), 1.0f},
+        {Cos(kPiF), -1.0f},
+        {Atan2(0.0f, 1.0f), 0.0f},
+        {Atan2(1.0f, 0.0f), kPiF / 2},
+        {Atan2(-1.0f, 0.0f), -kPiF / 2},
+        {Atan2(0.0f, -1.0f), kPiF},
+        {Atan2(-0.0f, -1.0f), -kPiF},
+        {Atan2(1.0f, 1.0f), kPiF / 4},
+        {Atan2(-1.0f, -1.0f), -3 * kPiF / 4},
+        {Acos(1.0f), 0.0f},
+        {Acos(-1.0f), kPiF},
+        {Acos(0.0f), kPiF / 2},
+        {Atan2(0.0f, 0.0f), 0.0f},
+        {Atan2(0.0f, -0.0f), kPiF},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
     EXPECT_TRUE(std::signbit(Sin(-0.0f)));

@@ -43,7 +43,8 @@ TEST_F(ContentTest, EveryTemplateSpawnsAndRuns) {
 // The game compares these tags by name, and a world without content is given the same list.
 TEST_F(ContentTest, TheProjectListsTheGamesTags) {
     UseContent();
-    EXPECT_EQ(world->GetProject().tags, std::vector<std::string>(std::begin(tags::kAll), std::end(tags::kAll)));
+    EXPECT_EQ(world->GetProject().tags,
+              std::vector<std::string>(std::begin(tags::kAll), std::end(tags::kAll)));
 }
 
 // The graphics preset reaches every trail of the game's templates: short at 0, long at 2.
@@ -55,7 +56,7 @@ TEST_F(ContentTest, EveryTrailFollowsTheGraphicsPreset) {
         store->SetInt("GraphicPreset", preset);
         int trails = 0;
         std::function<void(const GameObject&, const GameObject&)> walk = [&](const GameObject& tpl,
-                                                                              const GameObject& copy) {
+                                                                             const GameObject& copy) {
             if (auto* t = tpl.GetComponent<TrailRenderer>()) {
                 ++trails;
                 SCOPED_TRACE(copy.Name());
@@ -151,7 +152,8 @@ TEST_F(ContentTest, CataloguesHaveTheSizesTheKeysIndex) {
         ASSERT_NE(hp, nullptr);
         EXPECT_EQ(hp->hpUpgrades.size(), 4u);
         EXPECT_EQ(ship->Tag(), "Player");
-        for (const char* barrel : {"Barrel0", "Barrel1", "Barrel2"}) EXPECT_NE(ship->FindChild(barrel), nullptr);
+        for (const char* barrel : {"Barrel0", "Barrel1", "Barrel2"})
+            EXPECT_NE(ship->FindChild(barrel), nullptr);
     }
     auto* panels = world->Find("PanelController")->GetComponent<game::PanelMethods>();
     EXPECT_GE(panels->panels.size(), 3u);

@@ -38,7 +38,8 @@ TEST_F(TurretMuzzleTest, EveryShippedMuzzleIsAheadOfItsTurret) {
                 for (auto& b : tf->barrels)
                     if (b && b.Get() != o) points.push_back(b.Get());
             if (auto* laser = o->GetComponent<game::TowerLaser>())
-                if (laser->barrelPoint && laser->barrelPoint.Get() != o) points.push_back(laser->barrelPoint.Get());
+                if (laser->barrelPoint && laser->barrelPoint.Get() != o)
+                    points.push_back(laser->barrelPoint.Get());
             for (hd::GameObject* m : points) {
                 ++muzzles;
                 EXPECT_GT(Ahead(*o, *m), 0.05f) << name << ": " << o->Name() << "/" << m->Name();

@@ -152,7 +152,8 @@ TEST_F(AudioTest, RunSummaryCountsEveryStartOfEachClip) {
 
 // Clips known but never started are no part of the counts, whenever they were added.
 TEST_F(AudioTest, StartCountsListOnlyClipsStarted) {
-    Audio().AddClipLater("later", [] { return AudioSystem::ClipSamples{}; }, 10, 100);
+    Audio().AddClipLater(
+        "later", [] { return AudioSystem::ClipSamples{}; }, 10, 100);
     AudioSource* s = Source(R"({"clip": "music", "output": "Sounds"})");
     s->PlayOneShot("later");
     Audio().Update(0.1f);
@@ -164,7 +165,8 @@ TEST_F(AudioTest, StartCountsListOnlyClipsStarted) {
 TEST(NullBackendTest, ReusedVoiceStartsAsNew) {
     NullBackend b;
     auto v = b.CreateVoice(2);
-    b.QueueClip(v, AudioClip("a clip with a name past the short-string room", std::vector<float>(4, 0.0f), 100));
+    b.QueueClip(v,
+                AudioClip("a clip with a name past the short-string room", std::vector<float>(4, 0.0f), 100));
     b.SetGain(v, 0.25f);
     b.SetLoop(v, true);
     b.Play(v, 0.5f);

@@ -23,17 +23,14 @@ hd::Handle Id(uint32_t i) {
 TEST(DelayedCallsTest, ComeDueInTheOrderOfASortedListOverManyDelays) {
     struct Case {
         const char* what;
-        int delays;     // distinct delays in use
-        int burst;      // calls made in a row with one delay
-        bool timeBack;  // game time restarts once (a new run): calls of one delay then out of order
+        int delays;          // distinct delays in use
+        int burst;           // calls made in a row with one delay
+        bool timeBack;       // game time restarts once (a new run): calls of one delay then out of order
         int reserveAt = -1;  // room made for 64 a lane before this round (idle lanes made ahead)
     } cases[] = {
-        {"fewer delays than lanes", 5, 1, false},
-        {"more delays than lanes", 13, 1, false},
-        {"bursts that grow the rings", 3, 40, false},
-        {"time going back", 6, 3, true},
-        {"room made ahead", 13, 2, false, 0},
-        {"room made while rings are wrapped", 3, 7, false, 120},
+        {"fewer delays than lanes", 5, 1, false},     {"more delays than lanes", 13, 1, false},
+        {"bursts that grow the rings", 3, 40, false}, {"time going back", 6, 3, true},
+        {"room made ahead", 13, 2, false, 0},         {"room made while rings are wrapped", 3, 7, false, 120},
     };
     const hd::MethodDesc method;
     for (const Case& c : cases) {

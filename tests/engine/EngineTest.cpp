@@ -65,7 +65,8 @@ protected:
     std::vector<std::string> Only(const std::string& hook) const {
         std::vector<std::string> out;
         for (auto& j : journal)
-            if (j.size() > hook.size() && j.compare(j.size() - hook.size(), hook.size(), hook) == 0) out.push_back(j);
+            if (j.size() > hook.size() && j.compare(j.size() - hook.size(), hook.size(), hook) == 0)
+                out.push_back(j);
         return out;
     }
     std::vector<std::string> journal;
@@ -159,7 +160,11 @@ TEST_F(EngineTest, DelayedCallsFreezeAtScaleZeroAndDropWithTheirObject) {
 }
 
 TEST_F(EngineTest, PhysicsTicksFollowTheTimeScaleAndFrameDeltaIsScaled) {
-    struct Case { float scale; int frames; int ticks; } cases[] = {{1, 60, 60}, {0.1f, 60, 6}, {0, 60, 0}};
+    struct Case {
+        float scale;
+        int frames;
+        int ticks;
+    } cases[] = {{1, 60, 60}, {0.1f, 60, 6}, {0, 60, 0}};
     for (auto c : cases) {
         MakeWorld("");
         Recorder::journal = &journal;
@@ -261,22 +266,32 @@ TEST_F(EngineTest, RefsAreNullAcrossWorlds) {
 }
 
 TEST_F(EngineTest, DataErrorsNameTheFileAndTheJsonPath) {
-    struct Case { const char* json; const char* path; const char* words; } cases[] = {
+    struct Case {
+        const char* json;
+        const char* path;
+        const char* words;
+    } cases[] = {
         {R"({"components": [{"class": "Recorder", "valu": 1}]})", "/components/0/valu", "unknown field"},
         {R"({"components": [{"class": "Nope"}]})", "/components/0/class", "unknown class"},
-        {R"({"components": [{"class": "Recorder", "value": "x"}]})", "/components/0/value", "expected an integer"},
+        {R"({"components": [{"class": "Recorder", "value": "x"}]})", "/components/0/value",
+         "expected an integer"},
         {R"({"children": [{"components": [{"class": "Recorder", "other": "#Missing"}]}]})",
          "/children/0/components/0/other", "no object"},
-        {R"({"components": [{"class": "Recorder", "other": "@nowhere/Thing"}]})", "/components/0/other", "no template"},
+        {R"({"components": [{"class": "Recorder", "other": "@nowhere/Thing"}]})", "/components/0/other",
+         "no template"},
         {R"({"tag": "Enemyy"})", "/tag", "unknown tag"},
         {R"({"flavour": 1})", "/flavour", "unknown key"},
-        {R"({"components": [{"class": "Recorder", "list": ["#", 3]}]})", "/components/0/list/1", "expected a reference"},
+        {R"({"components": [{"class": "Recorder", "list": ["#", 3]}]})", "/components/0/list/1",
+         "expected a reference"},
         {R"({"position": [1e400, 0]})", "", "number overflow"},  // past double range
-        {R"({"components": [{"class": "Recorder", "value": 4e117}]})", "/components/0/value", "expected an integer"},
-        {R"({"components": [{"class": "Recorder", "value": 2.5}]})", "/components/0/value", "expected an integer"},
+        {R"({"components": [{"class": "Recorder", "value": 4e117}]})", "/components/0/value",
+         "expected an integer"},
+        {R"({"components": [{"class": "Recorder", "value": 2.5}]})", "/components/0/value",
+         "expected an integer"},
         {R"({"components": [{"class": "Recorder", "speed": 1e39}]})", "/components/0/speed", "out of range"},
         {R"({"position": [1e39, 0]})", "/position", "float range"},
-        {R"({"components": [{"class": "Recorder", "where": [0, -1e39]}]})", "/components/0/where/1", "out of range"},
+        {R"({"components": [{"class": "Recorder", "where": [0, -1e39]}]})", "/components/0/where/1",
+         "out of range"},
     };
     for (auto& c : cases) {
         try {
@@ -482,9 +497,9 @@ TEST_F(EngineTest, SpawnFollowsChangesOfItsTemplate) {
         "children": [{"name": "Arm"}]})");
     GameObject* first = world->Spawn(tpl, {});
     EXPECT_EQ(first->Components().size(), 1u);
-    tpl->GetComponent<Recorder>()->value = 5;              // a value
-    tpl->AddComponent<Recorder>()->tag = "added";          // a component
-    tpl->FindChild("Arm")->transform.SetParent(nullptr);   // a child
+    tpl->GetComponent<Recorder>()->value = 5;             // a value
+    tpl->AddComponent<Recorder>()->tag = "added";         // a component
+    tpl->FindChild("Arm")->transform.SetParent(nullptr);  // a child
     GameObject* second = world->Spawn(tpl, {});
     EXPECT_EQ(second->GetComponent<Recorder>()->value, 5);
     ASSERT_EQ(second->Components().size(), 2u);
@@ -497,7 +512,8 @@ TEST_F(EngineTest, SpawnFollowsChangesOfItsTemplate) {
 
 // Components are given handles only when asked; a Ref taken to one of a destroyed object reads null.
 TEST_F(EngineTest, ComponentHandlesComeWhenAskedAndNeverForTheDestroyed) {
-    GameObject* go = SpawnJson(R"({"components": [{"class": "Recorder"}, {"class": "Recorder", "tag": "b"}]})");
+    GameObject* go =
+        SpawnJson(R"({"components": [{"class": "Recorder"}, {"class": "Recorder", "tag": "b"}]})");
     auto* a = go->GetComponent<Recorder>();
     Ref<Recorder> ref = a;
     EXPECT_EQ(ref.Get(), a);
@@ -518,7 +534,8 @@ TEST_F(EngineTest, DelayedCallsOfManyDelaysRunByDueTimeThenScheduleOrder) {
         float delay;
     };
     std::vector<Case> cases;
-    for (int i = 0; i < 24; ++i) cases.push_back({"c" + std::to_string(i), 0.05f * static_cast<float>(i % 11)});
+    for (int i = 0; i < 24; ++i)
+        cases.push_back({"c" + std::to_string(i), 0.05f * static_cast<float>(i % 11)});
     std::vector<Recorder*> recs;
     for (const Case& c : cases) {
         GameObject* go = SpawnJson(R"({"components": [{"class": "Recorder"}]})");
@@ -529,7 +546,8 @@ TEST_F(EngineTest, DelayedCallsOfManyDelaysRunByDueTimeThenScheduleOrder) {
     StepFrames(60);
     std::vector<size_t> order(cases.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return cases[x].delay < cases[y].delay; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t x, size_t y) { return cases[x].delay < cases[y].delay; });
     V want;
     for (size_t i : order) want.push_back(cases[i].tag + ":ping");
     EXPECT_EQ(Only("ping"), want);

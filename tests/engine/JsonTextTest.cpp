@@ -10,7 +10,8 @@ namespace {
 
 using hd::JsonText;
 
-std::string Nested(int depth, const std::string& open, const std::string& close, const std::string& inner = "1") {
+std::string Nested(int depth, const std::string& open, const std::string& close,
+                   const std::string& inner = "1") {
     std::string s;
     for (int i = 0; i < depth; ++i) s += open;
     s += inner;
@@ -31,8 +32,10 @@ TEST(JsonText, RefusesDeepNestingAndRepeatedKeysNamingThePath) {
         std::string path;  // the path the error names
         const char* message;
     } cases[] = {
-        {"an array 100000 deep", Nested(100000, "[", "]"), Repeat("/0", 100), "nested deeper than 100 levels"},
-        {"objects 150 deep", Nested(150, "{\"a\": ", "}"), Repeat("/a", 100), "nested deeper than 100 levels"},
+        {"an array 100000 deep", Nested(100000, "[", "]"), Repeat("/0", 100),
+         "nested deeper than 100 levels"},
+        {"objects 150 deep", Nested(150, "{\"a\": ", "}"), Repeat("/a", 100),
+         "nested deeper than 100 levels"},
         {"deep below a later element", R"({"list": [1, 2, )" + Nested(120, "[", "]") + "]}",
          "/list/2" + Repeat("/0", 98), "nested deeper"},
         {"a key twice", R"({"name": "A", "components": [], "components": [{"class": "X"}]})", "/components",

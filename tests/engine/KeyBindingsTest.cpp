@@ -38,7 +38,8 @@ TEST(KeyBindings, RefusalsSayWhy) {
         {"a free pad button", true, Action::Ability, SDL_CONTROLLER_BUTTON_Y, false, Why::NotUsable, nullptr},
         {"another's pad button", true, Action::Ability, SDL_CONTROLLER_BUTTON_A, true, Why::Taken, "Fire"},
         {"the d-pad flies", true, Action::Fire, SDL_CONTROLLER_BUTTON_DPAD_UP, true, Why::Reserved, nullptr},
-        {"the pad's flying is the stick's", true, Action::Up, SDL_CONTROLLER_BUTTON_Y, true, Why::PadFlies, nullptr},
+        {"the pad's flying is the stick's", true, Action::Up, SDL_CONTROLLER_BUTTON_Y, true, Why::PadFlies,
+         nullptr},
         {"no such button", true, Action::Fire, 99, true, Why::NotUsable, nullptr},
     };
     for (const Case& c : cases) {
@@ -115,10 +116,19 @@ TEST(KeyBindings, BrokenSavedValuesKeepTheirDefaultsAndSaySo) {
         {"out of range", {{"BindKeyFire", -7}}, Action::Fire, false, SDL_SCANCODE_SPACE, 1},
         {"huge", {{"BindKeyAbility", 2147483647}}, Action::Ability, false, SDL_SCANCODE_E, 1},
         {"reserved", {{"BindKeyPause", SDL_SCANCODE_ESCAPE}}, Action::Pause, false, SDL_SCANCODE_P, 1},
-        {"pad flying", {{"BindPadUp", SDL_CONTROLLER_BUTTON_A}}, Action::Fire, true, SDL_CONTROLLER_BUTTON_A, 1},
+        {"pad flying",
+         {{"BindPadUp", SDL_CONTROLLER_BUTTON_A}},
+         Action::Fire,
+         true,
+         SDL_CONTROLLER_BUTTON_A,
+         1},
         // Two saved on one key: the first in action order keeps it, the second its default.
-        {"twice", {{"BindKeyUp", SDL_SCANCODE_J}, {"BindKeyFire", SDL_SCANCODE_J}}, Action::Fire, false,
-         SDL_SCANCODE_SPACE, 1},
+        {"twice",
+         {{"BindKeyUp", SDL_SCANCODE_J}, {"BindKeyFire", SDL_SCANCODE_J}},
+         Action::Fire,
+         false,
+         SDL_SCANCODE_SPACE,
+         1},
         // A saved key on another's default: that other one lets it go rather than share it.
         {"on a default", {{"BindKeyFire", SDL_SCANCODE_W}}, Action::Up, false, KeyBindings::kNone, 0},
     };

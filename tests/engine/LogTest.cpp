@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,7 +57,8 @@ TEST(FileLog, ALineRepeatedWithoutEndIsWrittenBoundedAndOtherLinesStillGoThrough
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     fs::remove(path);
     const auto has = [&](const std::string& part) {
-        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(part) != std::string::npos; });
     };
     EXPECT_EQ(has("level "), 100) << "distinct lines are all written";
     // 20 in full, then the 32nd, 64th ... 65536th: 12 more.

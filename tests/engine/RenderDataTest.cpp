@@ -336,7 +336,8 @@ TEST_F(RenderData, KeptDrawListFollowsSpawnsDestroysAndOrderChanges) {
     auto names = [&] {
         list.Collect(*world);
         std::string out;
-        for (const DrawItem& it : list.Items()) out += (it.sprite ? it.sprite->Owner() : it.line->Owner()).Name() + " ";
+        for (const DrawItem& it : list.Items())
+            out += (it.sprite ? it.sprite->Owner() : it.line->Owner()).Name() + " ";
         return out;
     };
     EXPECT_EQ(names(), "A(Clone) B(Clone) ");

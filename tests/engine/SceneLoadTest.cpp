@@ -22,7 +22,9 @@ public:
         if (journal) journal->push_back(tag);
     }
     static void Describe(ClassBuilder<SceneProbe>& b) {
-        b.Field("tag", &SceneProbe::tag).Field("value", &SceneProbe::value).Field("other", &SceneProbe::other);
+        b.Field("tag", &SceneProbe::tag)
+            .Field("value", &SceneProbe::value)
+            .Field("other", &SceneProbe::other);
     }
 };
 
@@ -43,7 +45,8 @@ protected:
             {"name": "A1", "components": [{"class": "SceneProbe", "tag": "a1", "value": 3, "other": "#A2/Kid"}]},
             {"name": "A2", "position": [1, 2], "components": [{"class": "SceneProbe", "tag": "a2"}],
              "children": [{"name": "Kid", "tag": "Enemy"}]}]})");
-        WriteScene("b", R"({"objects": [{"name": "B1", "components": [{"class": "SceneProbe", "tag": "b1"}]}]})");
+        WriteScene("b",
+                   R"({"objects": [{"name": "B1", "components": [{"class": "SceneProbe", "tag": "b1"}]}]})");
     }
     void TearDown() override {
         SceneProbe::journal = nullptr;
@@ -89,7 +92,8 @@ TEST_F(SceneLoadTest, EveryLoadIsAFreshCopyOfTheFile) {
         EXPECT_EQ(a2->transform.Position(), (Vec3{1, 2, 0}));
         GameObject* kid = world->FindPath("A2/Kid");
         ASSERT_NE(kid, nullptr);
-        EXPECT_EQ(a1->GetComponent<SceneProbe>()->other.Get(), kid) << "a reference across roots goes to this copy";
+        EXPECT_EQ(a1->GetComponent<SceneProbe>()->other.Get(), kid)
+            << "a reference across roots goes to this copy";
         EXPECT_EQ(world->FindWithTag("Enemy"), kid);
         EXPECT_EQ(world->LiveObjectCount(), 3u);
         journal.clear();
@@ -102,7 +106,8 @@ TEST_F(SceneLoadTest, AFileChangedOnDiskIsReadAgain) {
     MakeWorld(dir.string());
     world->LoadSceneNow(1);
     ASSERT_NE(world->Find("B1"), nullptr);
-    WriteScene("b", R"({"objects": [{"name": "B2", "components": [{"class": "SceneProbe", "tag": "b2", "value": 5}]},
+    WriteScene(
+        "b", R"({"objects": [{"name": "B2", "components": [{"class": "SceneProbe", "tag": "b2", "value": 5}]},
                                      {"name": "B3"}]})");
     Load(1);
     EXPECT_EQ(world->Find("B1"), nullptr);
@@ -112,7 +117,8 @@ TEST_F(SceneLoadTest, AFileChangedOnDiskIsReadAgain) {
 }
 
 TEST_F(SceneLoadTest, AReferenceToASurvivorIsMadeAgainAtEachLoad) {
-    WriteScene("b", R"({"objects": [{"name": "B1", "components": [{"class": "SceneProbe", "other": "#A1"}]}]})");
+    WriteScene("b",
+               R"({"objects": [{"name": "B1", "components": [{"class": "SceneProbe", "other": "#A1"}]}]})");
     MakeWorld(dir.string());
     world->LoadSceneNow(0);
     GameObject* a1 = world->Find("A1");

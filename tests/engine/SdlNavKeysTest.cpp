@@ -61,13 +61,14 @@ TEST(SdlNavKeys, PadButtonsMoveThePanelsToo) {
         {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLERBUTTONDOWN, NavKey::Activate},
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLERBUTTONDOWN, NavKey::Next},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLERBUTTONDOWN, NavKey::Previous},
-        {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLERBUTTONUP, NavKey::None},  // a press, not a release
+        {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLERBUTTONUP, NavKey::None},    // a press, not a release
         {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLERBUTTONDOWN, NavKey::None},  // the ability, not a menu key
     };
     for (const auto& c : cases) {
         hd::SdlNavKeys keys;
         keys.Feed(PadButton(c.button, c.type));
-        EXPECT_EQ(keys.Take(), c.want) << SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(c.button));
+        EXPECT_EQ(keys.Take(), c.want)
+            << SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(c.button));
     }
 }
 

@@ -101,7 +101,8 @@ TEST(ShapeFormat, ErrorsNameTheFileAndTheJsonPath) {
         {"[]", "/", "expected an object"},
         {"{}", "/polygons", "non-empty list"},
         {R"({"polygons": [], "glow": {}})", "/polygons", "non-empty list"},
-        {R"({"polygons": [{"points": [[0, 0], [1.5, 0], [0, 0.5]]}]})", "/polygons/0/points/1", "outside -1..1"},
+        {R"({"polygons": [{"points": [[0, 0], [1.5, 0], [0, 0.5]]}]})", "/polygons/0/points/1",
+         "outside -1..1"},
         {R"({"polygons": [{"points": [[0, 0], [0.5, 0]]}]})", "/polygons/0/points", "at least 3"},
         {R"({"polygons": [{"points": [[0, 0], [0.5, 0], "x"]}]})", "/polygons/0/points/2", "[x, y]"},
         {R"({"polygons": [{"circle": [0, 0, 0.3], "rect": [0, 0, 0.1, 0.1]}]})", "/polygons/0",
@@ -444,7 +445,8 @@ TEST_F(SdlDraw, SoftEdgesOfTurnedAndMirroredSpritesAsFromTheirPixels) {
         SpawnJson(R"({"tag": "MainCamera", "camera": {"orthographicSize": 4, "background": [0, 0, 0, 1]}})",
                   {0, 0, -10});
         // Off the pixel grid, so that no corner sits on a pixel's edge at one size and not the other.
-        hd::GameObject* go = SpawnJson(R"({"sprite": {"shape": "test/parts", "size": [3, 3]}})", {0.013f, 0.027f, 0});
+        hd::GameObject* go =
+            SpawnJson(R"({"sprite": {"shape": "test/parts", "size": [3, 3]}})", {0.013f, 0.027f, 0});
         go->transform.SetLocalRotation(k.degrees);
         go->transform.SetLocalScale({k.mirrorX, stretch, 1});
         Draw();
@@ -462,7 +464,8 @@ TEST_F(SdlDraw, SoftEdgesOfTurnedAndMirroredSpritesAsFromTheirPixels) {
         const std::vector<double> turned = light(k, 1), pixels = light(k, 1.0003f);
         for (int c = 0; c < 3; ++c) {
             EXPECT_GT(pixels[c], 255.0 * 100) << "channel " << c << " is in the picture";
-            EXPECT_NEAR(turned[c] / pixels[c], 1.0, 0.01) << k.degrees << " " << k.mirrorX << " channel " << c;
+            EXPECT_NEAR(turned[c] / pixels[c], 1.0, 0.01)
+                << k.degrees << " " << k.mirrorX << " channel " << c;
         }
     }
 }

@@ -406,8 +406,8 @@ TEST_F(SettingsStoreDisk, RowsAtOddsWithTheirKindAreKeptAsideAndReadWhenTheyCan)
         RawDb db(DbPath());
         ASSERT_TRUE(db.Exec("PRAGMA ignore_check_constraints = ON"));
         for (const Case& c : cases)
-            ASSERT_TRUE(db.Exec(std::string("INSERT INTO prefs VALUES ('") + c.key + "', '" + c.kind + "', " + c.value +
-                                ")"))
+            ASSERT_TRUE(db.Exec(std::string("INSERT INTO prefs VALUES ('") + c.key + "', '" + c.kind + "', " +
+                                c.value + ")"))
                 << c.key;
         ASSERT_TRUE(db.Exec("INSERT INTO prefs VALUES (NULL, 'int', 1)"));
     }
@@ -437,9 +437,10 @@ TEST_F(SettingsStoreDisk, RowsAtOddsWithTheirKindAreKeptAsideAndReadWhenTheyCan)
         ASSERT_TRUE(s.Save());
     }
     RawDb db(DbPath(), SQLITE_OPEN_READONLY);
-    EXPECT_EQ(db.Text("SELECT kind || ':' || typeof(value) || ':' || value FROM prefs WHERE key = 'LevelIndex'")
-                  .value_or(""),
-              "int:integer:30");
+    EXPECT_EQ(
+        db.Text("SELECT kind || ':' || typeof(value) || ':' || value FROM prefs WHERE key = 'LevelIndex'")
+            .value_or(""),
+        "int:integer:30");
     EXPECT_EQ(db.Text("SELECT count(*) FROM prefs WHERE key = 'Colour'").value_or(""), "0");
     EXPECT_EQ(db.Text("SELECT kind || ':' || typeof(value) FROM prefs WHERE key = 'TotalMoney'").value_or(""),
               "string:integer")
@@ -448,12 +449,14 @@ TEST_F(SettingsStoreDisk, RowsAtOddsWithTheirKindAreKeptAsideAndReadWhenTheyCan)
     EXPECT_EQ(db.Text("SELECT count(*) FROM prefs_kept").value_or(""), std::to_string(std::size(cases) + 1));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(db.Text(std::string("SELECT count(*) FROM prefs_kept WHERE key = '") + c.key + "' AND kind = '" +
-                          c.kind + "' AND value IS " + c.value + " AND typeof(value) = typeof(" + c.value + ")")
-                      .value_or(""),
-                  "1");
+        EXPECT_EQ(
+            db.Text(std::string("SELECT count(*) FROM prefs_kept WHERE key = '") + c.key + "' AND kind = '" +
+                    c.kind + "' AND value IS " + c.value + " AND typeof(value) = typeof(" + c.value + ")")
+                .value_or(""),
+            "1");
     }
-    EXPECT_EQ(db.Text("SELECT reason FROM prefs_kept WHERE key = 'IntAsText'").value_or(""), "kind int holds a text 'seven'");
+    EXPECT_EQ(db.Text("SELECT reason FROM prefs_kept WHERE key = 'IntAsText'").value_or(""),
+              "kind int holds a text 'seven'");
 }
 
 TEST_F(SettingsStoreDisk, StoreThatRefusesWritesIsFoundAtOpen) {
@@ -497,7 +500,8 @@ TEST_F(SettingsStoreDisk, DatabaseWithoutPrefsIsSaidAndItsTablesLeftAlone) {
     {
         SettingsStore s;
         ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
-        EXPECT_TRUE(Logged("held no prefs table (it has scores); started fresh settings in it")) << lines.size();
+        EXPECT_TRUE(Logged("held no prefs table (it has scores); started fresh settings in it"))
+            << lines.size();
         s.SetInt("a", 1);
         ASSERT_TRUE(s.Save());
     }
@@ -658,7 +662,8 @@ TEST_F(SettingsStoreDisk, UnusableDirFailsAndStaysInMemory) {
         EXPECT_EQ(s.GetInt("k"), 1);
         EXPECT_EQ(s.Save(), none);
         if (!none) {
-            EXPECT_NE(s.SaveError().find("cannot create save dir " + dir), std::string::npos) << s.SaveError();
+            EXPECT_NE(s.SaveError().find("cannot create save dir " + dir), std::string::npos)
+                << s.SaveError();
             EXPECT_NE(lines[0].find("settings will not be saved"), std::string::npos) << lines[0];
         }
     }
@@ -676,16 +681,18 @@ TEST_F(SettingsStoreDisk, PrefsOfTheWrongShapeIsMadeATableKeepingTheNewestRowOfE
     } cases[] = {
         {"no primary key",
          "CREATE TABLE prefs(key TEXT, kind TEXT, value);"
-         "INSERT INTO prefs VALUES ('LevelIndex', 'int', 3), ('Name', 'string', 'a'), ('LevelIndex', 'int', 4),"
+         "INSERT INTO prefs VALUES ('LevelIndex', 'int', 3), ('Name', 'string', 'a'), ('LevelIndex', 'int', "
+         "4),"
          " ('Odd', 'bool', 1)",
          "prefs has no primary key on key"},
         {"a view",
          "CREATE VIEW prefs AS SELECT 'LevelIndex' AS key, 'int' AS kind, 4 AS value"
          " UNION ALL SELECT 'Name', 'string', 'a' UNION ALL SELECT 'Odd', 'bool', 1",
          "prefs is a view"},
-        {"untyped key", "CREATE TABLE prefs(key PRIMARY KEY, kind, value, note);"
-                        "INSERT INTO prefs VALUES ('LevelIndex', 'int', 4, ''), ('Name', 'string', 'a', ''),"
-                        " ('Odd', 'bool', 1, '')",
+        {"untyped key",
+         "CREATE TABLE prefs(key PRIMARY KEY, kind, value, note);"
+         "INSERT INTO prefs VALUES ('LevelIndex', 'int', 4, ''), ('Name', 'string', 'a', ''),"
+         " ('Odd', 'bool', 1, '')",
          "prefs has no primary key on key"},
     };
     for (const Case& c : cases) {
@@ -704,7 +711,8 @@ TEST_F(SettingsStoreDisk, PrefsOfTheWrongShapeIsMadeATableKeepingTheNewestRowOfE
             s.SetInt("LevelIndex", 5 + run);
             ASSERT_TRUE(s.Save()) << s.SaveError();
         }
-        EXPECT_TRUE(Logged(std::string(c.problem) + "; made it a table again")) << (lines.empty() ? "" : lines[0]);
+        EXPECT_TRUE(Logged(std::string(c.problem) + "; made it a table again"))
+            << (lines.empty() ? "" : lines[0]);
         EXPECT_TRUE(CorruptFiles(dir.Path()).empty());
         RawDb db(dir.Path() + "/settings.db");
         EXPECT_EQ(db.Text("SELECT count(*) FROM prefs").value_or(""), "2");
@@ -728,7 +736,8 @@ TEST_F(SettingsStoreDisk, LockedByAnotherProgramIsUnusableNotDamaged) {
         RawDb holder(DbPath());
         // Out of WAL, so that the other program's exclusive lock keeps readers out too.
         ASSERT_TRUE(holder.Exec("PRAGMA journal_mode=DELETE"));
-        ASSERT_TRUE(holder.Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value"));
+        ASSERT_TRUE(
+            holder.Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value"));
         lines.clear();
         SettingsStore s;
         EXPECT_EQ(s.Open(Dir(), Log()), OpenResult::Unusable);
@@ -758,7 +767,9 @@ TEST_F(SettingsStoreDisk, FullDiskLeavesTheStoreAsItWas) {
             const OpenResult r = s.Open(dir, {});
             s.SetInt("TotalMoney", 1);
             const bool refused = !s.Save() && !s.SaveError().empty();
-            _exit(refused && (r == OpenResult::Unusable || r == OpenResult::ReadOnly) ? 0 : 10 + static_cast<int>(r));
+            _exit(refused && (r == OpenResult::Unusable || r == OpenResult::ReadOnly)
+                      ? 0
+                      : 10 + static_cast<int>(r));
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -852,7 +863,8 @@ TEST_F(SettingsStoreDisk, FailedSaveRollsBackAndKeepsChangesForRetry) {
     // A refusal inside the transaction reports the refusing call's own words.
     {
         RawDb db(DbPath());
-        ASSERT_TRUE(db.Exec("CREATE TRIGGER full BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no room left'); END"));
+        ASSERT_TRUE(db.Exec(
+            "CREATE TRIGGER full BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no room left'); END"));
     }
     s.SetInt("c", 3);
     lines.clear();
@@ -888,7 +900,8 @@ TEST_F(SettingsStoreDisk, BackgroundCommitDoesNotWaitForTheDiskAndTheLastSaveLan
         s.DeleteKey("KeyLevel");
         s.Save();
         // Nothing of it is there yet, and the last commit is whole.
-        EXPECT_EQ(blocker.Text("SELECT group_concat(key || '=' || value) FROM prefs"), "KeyLevel=one,LevelIndex=1");
+        EXPECT_EQ(blocker.Text("SELECT group_concat(key || '=' || value) FROM prefs"),
+                  "KeyLevel=one,LevelIndex=1");
         ASSERT_TRUE(blocker.Exec("ROLLBACK"));
     }
     EXPECT_TRUE(s.WaitForCommits());
@@ -955,9 +968,9 @@ TEST_F(SettingsStoreDisk, KillDuringSaveNeverCorruptsOrSplitsATransaction) {
         useconds_t extraDelayUs;
         bool background;  // committed on the store's writer thread
     };
-    const Round rounds[] = {{3, 0, false},    {10, 150, false}, {25, 700, false}, {50, 2000, false},
-                            {100, 5000, false}, {3, 0, true},   {10, 150, true},  {25, 700, true},
-                            {50, 2000, true},  {100, 5000, true}};
+    const Round rounds[] = {{3, 0, false},      {10, 150, false}, {25, 700, false}, {50, 2000, false},
+                            {100, 5000, false}, {3, 0, true},     {10, 150, true},  {25, 700, true},
+                            {50, 2000, true},   {100, 5000, true}};
     int lastCounter = 0;
     for (const Round& r : rounds) {
         SCOPED_TRACE(::testing::Message() << r.minSaves << (r.background ? " background" : ""));

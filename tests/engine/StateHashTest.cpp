@@ -25,7 +25,10 @@ TEST_F(StateHashTest, SeesEveryPartOfTheGameplayState) {
         {"name", [this] { a->SetName("A2"); }},
         {"tag", [this] { b->SetTag("Enemy"); }},
         {"active", [this] { b->SetActive(false); }},
-        {"position", [this] { a->transform.SetPosition({1.002f, 2, 0}); }},
+        {"position",
+         [this] {
+             a->transform.SetPosition({1.002f, 2, 0});
+         }},
         {"gameplay draw", [this] { world->Rng().Next(); }},
         {"frame count", [this] { world->Time().frameCount++; }},
     };

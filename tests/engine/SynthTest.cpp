@@ -294,13 +294,15 @@ TEST_F(SynthDataTest, AWorldNeverHeardMakesNoEffects) {
     world = std::make_unique<World>(o);
     AudioSystem& audio = world->Audio();
     EXPECT_TRUE(audio.IsClipPending("explosion"));
-    AudioSource* s = SpawnJson(R"({"name": "E", "audio": {"clip": "explosion"}})")->GetComponent<AudioSource>();
+    AudioSource* s =
+        SpawnJson(R"({"name": "E", "audio": {"clip": "explosion"}})")->GetComponent<AudioSource>();
     s->Play();
     StepFrames(2);
     EXPECT_TRUE(s->IsPlaying());
     EXPECT_TRUE(audio.IsClipPending("explosion")) << "made with nobody to hear it";
     EXPECT_EQ(audio.StartedCounts().at("explosion"), 1);
-    const float length = static_cast<float>(gen.EffectFrames("explosion")) / static_cast<float>(gen.Render("explosion").sampleRate);
+    const float length = static_cast<float>(gen.EffectFrames("explosion")) /
+                         static_cast<float>(gen.Render("explosion").sampleRate);
     StepFrames(static_cast<int>(length * 60) + 2);
     EXPECT_FALSE(s->IsPlaying()) << "the stand-in ends with the effect's length";
     const AudioClip* made = audio.FindClip("explosion");

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -424,7 +424,8 @@ TEST(Replay, MalformedOrCutFilesAreRefusedWithTheLine) {
     }
     // Windows line endings and a run of no frames are fine.
     std::string error;
-    EXPECT_NE(ReplayInput::Parse("hdinput 3\r\n0.016 1 1 0 10 20 0 0 1 0\r\nend 1 0123456789abcdef\r\n", "r.txt", error),
+    EXPECT_NE(ReplayInput::Parse("hdinput 3\r\n0.016 1 1 0 10 20 0 0 1 0\r\nend 1 0123456789abcdef\r\n",
+                                 "r.txt", error),
               nullptr)
         << error;
     EXPECT_NE(ReplayInput::Parse("hdinput 3\nend 0 0123456789abcdef\n", "r.txt", error), nullptr) << error;
@@ -444,11 +445,9 @@ TEST(Replay, OnlyBoundedRegularFilesAreRead) {
         std::string path;
         const char* says;
     } cases[] = {
-        {dir, "is a directory, not a replay file"},
-        {"/dev/zero", "is a device, not a replay file"},
+        {dir, "is a directory, not a replay file"},   {"/dev/zero", "is a device, not a replay file"},
         {fifo, "is a pipe, not a replay file"},  // nobody writes to it: must not wait
-        {big, "is more than a replay file may hold"},
-        {dir + "/absent", "cannot open the replay file"},
+        {big, "is more than a replay file may hold"}, {dir + "/absent", "cannot open the replay file"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -492,7 +491,8 @@ TEST(Replay, EveryFrameKeepsTheScreenItWasRecordedOn) {
     }
     EXPECT_EQ(replay->NextScreen(), screens[4]) << "past the end: the last frame's";
 
-    auto old = ReplayInput::Parse("hdinput 3\n0.016 1 1 0 10 20 0 0 1 0\nend 1 0123456789abcdef\n", "r.txt", error);
+    auto old =
+        ReplayInput::Parse("hdinput 3\n0.016 1 1 0 10 20 0 0 1 0\nend 1 0123456789abcdef\n", "r.txt", error);
     ASSERT_TRUE(old) << error;
     EXPECT_EQ(old->NextScreen(), (Vec2{540, 960}));
 }
@@ -507,11 +507,11 @@ TEST(Replay, RecordingCarriesItsStartAndStateHashes) {
     info.seed = 18446744073709551615ull;
     info.scene = 4;
     info.prefs = ReplayInput::Prefs{{"Level Index", 30},
-                                   {"", std::string("empty key")},
-                                   {"Text", std::string("a b%c\n\x01\xC3\xA9")},
-                                   {"Empty", std::string()},
-                                   {"Inf", -std::numeric_limits<float>::infinity()},
-                                   {"Gain", 0.93f}};
+                                    {"", std::string("empty key")},
+                                    {"Text", std::string("a b%c\n\x01\xC3\xA9")},
+                                    {"Empty", std::string()},
+                                    {"Inf", -std::numeric_limits<float>::infinity()},
+                                    {"Gain", 0.93f}};
     {
         InputRecorder rec(script, file.Path(), info);
         rec.WriteHash(0, 0);

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "enhancers/Enhancers.h"
-#include "enhancers/EnhButton.h"
-#include "enhancers/pickup.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/SpriteRenderer.h"
+#include "enhancers/EnhButton.h"
+#include "enhancers/Enhancers.h"
+#include "enhancers/pickup.h"
 #include "integration/Integration.h"
 
 using game::Enhancers;
@@ -17,13 +17,14 @@ class EnhancersTest : public Integration {
 protected:
     void SetUp() override {
         Integration::SetUp();
-        for (const char* name : {"Storm", "Sphere", "Endo", "Mine", "Proton", "Clone", "Swirl", "Warm", "Flash",
-                                 "Beam", "Impact", "Btn"})
+        for (const char* name : {"Storm", "Sphere", "Endo", "Mine", "Proton", "Clone", "Swirl", "Warm",
+                                 "Flash", "Beam", "Impact", "Btn"})
             AddTemplate(std::string("t/") + name, std::string(R"({"name": ")") + name + R"("})");
         AddTemplate("t/ShieldT", R"({"name": "ShieldT", "tag": "Shield"})");
         for (int i = 1; i <= 8; ++i)
-            AddTemplate("t/Btn" + std::to_string(i), R"({"name": "Btn)" + std::to_string(i) +
-                                                         R"(", "collider": {"circle": 1}, "components": [{"class": "EnhButton"}]})");
+            AddTemplate("t/Btn" + std::to_string(i),
+                        R"({"name": "Btn)" + std::to_string(i) +
+                            R"(", "collider": {"circle": 1}, "components": [{"class": "EnhButton"}]})");
         AddTemplate("t/Enhancer", R"({"name": "Enhancer", "sprite": {"shape": "x"}, "line": {},
             "components": [
               {"class": "Enhancers", "stormBullet": "@t/Storm", "sphericLightning": "@t/Sphere",
@@ -74,7 +75,8 @@ protected:
 TEST_F(EnhancersTest, EveryKindIsDrawnAboutEquallyOften) {
     std::vector<game::pickup*> drops;
     for (int i = 0; i < 800; ++i)
-        drops.push_back(world->Spawn(world->Templates().Get("t/Pickup"), {30, 30, 0})->GetComponent<game::pickup>());
+        drops.push_back(
+            world->Spawn(world->Templates().Get("t/Pickup"), {30, 30, 0})->GetComponent<game::pickup>());
     StepFrames(1);
     std::array<int, 10> seen{};
     for (game::pickup* p : drops) ++seen[static_cast<size_t>(std::clamp(p->curEnch, 0, 9))];
@@ -91,7 +93,8 @@ TEST_F(EnhancersTest, ASecondPickupReplacesTheEnhancerAndLeavesTheOldButton) {
     ASSERT_NE(Held(), nullptr);
     EXPECT_EQ(Held()->type, 3);
     EXPECT_EQ(Held()->Owner().transform.Parent(), ship);
-    EXPECT_EQ(Held()->Owner().transform.LocalScale().x, 1.5f);  // the parent's scale, kept from the pickup's size
+    EXPECT_EQ(Held()->Owner().transform.LocalScale().x,
+              1.5f);  // the parent's scale, kept from the pickup's size
     EXPECT_TRUE(Logged("btn"));
     EXPECT_EQ(Named("Btn3").size(), 1u);
     EXPECT_EQ(Named("Btn3")[0]->transform.Parent(), camera);
@@ -120,7 +123,8 @@ TEST_F(EnhancersTest, TheButtonShowsInSlowMotionHidesUnderTheFingerAndKeepsItsSt
         float scale;
         bool shown;
     };
-    for (Step s : {Step{1, false}, Step{0.1f, true}, Step{0, true}, Step{1, false}, Step{0, false}, Step{0.1f, true}}) {
+    for (Step s : {Step{1, false}, Step{0.1f, true}, Step{0, true}, Step{1, false}, Step{0, false},
+                   Step{0.1f, true}}) {
         world->Time().scale = s.scale;
         StepFrames(1);
         EXPECT_EQ(btn->ActiveSelf(), s.shown) << "scale " << s.scale;
@@ -132,12 +136,12 @@ TEST_F(EnhancersTest, EachKindFiresOnceAsItsTableSays) {
         int kind;
         const char* spawned;
         size_t count;
-        float after;     // seconds after the tap at which it is all out
-        bool stays;      // the enhancer is still there right after the tap
+        float after;  // seconds after the tap at which it is all out
+        bool stays;   // the enhancer is still there right after the tap
     };
     const std::vector<Case> cases = {
-        {1, "Storm", 100, 2.0f, true}, {2, "Sphere", 1, 0.1f, false}, {3, "Endo", 4, 2.1f, true},
-        {4, "Mine", 2, 3.1f, true},    {5, "Beam", 1, 0.6f, true},    {6, "Proton", 1, 0.1f, false},
+        {1, "Storm", 100, 2.0f, true},  {2, "Sphere", 1, 0.1f, false}, {3, "Endo", 4, 2.1f, true},
+        {4, "Mine", 2, 3.1f, true},     {5, "Beam", 1, 0.6f, true},    {6, "Proton", 1, 0.1f, false},
         {7, "ShieldT", 1, 0.1f, false}, {8, "Clone", 1, 0.1f, false},
     };
     for (const Case& c : cases) {
@@ -169,7 +173,8 @@ TEST_F(EnhancersTest, TheStormRingsAreEighteenDegreesApartFromARandomStart) {
     EXPECT_GE(a, 0);
     EXPECT_LE(a, 36);
     for (size_t i = 0; i < ring.size(); ++i)
-        EXPECT_NEAR(std::remainder(ring[i]->transform.Rotation() - a - 18.0f * static_cast<float>(i), 360.0f), 0, 1e-3f);
+        EXPECT_NEAR(std::remainder(ring[i]->transform.Rotation() - a - 18.0f * static_cast<float>(i), 360.0f),
+                    0, 1e-3f);
     EXPECT_EQ(Named("Swirl").size(), 1u);
     EXPECT_EQ(Held()->currentSprite->color.a, 0);
 }
@@ -181,7 +186,8 @@ TEST_F(EnhancersTest, EndothermicRocketsLeanLeftAndRightInTurn) {
     std::vector<hd::GameObject*> rockets = Named("Endo");
     ASSERT_EQ(rockets.size(), 4u);
     const float lean[] = {-30, 30, -30, 30};
-    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(std::remainder(rockets[i]->transform.Rotation() - lean[i], 360.0f), 0, 1e-3f);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(std::remainder(rockets[i]->transform.Rotation() - lean[i], 360.0f), 0, 1e-3f);
 }
 
 TEST_F(EnhancersTest, TheLaserEndsFourAndAHalfSecondsAfterTheTap) {

@@ -2,17 +2,18 @@
 #include <vector>
 
 #include "combat/HPEnemy.h"
+#include "engine/ui/Text.h"
 #include "enhancers/PlusOnDestroy.h"
 #include "integration/Integration.h"
-#include "state/RewardController.h"
-#include "engine/ui/Text.h"
 #include "l10n/Texts.h"
+#include "state/RewardController.h"
 
 class UnlockCountersTest : public Integration {
 protected:
     void SetUp() override {
         Integration::SetUp();
-        for (int i = 0; i < 7; ++i) AddTemplate("t/R" + std::to_string(i), R"({"name": "R)" + std::to_string(i) + R"("})");
+        for (int i = 0; i < 7; ++i)
+            AddTemplate("t/R" + std::to_string(i), R"({"name": "R)" + std::to_string(i) + R"("})");
         run = SpawnJson(R"({"name": "Run", "components": [{"class": "GameProcesses", "needPMethods": false},
             {"class": "VarsManager"}, {"class": "RewardController",
              "rewards": ["@t/R0", "@t/R1", "@t/R2", "@t/R3", "@t/R4", "@t/R5", "@t/R6"], "rewardPanel": "#"}]})");
@@ -20,7 +21,8 @@ protected:
     }
     // An object carrying one counter, destroyed at once.
     void Kill(const std::string& fields) {
-        hd::GameObject* o = SpawnJson(R"({"name": "Carrier", "components": [{"class": "PlusOnDestroy", )" + fields + "}]}");
+        hd::GameObject* o =
+            SpawnJson(R"({"name": "Carrier", "components": [{"class": "PlusOnDestroy", )" + fields + "}]}");
         StepFrames(1);
         world->Destroy(o);
         StepFrames(1);
@@ -43,8 +45,8 @@ TEST_F(UnlockCountersTest, EachCounterUnlocksItsRewardAtItsExactValueOnce) {
         const char* entry;
     };
     const std::vector<Case> cases = {
-        {"BossesDefeat", 0, "RocketGun", "R0(Clone)"}, {"EliteDefeat", 0, "WaveGun", "R1(Clone)"},
-        {"RaresDefeat", 2, "BubbleGun", "R2(Clone)"},  {"FireThrower", 0, "FireGun", "R3(Clone)"},
+        {"BossesDefeat", 0, "RocketGun", "R0(Clone)"},     {"EliteDefeat", 0, "WaveGun", "R1(Clone)"},
+        {"RaresDefeat", 2, "BubbleGun", "R2(Clone)"},      {"FireThrower", 0, "FireGun", "R3(Clone)"},
         {"HighDefeat", 29, "HighShipTurret", "R4(Clone)"},
     };
     for (const Case& c : cases) {

@@ -84,7 +84,8 @@ TEST_F(LevelEnd, BossGetsTheBossBarAndItsDeathEndsTheLevelFiveSecondsLater) {
     for (int i = 0; i < 3 * 60; ++i) {
         StepFrames(1);
         for (auto& o : world->Objects())
-            if (o->CreationIndex() > mark && o->CompareTag("EnemyBullet")) ++newShots, mark = o->CreationIndex();
+            if (o->CreationIndex() > mark && o->CompareTag("EnemyBullet"))
+                ++newShots, mark = o->CreationIndex();
     }
     EXPECT_EQ(newShots, 0) << "a dying boss keeps firing";
     for (auto& o : world->Objects())

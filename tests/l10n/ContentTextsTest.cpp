@@ -32,7 +32,8 @@ void Walk(const json& j, const std::string& file, const hd::TextTable& table, st
     }
     if (!j.is_object()) return;
     auto needId = [&](const json& v) {
-        if (v.is_string() && !table.Has(v.get<std::string>())) out.push_back({file, "unknown id " + v.dump()});
+        if (v.is_string() && !table.Has(v.get<std::string>()))
+            out.push_back({file, "unknown id " + v.dump()});
     };
     if (j.value("class", "") == "LocalizedText" && j.contains("id")) {
         // A text per device: every device needs its own.
@@ -52,7 +53,8 @@ void Walk(const json& j, const std::string& file, const hd::TextTable& table, st
     for (const char* key : {"en_rus", "textValues"})
         if (j.contains(key) && j[key].is_array())
             for (auto& v : j[key])
-                if (v.is_string() && HasWord(v.get<std::string>())) out.push_back({file, std::string(key) + " " + v.dump()});
+                if (v.is_string() && HasWord(v.get<std::string>()))
+                    out.push_back({file, std::string(key) + " " + v.dump()});
     if (j.contains("text") && j["text"].is_object() && j["text"].contains("text")) {
         const std::string t = j["text"]["text"].get<std::string>();
         if (HasWord(t) && t != "HELIXDRIFT" && t != "II")  // the name, the pause glyph

@@ -302,14 +302,22 @@ TEST_F(MeetingStepsTest, TeachingTipWaitsForItsAction) {
         Act prepare, act;  // once the tip is placed; each frame of the action
     };
     const Case cases[] = {
-        {"fly", 1, [](hd::World& w, hd::ScriptedInput&, GameObject&) { w.CreateObject("Ship")->SetTag("Player"); },
-         [](hd::World& w, hd::ScriptedInput&, GameObject&) { w.FindWithTag("Player")->transform.Translate({0.1f, 0, 0}); }},
+        {"fly", 1,
+         [](hd::World& w, hd::ScriptedInput&, GameObject&) { w.CreateObject("Ship")->SetTag("Player"); },
+         [](hd::World& w, hd::ScriptedInput&, GameObject&) {
+             w.FindWithTag("Player")->transform.Translate({0.1f, 0, 0});
+         }},
         {"fire", 2, [](hd::World&, hd::ScriptedInput&, GameObject&) {},
-         [](hd::World&, hd::ScriptedInput& in, GameObject&) { in.Hold({100, 100}, 1); }},
+         [](hd::World&, hd::ScriptedInput& in, GameObject&) {
+             in.Hold({100, 100}, 1);
+         }},
         {"slow motion", 3, [](hd::World&, hd::ScriptedInput&, GameObject&) {},
          [](hd::World& w, hd::ScriptedInput&, GameObject&) { w.Time().scale = 0.1f; }},
-        {"ability", 4, [](hd::World&, hd::ScriptedInput&, GameObject& b) { b.AddComponent<game::UseActivation>(); },
-         [](hd::World&, hd::ScriptedInput&, GameObject& b) { b.GetComponent<game::UseActivation>()->uses = 1; }},
+        {"ability", 4,
+         [](hd::World&, hd::ScriptedInput&, GameObject& b) { b.AddComponent<game::UseActivation>(); },
+         [](hd::World&, hd::ScriptedInput&, GameObject& b) {
+             b.GetComponent<game::UseActivation>()->uses = 1;
+         }},
     };
     for (const Case& c : cases) {
         for (bool done : {true, false}) {
@@ -406,8 +414,8 @@ TEST_F(MeetingTest, TipsNeverCoverTheShipOrTheHudControls) {
         return o ? o->GetComponent<hd::RectTransform>()->ScreenRect() : hd::Rect{};
     };
     auto overlaps = [](const hd::Rect& a, const hd::Rect& b) {
-        return a.size.x > 0 && b.size.x > 0 && a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y &&
-               b.min.y < a.Max().y;
+        return a.size.x > 0 && b.size.x > 0 && a.min.x < b.Max().x && b.min.x < a.Max().x &&
+               a.min.y < b.Max().y && b.min.y < a.Max().y;
     };
     const hd::Camera* cam = hd::Camera::Main(*world);
     ASSERT_NE(cam, nullptr);
@@ -421,7 +429,8 @@ TEST_F(MeetingTest, TipsNeverCoverTheShipOrTheHudControls) {
             if (GameObject* ship = world->FindWithTag("Player")) {
                 // The ship with a margin for its wings.
                 const hd::Vec2 c = cam->WorldToScreen(ship->transform.Position());
-                EXPECT_FALSE(overlaps(r, hd::Rect{{c.x - 40, c.y - 40}, {80, 80}})) << "tip " << i << " on the ship";
+                EXPECT_FALSE(overlaps(r, hd::Rect{{c.x - 40, c.y - 40}, {80, 80}}))
+                    << "tip " << i << " on the ship";
             }
             for (const char* hud : {"Canvas/Activate", "Canvas/PauseButton"})
                 EXPECT_FALSE(overlaps(r, rectOf(hud))) << "tip " << i << " under " << hud;

@@ -21,8 +21,9 @@ protected:
     game::RandomSpawn* Spawner(float spread, bool checkCount = true) {
         return SpawnJson(R"({"name": "Spawner", "components": [{"class": "RandomSpawn",
                  "objects": ["@obj/Low"], "A1objects": ["@obj/High"], "point": "#Point", "reload": 1,
-                 "spread": )" + std::to_string(spread) +
-                             R"(, "checkCountScene": )" + (checkCount ? "true" : "false") +
+                 "spread": )" +
+                             std::to_string(spread) + R"(, "checkCountScene": )" +
+                             (checkCount ? "true" : "false") +
                              R"(}], "children": [{"name": "Point", "position": [2, -3]}]})",
                          {0, 15, 0})
             ->GetComponent<game::RandomSpawn>();
@@ -42,7 +43,7 @@ TEST_F(RandomSpawnTest, SeriesGrowsWithTheLevelAndSwitchesListsAtForty) {
         int level;
         size_t perSeries;
         const char* spawned;
-    } cases[] = {{1, 0, ""},   {9, 0, ""},  {10, 1, "Low"},  {14, 1, "Low"}, {15, 2, "Low"},
+    } cases[] = {{1, 0, ""},     {9, 0, ""},     {10, 1, "Low"}, {14, 1, "Low"},  {15, 2, "Low"},
                  {34, 2, "Low"}, {35, 3, "Low"}, {39, 3, "Low"}, {40, 3, "High"}, {80, 3, "High"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -123,7 +124,8 @@ TEST_F(RandomSpawnTest, SpawnInvokeCallsInItsObjectAndCanTurnTheLevelIntoABossLe
         store->SetString("KeyLevel", "11.5-6-8-6-7-15-9-5-0-1-12-1-2-1-6");
         store->SetString("KeyBoss", "0-0-0-0-0");
         SpawnJson(std::string(R"({"name": "Call", "components": [{"class": "SpawnInvoke", "go": "@obj/Low",
-                  "goBoss": )") + (goBoss ? "true" : "false") + "}]}");
+                  "goBoss": )") +
+                  (goBoss ? "true" : "false") + "}]}");
         StepFrames(1);
         ASSERT_EQ(Spawned().size(), 1u);
         EXPECT_EQ(Spawned()[0]->transform.Position(), hd::Vec3(0, 13.5f, 0));

@@ -36,9 +36,13 @@ protected:
         c.listening = false;
         StepFrames(1);
     }
-    std::string Status() const { return Obj("Canvas/Panels/Controls/Status")->GetComponent<hd::Text>()->text; }
+    std::string Status() const {
+        return Obj("Canvas/Panels/Controls/Status")->GetComponent<hd::Text>()->text;
+    }
     std::string KeyShown(const char* action) const {
-        return Obj(std::string("Canvas/Panels/Controls/") + action + "Key/Label")->GetComponent<hd::Text>()->text;
+        return Obj(std::string("Canvas/Panels/Controls/") + action + "Key/Label")
+            ->GetComponent<hd::Text>()
+            ->text;
     }
 };
 

@@ -45,7 +45,8 @@ protected:
         std::map<size_t, std::set<size_t>> edges;
         for (size_t from = 0; from < n; ++from)
             for (hd::NavKey arrow : {hd::NavKey::Up, hd::NavKey::Down, hd::NavKey::Left, hd::NavKey::Right}) {
-                for (size_t guard = 0; guard < n && IndexOf(Nav()->Focused()) != from; ++guard) Key(hd::NavKey::Next);
+                for (size_t guard = 0; guard < n && IndexOf(Nav()->Focused()) != from; ++guard)
+                    Key(hd::NavKey::Next);
                 if (IndexOf(Nav()->Focused()) != from) {
                     ADD_FAILURE() << "Tab does not come round to control " << from;
                     return edges;
@@ -158,8 +159,10 @@ TEST_F(MenuKeys, DeleteDataQuestionFocusesNoAndKeepsTheSave) {
         }
         EXPECT_EQ(answers, (std::set<std::string>{"Yes", "No"}));
         ASSERT_EQ(FocusName(), "No");
-        if (esc) Esc();
-        else Key(hd::NavKey::Activate);
+        if (esc)
+            Esc();
+        else
+            Key(hd::NavKey::Activate);
         EXPECT_FALSE(Shown("Confirm"));
         EXPECT_TRUE(Shown("Settings"));
         EXPECT_TRUE(store->All() == before);

@@ -1,10 +1,10 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <algorithm>
 
 #include "MenuFixture.h"
 #include "engine/anim/Animator.h"
@@ -48,7 +48,8 @@ TEST_F(MenuScene, MainReachesEveryPanelAndBack) {
     // Its level-score page switches in over the commands and writes the table to the log.
     EXPECT_TRUE(Obj("Canvas/Panels/Developer/Box")->ActiveInHierarchy());
     EXPECT_FALSE(Obj("Canvas/Panels/Developer/ScoresPage")->ActiveInHierarchy());
-    const char* first = "1 счёт за уровень : 18 общий счёт за это время : 18     Элитных : 0";  // 8 + 6 + 4, no elites yet
+    const char* first =
+        "1 счёт за уровень : 18 общий счёт за это время : 18     Элитных : 0";  // 8 + 6 + 4, no elites yet
     EXPECT_FALSE(Logged(first));
     Click("Canvas/Panels/Developer/Box/Scores");
     EXPECT_TRUE(Obj("Canvas/Panels/Developer/ScoresPage")->ActiveInHierarchy());
@@ -123,7 +124,8 @@ TEST_F(MenuScene, SlidersShowTheirSavedValuesWhenTheMenuOpensAgain) {
     OpenMenu();
     Click("Canvas/Panels/Main/Settings");
     // Drag-free presses at known points of each slider set new values.
-    for (const char* s : {"ColourRed", "MusicVolume", "Sensitivity"}) Click(std::string("Canvas/Panels/Settings/") + s);
+    for (const char* s : {"ColourRed", "MusicVolume", "Sensitivity"})
+        Click(std::string("Canvas/Panels/Settings/") + s);
     StepFrames(2);
     const float red = store->GetFloat("CSR");
     const int music = store->GetInt("MusicVolume");
@@ -237,11 +239,14 @@ TEST_F(MenuScene, StartPressedAgainWhileLoadingLoadsTheLevelOnce) {
         auto* nav = Obj("Canvas/Panels")->GetComponent<game::MenuNavigator>();
         Click("Canvas/Panels/Main/Play");
         ASSERT_TRUE(Shown("Briefing"));
-        for (int i = 0; i < 20 && !(nav->Focused() && nav->Focused()->Name() == "Start"); ++i) key(hd::NavKey::Next);
+        for (int i = 0; i < 20 && !(nav->Focused() && nav->Focused()->Name() == "Start"); ++i)
+            key(hd::NavKey::Next);
         ASSERT_TRUE(nav->Focused() && nav->Focused()->Name() == "Start");
         const long long loads = world->SceneLoads();
-        if (clickFirst) Click("Canvas/Panels/Briefing/Start");
-        else key(hd::NavKey::Activate);
+        if (clickFirst)
+            Click("Canvas/Panels/Briefing/Start");
+        else
+            key(hd::NavKey::Activate);
         for (int i = 0; i < 2; ++i) {
             StepFrames(30);
             key(hd::NavKey::Activate);
@@ -272,8 +277,8 @@ TEST_F(MenuScene, DeveloperPanelKeepsItsControlsInsideItsFrame) {
         for (hd::GameObject* other : box->transform.Children()) {
             if (other == c || other->Name() == "ToolModeState" || c->Name() == "ToolModeState") continue;
             const hd::Rect a = rectOf(c), b = rectOf(other);
-            const bool apart = a.Max().y <= b.min.y || b.Max().y <= a.min.y || a.Max().x <= b.min.x ||
-                               b.Max().x <= a.min.x;
+            const bool apart =
+                a.Max().y <= b.min.y || b.Max().y <= a.min.y || a.Max().x <= b.min.x || b.Max().x <= a.min.x;
             EXPECT_TRUE(apart) << c->Name() << " overlaps " << other->Name();
         }
     }
@@ -324,19 +329,38 @@ TEST_F(MenuScene, EveryPanelReadsInBothLanguages) {
         {"Shop", [this] { Click("Canvas/Panels/Main/Shop"); }},
         {"Hangar", [this] { Click("Canvas/Panels/Main/Hangar"); }},
         // Ship 3 is not owned on a fresh save: no fly button, the lock note instead.
-        {"Hangar", [this] { Click("Canvas/Panels/Main/Hangar"); Click("Canvas/Panels/Hangar/Next"); }, "HangarLocked"},
+        {"Hangar",
+         [this] {
+             Click("Canvas/Panels/Main/Hangar");
+             Click("Canvas/Panels/Hangar/Next");
+         },
+         "HangarLocked"},
         {"Settings", [this] { Click("Canvas/Panels/Main/Settings"); }},
         {"Briefing", [this] { Click("Canvas/Panels/Main/Play"); }},
-        {"Confirm", [this] { Click("Canvas/Panels/Main/Settings"); Click("Canvas/Panels/Settings/DeleteData"); }},
-        {"Controls", [this] { Click("Canvas/Panels/Main/Settings"); Click("Canvas/Panels/Settings/Controls"); }},
-        {"Developer", [this] { Click("Canvas/Panels/Main/Settings"); Obj("Canvas/Panels/Developer")->SetActive(true); StepFrames(1); }},
+        {"Confirm",
+         [this] {
+             Click("Canvas/Panels/Main/Settings");
+             Click("Canvas/Panels/Settings/DeleteData");
+         }},
+        {"Controls",
+         [this] {
+             Click("Canvas/Panels/Main/Settings");
+             Click("Canvas/Panels/Settings/Controls");
+         }},
+        {"Developer",
+         [this] {
+             Click("Canvas/Panels/Main/Settings");
+             Obj("Canvas/Panels/Developer")->SetActive(true);
+             StepFrames(1);
+         }},
     };
     const char* dir = std::getenv("HD_SHOT_DIR");
-    const std::vector<std::string> allowed = {"HELIXDRIFT", "F11", "Esc", "Tab", "Dragon", "Systems", "Emerald",
-                                              "Total", "Engine", "FOM", "Gelid", "Alloy", "Boy", "20th", "millenium",
-                                              "x",  // the multiplier sign of the damage upgrade
-                                              // key caps of the Controls panel
-                                              "W", "A", "S", "D", "E", "Q", "P", "Space", "Enter", "X", "B", "Start"};
+    const std::vector<std::string> allowed = {
+        "HELIXDRIFT", "F11", "Esc", "Tab", "Dragon", "Systems", "Emerald", "Total", "Engine", "FOM", "Gelid",
+        "Alloy", "Boy", "20th", "millenium",
+        "x",  // the multiplier sign of the damage upgrade
+        // key caps of the Controls panel
+        "W", "A", "S", "D", "E", "Q", "P", "Space", "Enter", "X", "B", "Start"};
     for (const char* lang : {"en", "ru"}) {
         for (const auto& s : shots) {
             OpenMenu(lang);
@@ -368,7 +392,8 @@ TEST_F(MenuScene, EveryPanelReadsInBothLanguages) {
             };
             walk(*Obj("Canvas"));
             EXPECT_GT(labels, 5u) << s.panel;
-            for (auto& l : world->Log().Lines()) EXPECT_EQ(l.find("missing text id"), std::string::npos) << s.panel << ": " << l;
+            for (auto& l : world->Log().Lines())
+                EXPECT_EQ(l.find("missing text id"), std::string::npos) << s.panel << ": " << l;
             if (dir) {
                 hd::OffscreenTarget target;
                 std::string error;
@@ -378,7 +403,8 @@ TEST_F(MenuScene, EveryPanelReadsInBothLanguages) {
                 renderer.LoadContent(world->ContentDir());
                 renderer.SetInterfaceColour(game::SavedKeys::InterfaceColour(*store));
                 renderer.Draw(*world, hd::Letterbox{0, 0, 540, 960});
-                const std::string path = std::string(dir) + "/" + (s.file ? s.file : s.panel) + "-" + lang + ".png";
+                const std::string path =
+                    std::string(dir) + "/" + (s.file ? s.file : s.panel) + "-" + lang + ".png";
                 EXPECT_TRUE(hd::SaveScreenshot(target.Renderer(), path, error)) << error;
             }
         }

@@ -16,14 +16,16 @@ TEST_F(EffectHelpersTest, GraphicPresetScalesEmissionAndTrailLength) {
         float rate, trail;
         bool error;
     };
-    for (Case c : {Case{-1, 10, 1, false}, Case{0, 5, 0.5f, false}, Case{1, 10, 1, false}, Case{2, 20, 1.3f, false},
-                   Case{7, 10, 1, true}}) {
+    for (Case c : {Case{-1, 10, 1, false}, Case{0, 5, 0.5f, false}, Case{1, 10, 1, false},
+                   Case{2, 20, 1.3f, false}, Case{7, 10, 1, true}}) {
         MakeWorld("");
         if (c.preset >= 0) store->SetInt("GraphicPreset", c.preset);
         auto* ps = SpawnJson(R"({"particles": {"emissionRateMultiplier": 10},
-            "components": [{"class": "OptimizePT"}]})")->GetComponent<hd::ParticleEmitter>();
-        auto* tr = SpawnJson(R"({"trail": {"time": 1}, "components": [{"class": "OptimizePT", "trail": true}]})")
-                       ->GetComponent<hd::TrailRenderer>();
+            "components": [{"class": "OptimizePT"}]})")
+                       ->GetComponent<hd::ParticleEmitter>();
+        auto* tr =
+            SpawnJson(R"({"trail": {"time": 1}, "components": [{"class": "OptimizePT", "trail": true}]})")
+                ->GetComponent<hd::TrailRenderer>();
         EXPECT_FLOAT_EQ(ps->emissionRateMultiplier, c.rate) << c.preset;
         EXPECT_FLOAT_EQ(tr->time, c.trail) << c.preset;
         EXPECT_EQ(Logged("Error Graphic"), c.error) << c.preset;
@@ -32,7 +34,8 @@ TEST_F(EffectHelpersTest, GraphicPresetScalesEmissionAndTrailLength) {
 
 TEST_F(EffectHelpersTest, SilencedEmitterShowsNothingNew) {
     auto* ps = SpawnJson(R"({"particles": {"startLifetime": 2, "rate": 100},
-        "components": [{"class": "PS0Life"}]})")->GetComponent<hd::ParticleEmitter>();
+        "components": [{"class": "PS0Life"}]})")
+                   ->GetComponent<hd::ParticleEmitter>();
     StepFrames(30);
     EXPECT_EQ(ps->startLifetime, 0);
     EXPECT_EQ(ps->ParticleCount(), 0);

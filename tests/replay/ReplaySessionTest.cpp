@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <iterator>
+#include <regex>
 
 #include "TestWorld.h"
 #include "engine/input/ReplayInput.h"

@@ -45,7 +45,8 @@ protected:
     // A session file with its index lines as given; `closed` writes the recording's end line.
     void RawSession(const std::string& stamp, const std::string& index, bool closed) {
         fs::create_directories(dir + "/replays");
-        std::ofstream(dir + "/replays/" + stamp + ".hdr") << "hdinput 3\n" << (closed ? "end 0 0123456789abcdef\n" : "");
+        std::ofstream(dir + "/replays/" + stamp + ".hdr") << "hdinput 3\n"
+                                                          << (closed ? "end 0 0123456789abcdef\n" : "");
         std::ofstream(dir + "/replays/" + stamp + ".runs") << index;
     }
     std::vector<std::string> RowTexts(hd::GameObject& list) const {
@@ -179,7 +180,8 @@ TEST_F(ReplaysListTest, SaveNoticeShowsWhileSavingFails) {
 // The levels of the running game are there before it closes (finished ones only), each row with the
 // time its level started; a session left open by a crash is not offered.
 TEST_F(ReplaysListTest, TheRunningGamesFinishedLevelsAreListedWithTheirOwnTimes) {
-    RawSession("20261223T090000Z", "run 10 2\ndone 500 1 10\n", true);  // an index of before: the session's time
+    RawSession("20261223T090000Z", "run 10 2\ndone 500 1 10\n",
+               true);  // an index of before: the session's time
     RawSession("20261224T080000Z", "run 10 7 20261224T080100Z\ndone 500 1 10\n", false);  // crashed
     RawSession("20261224T101500Z",
                "run 120 3 20261224T103000Z\ndone 900 1 40\nrun 950 4 20261224T104500Z\ndone 1500 0 5\n"
@@ -195,8 +197,9 @@ TEST_F(ReplaysListTest, TheRunningGamesFinishedLevelsAreListedWithTheirOwnTimes)
     game::Playback::activeSession = "20261224T101500Z.hdr";
     list->Open();
     StepFrames(1);
-    EXPECT_EQ(RowTexts(*menu), (std::vector<std::string>{"4     5     24.12  10:45", "3     +40     24.12  10:30",
-                                                         "2     +10     23.12  09:00"}));
+    EXPECT_EQ(RowTexts(*menu),
+              (std::vector<std::string>{"4     5     24.12  10:45", "3     +40     24.12  10:30",
+                                        "2     +10     23.12  09:00"}));
 }
 
 // Over the menu: Esc closes the list and leaves the panel under it; the corner button does not
@@ -342,15 +345,11 @@ TEST_F(ReplaysListTest, ReplayControlsFromTheKeys) {
         bool exit;
     };
     const Step steps[] = {
-        {hd::NavKey::Activate, "Pause", true, 1, false},
-        {hd::NavKey::Right, "Speed1", true, 1, false},
-        {hd::NavKey::Right, "Speed2", true, 1, false},
-        {hd::NavKey::Activate, "Speed2", false, 2, false},
-        {hd::NavKey::Next, "Speed4", false, 2, false},
-        {hd::NavKey::Activate, "Speed4", false, 4, false},
+        {hd::NavKey::Activate, "Pause", true, 1, false}, {hd::NavKey::Right, "Speed1", true, 1, false},
+        {hd::NavKey::Right, "Speed2", true, 1, false},   {hd::NavKey::Activate, "Speed2", false, 2, false},
+        {hd::NavKey::Next, "Speed4", false, 2, false},   {hd::NavKey::Activate, "Speed4", false, 4, false},
         {hd::NavKey::Right, "Exit", false, 4, false},  // over the speed's label, not onto it
-        {hd::NavKey::Next, "Pause", false, 4, false},
-        {hd::NavKey::Previous, "Exit", false, 4, false},
+        {hd::NavKey::Next, "Pause", false, 4, false},    {hd::NavKey::Previous, "Exit", false, 4, false},
         {hd::NavKey::Activate, "Exit", false, 4, true},
     };
     for (const Step& s : steps) {

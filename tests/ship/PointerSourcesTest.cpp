@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/HudTaps.h"
-#include "engine/ui/RectTransform.h"
-#include "integration/Integration.h"
 #include "engine/input/PadPointer.h"
 #include "engine/render/sdl/SdlInput.h"
+#include "engine/ui/RectTransform.h"
+#include "integration/Integration.h"
 #include "ship/TargetController.h"
 
 // The hand, the keyboard and a gamepad are one pointer: the same frames reach the game, so
@@ -33,8 +33,8 @@ public:
     bool Plug(hd::SdlInput& sdl) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
         started_ = true;
-        const int index =
-            SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
         if (index < 0) return false;
         stick_ = SDL_JoystickOpen(index);
         Pump(sdl);
@@ -93,7 +93,8 @@ protected:
     Seen Step(hd::InputSource& source) {
         world->Step(source.Next(kDt), kDt);
         const hd::InputFrame& f = world->Input();
-        return {f.held, f.pressed, f.released, f.position, world->Time().scale, Target()->transform.Position()};
+        return {f.held,     f.pressed,           f.released,
+                f.position, world->Time().scale, Target()->transform.Position()};
     }
     int PlayerShots() {
         int n = 0;
@@ -109,10 +110,12 @@ void ExpectSame(const std::vector<std::vector<float>>& a, const std::vector<std:
                 const char* what) {
     ASSERT_EQ(a.size(), b.size()) << what;
     for (size_t i = 0; i < a.size(); ++i)
-        for (size_t k = 0; k < a[i].size(); ++k) EXPECT_NEAR(a[i][k], b[i][k], 1e-4) << what << " frame " << i << " value " << k;
+        for (size_t k = 0; k < a[i].size(); ++k)
+            EXPECT_NEAR(a[i][k], b[i][k], 1e-4) << what << " frame " << i << " value " << k;
 }
 
-std::vector<float> Row(const PointerSources* , bool held, bool pressed, bool released, hd::Vec2 p, float scale, hd::Vec3 t) {
+std::vector<float> Row(const PointerSources*, bool held, bool pressed, bool released, hd::Vec2 p, float scale,
+                       hd::Vec3 t) {
     return {held ? 1.f : 0.f, pressed ? 1.f : 0.f, released ? 1.f : 0.f, p.x, p.y, scale, t.x, t.y};
 }
 
@@ -121,10 +124,10 @@ TEST_F(PointerSources, DragMovesTheTargetTheSameAtEveryWindowSizeInReferencePixe
         hd::Vec2 screen;
         float stepPixels;  // per frame, ten frames: the same hand movement at that size
         float sensivity;
-        float moved;       // world units
+        float moved;  // world units
     };
-    const Case cases[] = {{{540, 960}, 10, 1, 3}, {{1080, 1920}, 20, 1, 3}, {{270, 480}, 5, 1, 3},
-                          {{1080, 1920}, 8, 2, 2}};
+    const Case cases[] = {
+        {{540, 960}, 10, 1, 3}, {{1080, 1920}, 20, 1, 3}, {{270, 480}, 5, 1, 3}, {{1080, 1920}, 8, 2, 2}};
     for (const Case& c : cases) {
         PlayLevel();
         store->SetFloat("Sensivity", c.sensivity);
@@ -189,12 +192,19 @@ TEST_F(PointerSources, FireButtonsAreAFingerRestingOnTheScreen) {
     VirtualPad pad;
     ASSERT_TRUE(pad.Plug(sdl)) << SDL_GetError();
     const Case cases[] = {
-        {"finger", [&](bool down) {
-             if (down) input.Press({270, 480}); else input.Release();
+        {"finger",
+         [&](bool down) {
+             if (down)
+                 input.Press({270, 480});
+             else
+                 input.Release();
          }},
         {"Space", [&](bool down) { sdl.Feed(Key(SDL_SCANCODE_SPACE, down)); }},
         {"pad A", [&](bool down) { pad.Button(sdl, SDL_CONTROLLER_BUTTON_A, down); }},
-        {"right trigger", [&](bool down) { pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? 32767 : -32768); }},  // raw: at rest is the bottom of the range
+        {"right trigger",
+         [&](bool down) {
+             pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? 32767 : -32768);
+         }},  // raw: at rest is the bottom of the range
     };
     std::vector<std::vector<float>> rows[4];
     for (int k = 0; k < 4; ++k) {
@@ -269,7 +279,8 @@ TEST_F(PointerSources, TheAbilityKeyTapsTheHudButtonWhereItIsDrawn) {
     sdl.SetLocate([this](hd::PadPointer::Button b) { return game::HudTapPoint(*world, b); });
     for (hd::Vec2 screen : {hd::Vec2{540, 960}, hd::Vec2{1080, 1920}}) {
         world->SetScreenSize(screen);
-        sdl.SetMapping(screen, screen, hd::Letterbox{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)});
+        sdl.SetMapping(screen, screen,
+                       hd::Letterbox{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)});
         StepFrames(1);
         sdl.Feed(Key(SDL_SCANCODE_E, true));
         sdl.Feed(Key(SDL_SCANCODE_E, false));

@@ -12,9 +12,11 @@ class ShopTest : public TestWorld {
 protected:
     // A shop button with its caption label; `fields` are more UpgradePP members.
     game::UpgradePP* Item(const std::string& fields) {
-        hd::GameObject* o = SpawnJson(R"({"name": "Item", "text": {}, "children": [{"name": "Caption", "text": {}}],
+        hd::GameObject* o =
+            SpawnJson(R"({"name": "Item", "text": {}, "children": [{"name": "Caption", "text": {}}],
             "components": [{"class": "UpgradePP", "keyMoney": "TotalMoney", "keyForPP": "Gun",
-                            "_textUpgrade": "#Caption", )" + fields + "}]}");
+                            "_textUpgrade": "#Caption", )" +
+                      fields + "}]}");
         StepFrames(1);
         return o->GetComponent<game::UpgradePP>();
     }
@@ -84,7 +86,8 @@ TEST_F(ShopTest, AGunItemWithMaxLevelZeroShowsMaxOnceOwnedWithoutAPriceLookup) {
 TEST_F(ShopTest, TheAnimatedItemTellsAffordabilityAndPlaysTheConfirmation) {
     store->SetInt("TotalMoney", 15);
     store->SetInt("Gun", 0);
-    hd::GameObject* o = SpawnJson(R"({"name": "Item", "text": {}, "children": [{"name": "Caption", "text": {}}],
+    hd::GameObject* o =
+        SpawnJson(R"({"name": "Item", "text": {}, "children": [{"name": "Caption", "text": {}}],
         "animator": {"parameters": [{"name": "Enought"}, {"name": "Completed", "type": "trigger"}],
                      "states": [{"name": "Idle"}, {"name": "Done"}],
                      "transitions": [{"from": "any", "to": "Done", "conditions": [{"trigger": "Completed"}]}]},
@@ -129,11 +132,10 @@ TEST_F(ShopTest, ShipArrowsWrapAndShowPlayOnlyForOwnedShips) {
         int code;
         bool playShown;
     } steps[] = {
-        {next, 3, false},  // "HighShipTurret" absent
-        {next, 4, true},   // "DroneShipArmor" owned
-        {next, 5, false},
-        {next, 1, false},  // wraps to the first ship
-        {prev, 5, false},  // and back to the last
+        {next, 3, false},                    // "HighShipTurret" absent
+        {next, 4, true},                     // "DroneShipArmor" owned
+        {next, 5, false}, {next, 1, false},  // wraps to the first ship
+        {prev, 5, false},                    // and back to the last
         {prev, 4, true},
     };
     for (const auto& s : steps) {

@@ -299,7 +299,10 @@ TEST_F(BtnMethodsTest, APendingLoadDropsFurtherLoadRequests) {
     };
     const std::vector<Case> cases = {
         {"delayed three times", {{true, 1, 0}, {true, 1, 30}, {true, 1, 30}}, 1},
-        {"delayed three times on commands that outlive the menu", {{true, 1, 0}, {true, 1, 30}, {true, 1, 30}}, 1, true},
+        {"delayed three times on commands that outlive the menu",
+         {{true, 1, 0}, {true, 1, 30}, {true, 1, 30}},
+         1,
+         true},
         {"delayed, then at once", {{true, 1, 0}, {false, 2, 30}}, 1},
         {"at once twice in a frame", {{false, 1, 0}, {false, 2, 0}}, 1},
         {"at once, then delayed", {{false, 2, 0}, {true, 1, 0}}, 2},
@@ -313,8 +316,10 @@ TEST_F(BtnMethodsTest, APendingLoadDropsFurtherLoadRequests) {
         const long long before = world->SceneLoads();
         for (const Press& p : c.presses) {
             StepFrames(p.afterFrames);
-            if (p.delayed) m->LoadLevelInvoke(p.scene);
-            else m->LoadLevel(p.scene);
+            if (p.delayed)
+                m->LoadLevelInvoke(p.scene);
+            else
+                m->LoadLevel(p.scene);
         }
         StepFrames(300);
         EXPECT_EQ(world->SceneLoads() - before, 1);

@@ -1,5 +1,3 @@
-#include "state/SavedKeys.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "TestWorld.h"
 #include "menu/GunSlot.h"
 #include "state/Loader.h"
+#include "state/SavedKeys.h"
 
 using game::KeyKind;
 using game::KeyStart;
@@ -36,11 +35,17 @@ TEST_F(SavedKeysTest, StoredLevelsAndCountersAreReadInTheirRange) {
         int read;
     };
     const Case cases[] = {
-        {"WeaponUpgrade", true, INT_MIN, 0}, {"WeaponUpgrade", true, -1, 0}, {"WeaponUpgrade", true, 9, 9},
-        {"WeaponUpgrade", true, 10, 9},      {"WeaponUpgrade", true, INT_MAX, 9},
+        {"WeaponUpgrade", true, INT_MIN, 0},
+        {"WeaponUpgrade", true, -1, 0},
+        {"WeaponUpgrade", true, 9, 9},
+        {"WeaponUpgrade", true, 10, 9},
+        {"WeaponUpgrade", true, INT_MAX, 9},
         {"WeaponUpgrade", false, 0, 0},  // absent: its first-start default
-        {"ShipUpgrade", true, 15, 14},       {"DamageUpgrade", true, -5, 0},  {"LevelIndex", true, 0, 1},
-        {"LevelIndex", false, 0, 1},         {"TotalMoney", true, INT_MAX, INT_MAX},
+        {"ShipUpgrade", true, 15, 14},
+        {"DamageUpgrade", true, -5, 0},
+        {"LevelIndex", true, 0, 1},
+        {"LevelIndex", false, 0, 1},
+        {"TotalMoney", true, INT_MAX, INT_MAX},
         {"BossesDefeat", true, -3, 0},
     };
     for (const Case& c : cases) {
@@ -59,9 +64,10 @@ TEST_F(SavedKeysTest, AnOutOfRangeKeyIsLoggedOncePerKey) {
         EXPECT_EQ(SavedKeys::ReadInt(Reader(), "WeaponUpgrade"), 0);
         EXPECT_EQ(SavedKeys::ReadInt(Reader(), "ShipUpgrade"), 14);
     }
-    EXPECT_EQ(world->Log().Lines(),
-              (std::vector<std::string>{"saved key \"WeaponUpgrade\" holds -2147483648, outside 0..9; read as 0",
-                                        "saved key \"ShipUpgrade\" holds 99, outside 0..14; read as 14"}));
+    EXPECT_EQ(
+        world->Log().Lines(),
+        (std::vector<std::string>{"saved key \"WeaponUpgrade\" holds -2147483648, outside 0..9; read as 0",
+                                  "saved key \"ShipUpgrade\" holds 99, outside 0..14; read as 14"}));
 }
 
 TEST_F(SavedKeysTest, InterfaceColourIsTheDefaultUntilSetAndStaysInRange) {
@@ -136,7 +142,8 @@ TEST(SavedKeysTable, EveryKeyTheContentNamesIsDeclared) {
                 for (const auto& x : *v) todo.push_back(&x);
             if (!v->is_object()) continue;
             for (auto it = v->begin(); it != v->end(); ++it) {
-                if ((it.key() == "keyPP" || it.key() == "keyForPP" || it.key() == "keyMoney") && it->is_string()) {
+                if ((it.key() == "keyPP" || it.key() == "keyForPP" || it.key() == "keyMoney") &&
+                    it->is_string()) {
                     ++seen;
                     EXPECT_NE(SavedKeys::Find(it->get<std::string>()), nullptr)
                         << e.path() << ": " << it.key() << " \"" << it->get<std::string>() << "\"";

@@ -1,5 +1,5 @@
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <string>
 #include <tuple>
@@ -34,7 +34,9 @@ std::string Prefix(const std::string& record, size_t fields) {
     return hd::JoinRecord(f);
 }
 
-int TypeFromDraw(int r) { return r >= 90 ? 4 : r >= 80 ? 3 : r >= 70 ? 2 : 1; }
+int TypeFromDraw(int r) {
+    return r >= 90 ? 4 : r >= 80 ? 3 : r >= 70 ? 2 : 1;
+}
 
 // Draws a few values from both generators: equal streams mean equal states.
 bool SameStream(hd::Random& a, hd::Random b) {
@@ -253,18 +255,18 @@ TEST_F(VarsManagerTest, LevelKeyFollowsItsTableAndDrawOrder) {
         int type;           // 0: drawn
         int maxEn;
     } rows[] = {
-        {1, "10-6-8-6-7-8-3-1-0", 1, 11},         {4, "10-6-8-6-7-11-5-2-0", 1, 11},
-        {5, "10-6-8-6-7-10-5-3-0", 5, 11},        {6, "11.5-6-8-6-7-13-6-3-0", 0, 11},
-        {7, "11.5-6-8-6-7-14-6-3-0", 0, 11},      {8, "11.5-6-8-6-7-15-7-3-0", 0, 11},
-        {10, "11.5-6-8-6-7-10-5-3-0", 5, 11},     {11, "11.5-6-8-6-7-15-8-4-0", 0, 12},
-        {16, "11.5-6-8-6-7-15-11-6-0", 0, 12},    {17, "11.5-6-8-6-7-15-11-6-1", 0, 12},
-        {20, "11.5-6-8-6-7-10-5-3-1", 5, 12},     {21, "13-6-8-6-7-15-12-8-1", 0, 14},
-        {24, "13-6-8-6-7-15-12-9-1", 0, 14},      {25, "13-6-8-6-7-10-5-3-2", 5, 14},
-        {26, "13-6-8-6-7-15-12-9-2", 0, 14},      {30, "13-6-8-6-7-10-5-3-2", 5, 14},
-        {31, "13-6-8-6-7-15-12-10-2", 0, 15},     {33, "13-6-8-6-7-15-12-10-3", 0, 15},
-        {40, "13-6-8-6-7-10-5-3-3", 5, 15},       {41, "14.5-6-8-6-7-15-12-10-4", 0, 16},
-        {55, "14.5-6-8-6-7-10-5-3-4", 5, 16},     {56, "16-6-8-6-7-15-12-10-4", 0, 16},
-        {70, "16-6-8-6-7-10-5-3-4", 5, 16},       {71, "17.5-6-8-6-7-15-12-10-4", 0, 16},
+        {1, "10-6-8-6-7-8-3-1-0", 1, 11},        {4, "10-6-8-6-7-11-5-2-0", 1, 11},
+        {5, "10-6-8-6-7-10-5-3-0", 5, 11},       {6, "11.5-6-8-6-7-13-6-3-0", 0, 11},
+        {7, "11.5-6-8-6-7-14-6-3-0", 0, 11},     {8, "11.5-6-8-6-7-15-7-3-0", 0, 11},
+        {10, "11.5-6-8-6-7-10-5-3-0", 5, 11},    {11, "11.5-6-8-6-7-15-8-4-0", 0, 12},
+        {16, "11.5-6-8-6-7-15-11-6-0", 0, 12},   {17, "11.5-6-8-6-7-15-11-6-1", 0, 12},
+        {20, "11.5-6-8-6-7-10-5-3-1", 5, 12},    {21, "13-6-8-6-7-15-12-8-1", 0, 14},
+        {24, "13-6-8-6-7-15-12-9-1", 0, 14},     {25, "13-6-8-6-7-10-5-3-2", 5, 14},
+        {26, "13-6-8-6-7-15-12-9-2", 0, 14},     {30, "13-6-8-6-7-10-5-3-2", 5, 14},
+        {31, "13-6-8-6-7-15-12-10-2", 0, 15},    {33, "13-6-8-6-7-15-12-10-3", 0, 15},
+        {40, "13-6-8-6-7-10-5-3-3", 5, 15},      {41, "14.5-6-8-6-7-15-12-10-4", 0, 16},
+        {55, "14.5-6-8-6-7-10-5-3-4", 5, 16},    {56, "16-6-8-6-7-15-12-10-4", 0, 16},
+        {70, "16-6-8-6-7-10-5-3-4", 5, 16},      {71, "17.5-6-8-6-7-15-12-10-4", 0, 16},
         {301, "17.5-6-8-6-7-15-12-10-4", 0, 16},
     };
     VarsManager* vm = AddVars();
@@ -363,7 +365,8 @@ TEST_F(VarsManagerTest, MiniLimitsFollowTheLevelFrom20On) {
         vm->KreateKey(s.n);
         EXPECT_EQ(vm->maxBossMinies, s.minies) << "after level " << s.n;
         EXPECT_EQ(vm->maxBossUnderMinies, s.underMinies) << "after level " << s.n;
-        for (const auto& [key, limit] : {std::pair{"MiniKey", s.minies}, std::pair{"UnderMiniKey", s.underMinies}}) {
+        for (const auto& [key, limit] :
+             {std::pair{"MiniKey", s.minies}, std::pair{"UnderMiniKey", s.underMinies}}) {
             const std::vector<int> f = IntFields(store->GetString(key));
             ASSERT_EQ(f.size(), 15u) << key;
             for (int v : f) {
@@ -397,7 +400,8 @@ TEST_F(VarsManagerTest, CheckBossComponentsOnlySetsTheLimits) {
     world->Rng().Seed(31);
     struct Step {
         int lvl, minies, underMinies;
-    } steps[] = {{19, 8, 7}, {20, 11, 10}, {39, 11, 10}, {40, 14, 12}, {54, 14, 12}, {55, 17, 14}, {3, 17, 14}};
+    } steps[] = {{19, 8, 7},   {20, 11, 10}, {39, 11, 10}, {40, 14, 12},
+                 {54, 14, 12}, {55, 17, 14}, {3, 17, 14}};
     for (const Step& s : steps) {
         vm->CheckBossComponents(s.lvl);
         EXPECT_EQ(vm->maxBossMinies, s.minies) << s.lvl;
@@ -440,8 +444,9 @@ TEST_F(VarsManagerTest, LocationKeyDrawsFifteenFieldsInOrder) {
     vm->maxStationDowns = 6;
     vm->maxStationUps = 7;
     vm->planets = 8;
-    const std::pair<int, int> ranges[] = {{0, 2}, {0, 4}, {3, 33}, {3, 33},  {3, 33}, {0, 3},  {0, 4}, {0, 5},
-                                          {0, 6}, {0, 7}, {0, 360}, {0, 8}, {0, 360}, {0, 30}, {0, 70}};
+    const std::pair<int, int> ranges[] = {{0, 2},   {0, 4}, {3, 33},  {3, 33}, {3, 33},
+                                          {0, 3},   {0, 4}, {0, 5},   {0, 6},  {0, 7},
+                                          {0, 360}, {0, 8}, {0, 360}, {0, 30}, {0, 70}};
     const Snapshot before = All();
     for (uint64_t seed = 1; seed <= 300; ++seed) {
         world->Rng().Seed(seed);

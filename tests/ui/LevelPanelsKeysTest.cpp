@@ -35,17 +35,64 @@ TEST_F(LevelPanelsKeys, EachPanelFocusesItsMainActionAndEnterPressesIt) {
         std::function<bool()> pressed;  // what the press did
     };
     const Case cases[] = {
-        {"pause", [this] { hd::InputFrame esc; esc.pauseRequest = true; input.Push(esc); StepFrames(2); },
-         "Resume", [this] { return world->Time().scale == 1 && !world->FindPath("Canvas/Panels/PausePanel"); }},
-        {"defeat", [this] { GameProcesses::instance->Death(); StepFrames(2); },
-         "Retry", [this] { StepFrames(2); return world->ActiveSceneIndex() == 1 && store->GetInt("LevelIndex") == 1 && GameProcesses::instance && !GameProcesses::instance->ended; }},
-        {"victory", [this] { GameProcesses::instance->completed = true; GameProcesses::instance->Final(); StepFrames(2); },
-         "Next", [this] { StepFrames(2); return store->GetInt("LevelIndex") == 2 && GameProcesses::instance && !GameProcesses::instance->ended; }},
+        {"pause",
+         [this] {
+             hd::InputFrame esc;
+             esc.pauseRequest = true;
+             input.Push(esc);
+             StepFrames(2);
+         },
+         "Resume",
+         [this] { return world->Time().scale == 1 && !world->FindPath("Canvas/Panels/PausePanel"); }},
+        {"defeat",
+         [this] {
+             GameProcesses::instance->Death();
+             StepFrames(2);
+         },
+         "Retry",
+         [this] {
+             StepFrames(2);
+             return world->ActiveSceneIndex() == 1 && store->GetInt("LevelIndex") == 1 &&
+                    GameProcesses::instance && !GameProcesses::instance->ended;
+         }},
+        {"victory",
+         [this] {
+             GameProcesses::instance->completed = true;
+             GameProcesses::instance->Final();
+             StepFrames(2);
+         },
+         "Next",
+         [this] {
+             StepFrames(2);
+             return store->GetInt("LevelIndex") == 2 && GameProcesses::instance &&
+                    !GameProcesses::instance->ended;
+         }},
         // An unlock listed on the end panels takes no focus from its main action.
-        {"victory with a reward", [this] { game::RewardController::instance->AddOtherReward(1); GameProcesses::instance->completed = true; GameProcesses::instance->Final(); StepFrames(2); },
-         "Next", [this] { StepFrames(2); return store->GetInt("LevelIndex") == 2 && GameProcesses::instance && !GameProcesses::instance->ended; }},
-        {"defeat with a reward", [this] { game::RewardController::instance->AddOtherReward(1); GameProcesses::instance->Death(); StepFrames(2); },
-         "Retry", [this] { StepFrames(2); return world->ActiveSceneIndex() == 1 && store->GetInt("LevelIndex") == 1 && GameProcesses::instance && !GameProcesses::instance->ended; }},
+        {"victory with a reward",
+         [this] {
+             game::RewardController::instance->AddOtherReward(1);
+             GameProcesses::instance->completed = true;
+             GameProcesses::instance->Final();
+             StepFrames(2);
+         },
+         "Next",
+         [this] {
+             StepFrames(2);
+             return store->GetInt("LevelIndex") == 2 && GameProcesses::instance &&
+                    !GameProcesses::instance->ended;
+         }},
+        {"defeat with a reward",
+         [this] {
+             game::RewardController::instance->AddOtherReward(1);
+             GameProcesses::instance->Death();
+             StepFrames(2);
+         },
+         "Retry",
+         [this] {
+             StepFrames(2);
+             return world->ActiveSceneIndex() == 1 && store->GetInt("LevelIndex") == 1 &&
+                    GameProcesses::instance && !GameProcesses::instance->ended;
+         }},
     };
     for (const Case& c : cases) {
         for (hd::InputDevice device : {hd::InputDevice::Keyboard, hd::InputDevice::Mouse}) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "integration/Integration.h"
 #include "engine/render/sdl/SdlInput.h"
+#include "integration/Integration.h"
 #include "ui/PauseControl.h"
 
 using game::GameProcesses;

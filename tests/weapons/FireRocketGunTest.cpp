@@ -68,9 +68,8 @@ TEST_F(FireRocketGunTest, RocketGunTemplateAndPeriodOfEveryLevel) {
         int level;
         float factor;
         const char* rocket;
-    } rows[] = {{0, 1, "R1"},     {1, 1, "R2"},     {2, 1, "R3"},        {3, 1, "R4"},
-                {4, 1, "R5"},     {5, 1, "R6"},     {6, 0.91f, "R6"},    {7, 0.91f, "R7"},
-                {8, 0.82f, "R7"}, {9, 0.82f, "R8"}};
+    } rows[] = {{0, 1, "R1"}, {1, 1, "R2"},     {2, 1, "R3"},     {3, 1, "R4"},     {4, 1, "R5"},
+                {5, 1, "R6"}, {6, 0.91f, "R6"}, {7, 0.91f, "R7"}, {8, 0.82f, "R7"}, {9, 0.82f, "R8"}};
     for (const Row& r : rows) {
         auto* gun = ReadyGun<game::RocketGun>(kRocketGun, r.level);
         StepPhysics(1);

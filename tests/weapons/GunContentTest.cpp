@@ -97,8 +97,9 @@ private:
 };
 
 TEST_F(GunContentTest, EveryLevelOutDamagesTheOneBelow) {
-    for (const char* gun : {"guns/BlasterGun", "guns/MachineGun", "guns/ShotGun", "guns/PlasmaGun", "guns/RocketGun",
-                            "guns/WaveGun", "guns/BubbleGun", "guns/FireGun", "guns/TachionGun"}) {
+    for (const char* gun :
+         {"guns/BlasterGun", "guns/MachineGun", "guns/ShotGun", "guns/PlasmaGun", "guns/RocketGun",
+          "guns/WaveGun", "guns/BubbleGun", "guns/FireGun", "guns/TachionGun"}) {
         // The ship upgrade shortens every reload: at the lowest one each level must climb, at
         // the others no level may fall back.
         for (float multiplier : {1.0f, 0.93f, 0.87f}) {

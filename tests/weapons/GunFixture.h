@@ -97,10 +97,11 @@ protected:
     // The shot templates the gun templates of these tests name.
     void AddAllShots() {
         for (const char* n :
-             {"Basic", "Fast", "Hard", "Freeze", "Annih", "Bolt1", "Bolt2", "Bolt3", "Blast", "Casing", "PBasic",
-              "PFire", "PMulti", "PSuper", "Wave", "WFast", "WSlow", "WSupC", "WSupF", "WSupS", "WWave", "Bub",
-              "BSlow", "BHard", "BSuper", "Tach", "TSlow", "TDown", "TSuper", "Flame", "FF2", "FF3", "FF4",
-              "FCold", "FS1", "FS2", "FS3", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "Clear", "Inf"})
+             {"Basic",  "Fast",  "Hard",   "Freeze", "Annih",  "Bolt1", "Bolt2", "Bolt3", "Blast",  "Casing",
+              "PBasic", "PFire", "PMulti", "PSuper", "Wave",   "WFast", "WSlow", "WSupC", "WSupF",  "WSupS",
+              "WWave",  "Bub",   "BSlow",  "BHard",  "BSuper", "Tach",  "TSlow", "TDown", "TSuper", "Flame",
+              "FF2",    "FF3",   "FF4",    "FCold",  "FS1",    "FS2",   "FS3",   "R1",    "R2",     "R3",
+              "R4",     "R5",    "R6",     "R7",     "R8",     "Clear", "Inf"})
             AddShot(n);
         const std::string mover = R"(, {"class": "AccelerateBullet", "startSpeed": 10, "immortality": true,
                                        "typeOfExplosive": 0})";

@@ -27,11 +27,16 @@ protected:
     }
     hd::GameObject* SpawnTorpedo(float reload = 1) {
         return SpawnJson(R"({"name": "Torpedo", "components": [{"class": "Torpedo", "torpedo_0": "@shot/Torp",
-                         "reload": )" + std::to_string(reload) + "}]}", {0, -6, 0});
+                         "reload": )" +
+                             std::to_string(reload) + "}]}",
+                         {0, -6, 0});
     }
     hd::GameObject* SpawnBlazer(float reload = 1) {
-        return SpawnJson(R"({"name": "TrailBlazer", "components": [{"class": "TrailBlazer", "rocket": "@shot/Rock",
-                         "reload": )" + std::to_string(reload) + "}]}", {0, -6, 0});
+        return SpawnJson(
+            R"({"name": "TrailBlazer", "components": [{"class": "TrailBlazer", "rocket": "@shot/Rock",
+                         "reload": )" +
+                std::to_string(reload) + "}]}",
+            {0, -6, 0});
     }
     // Held for `frames` frames of 1/60 s, counting the pressing frame, then one frame with the release.
     void HoldAndRelease(int frames) {

@@ -62,8 +62,8 @@ TEST_F(MachineGunTest, StartStepAppliesTheMultiplierAndTheLevelTable) {
         EXPECT_EQ(gun->chanceFreezeBullet, r.freeze) << r.level;
         std::vector<std::string> log;
         if (played != r.level)
-            log.push_back("saved key \"WeaponUpgrade\" holds " + std::to_string(r.level) + ", outside 0..9; read as " +
-                          std::to_string(played));
+            log.push_back("saved key \"WeaponUpgrade\" holds " + std::to_string(r.level) +
+                          ", outside 0..9; read as " + std::to_string(played));
         log.push_back(std::to_string(played));
         EXPECT_EQ(world->Log().Lines(), log) << r.level;
     }

@@ -30,15 +30,24 @@ struct Expect {
 
 hd::Vec3 Heading(char dir) {
     switch (dir) {
-        case 'a': return {-0.4f, 1, 0};
-        case 'b': return {0.4f, 1, 0};
-        case 'c': return {-1, 1, 0};
-        case 'd': return {1, 1, 0};
-        case 'e': return {-1, 0.3f, 0};
-        case 'f': return {1, 0.3f, 0};
-        case 'g': return {-1, -0.3f, 0};
-        case 'h': return {1, -0.3f, 0};
-        default: return {0, 1, 0};
+        case 'a':
+            return {-0.4f, 1, 0};
+        case 'b':
+            return {0.4f, 1, 0};
+        case 'c':
+            return {-1, 1, 0};
+        case 'd':
+            return {1, 1, 0};
+        case 'e':
+            return {-1, 0.3f, 0};
+        case 'f':
+            return {1, 0.3f, 0};
+        case 'g':
+            return {-1, -0.3f, 0};
+        case 'h':
+            return {1, -0.3f, 0};
+        default:
+            return {0, 1, 0};
     }
 }
 
@@ -49,17 +58,50 @@ TEST_F(PlasmaGunTest, VolleyOfEveryLevelInSpawnOrderWithOneReloadPeriod) {
         {{"PBasic", 1, 'a'}, {"PFire", 0, 'u'}, {"PBasic", 2, 'b'}, {"PBasic", 1, 'c'}, {"PBasic", 2, 'd'}},
         {{"PBasic", 1, 'a'}, {"PFire", 0, 'u'}, {"PBasic", 2, 'b'}, {"PFire", 1, 'c'}, {"PFire", 2, 'd'}},
         {{"PFire", 0, 'u'}, {"PMulti", 1, 'a'}, {"PMulti", 2, 'b'}, {"PFire", 1, 'c'}, {"PFire", 2, 'd'}},
-        {{"PFire", 1, 'u'}, {"PFire", 2, 'u'}, {"PMulti", 1, 'a'}, {"PMulti", 2, 'b'}, {"PFire", 1, 'c'},
+        {{"PFire", 1, 'u'},
+         {"PFire", 2, 'u'},
+         {"PMulti", 1, 'a'},
+         {"PMulti", 2, 'b'},
+         {"PFire", 1, 'c'},
          {"PFire", 2, 'd'}},
-        {{"PFire", 1, 'u'}, {"PFire", 2, 'u'}, {"PMulti", 1, 'a'}, {"PMulti", 2, 'b'}, {"PFire", 1, 'c'},
-         {"PFire", 2, 'd'}, {"PBasic", 1, 'e'}, {"PBasic", 2, 'f'}},
-        {{"PMulti", 0, 'u'}, {"PFire", 1, 'u'}, {"PFire", 2, 'u'}, {"PMulti", 1, 'a'}, {"PMulti", 2, 'b'},
-         {"PFire", 1, 'c'}, {"PFire", 2, 'd'}, {"PBasic", 1, 'e'}, {"PBasic", 2, 'f'}},
-        {{"PMulti", 0, 'u'}, {"PFire", 1, 'u'}, {"PFire", 2, 'u'}, {"PMulti", 1, 'a'}, {"PMulti", 2, 'b'},
-         {"PFire", 1, 'c'}, {"PFire", 2, 'd'}, {"PMulti", 1, 'e'}, {"PMulti", 2, 'f'}, {"PMulti", 1, 'g'},
+        {{"PFire", 1, 'u'},
+         {"PFire", 2, 'u'},
+         {"PMulti", 1, 'a'},
+         {"PMulti", 2, 'b'},
+         {"PFire", 1, 'c'},
+         {"PFire", 2, 'd'},
+         {"PBasic", 1, 'e'},
+         {"PBasic", 2, 'f'}},
+        {{"PMulti", 0, 'u'},
+         {"PFire", 1, 'u'},
+         {"PFire", 2, 'u'},
+         {"PMulti", 1, 'a'},
+         {"PMulti", 2, 'b'},
+         {"PFire", 1, 'c'},
+         {"PFire", 2, 'd'},
+         {"PBasic", 1, 'e'},
+         {"PBasic", 2, 'f'}},
+        {{"PMulti", 0, 'u'},
+         {"PFire", 1, 'u'},
+         {"PFire", 2, 'u'},
+         {"PMulti", 1, 'a'},
+         {"PMulti", 2, 'b'},
+         {"PFire", 1, 'c'},
+         {"PFire", 2, 'd'},
+         {"PMulti", 1, 'e'},
+         {"PMulti", 2, 'f'},
+         {"PMulti", 1, 'g'},
          {"PMulti", 2, 'h'}},
-        {{"PSuper", 0, 'u'}, {"PSuper", 1, 'u'}, {"PSuper", 2, 'u'}, {"PSuper", 1, 'a'}, {"PSuper", 2, 'b'},
-         {"PSuper", 1, 'c'}, {"PSuper", 2, 'd'}, {"PSuper", 1, 'e'}, {"PSuper", 2, 'f'}, {"PSuper", 1, 'g'},
+        {{"PSuper", 0, 'u'},
+         {"PSuper", 1, 'u'},
+         {"PSuper", 2, 'u'},
+         {"PSuper", 1, 'a'},
+         {"PSuper", 2, 'b'},
+         {"PSuper", 1, 'c'},
+         {"PSuper", 2, 'd'},
+         {"PSuper", 1, 'e'},
+         {"PSuper", 2, 'f'},
+         {"PSuper", 1, 'g'},
          {"PSuper", 2, 'h'}},
     };
     const hd::Vec3 barrelAt[3] = {kB0, kB1, kB2};

@@ -27,9 +27,12 @@ TEST_F(TachionGunTest, StartStepTableOfEveryLevel) {
         int level;
         float factor, spread, down;
     } rows[] = {
-        {0, 1, 1, 1},         {1, 0.91f, 1.25f, 1},    {2, 0.91f, 1.25f, 1},    {3, 0.83f, 1.5f, 1},
-        {4, 0.83f, 1.5f, 1},  {5, 0.77f, 1.5f, 1},     {6, 0.71f, 1.75f, 1},    {7, 0.71f, 1.75f, 1.25f},
-        {8, 0.66f, 2, 1.25f}, {9, 0.66f, 2, 1.25f},    {-3, 1, 1, 1},           {10, 0.66f, 2, 1.25f},  // stored out of range: the nearest level
+        {0, 1, 1, 1},         {1, 0.91f, 1.25f, 1},
+        {2, 0.91f, 1.25f, 1}, {3, 0.83f, 1.5f, 1},
+        {4, 0.83f, 1.5f, 1},  {5, 0.77f, 1.5f, 1},
+        {6, 0.71f, 1.75f, 1}, {7, 0.71f, 1.75f, 1.25f},
+        {8, 0.66f, 2, 1.25f}, {9, 0.66f, 2, 1.25f},
+        {-3, 1, 1, 1},        {10, 0.66f, 2, 1.25f},  // stored out of range: the nearest level
     };
     for (const Row& r : rows) {
         game::TachionGun* gun = ReadyGun(r.level);
@@ -46,10 +49,16 @@ TEST_F(TachionGunTest, TimedTachyonsJoinEveryFifthOrFourthVolley) {
         const char* main;
         int slowEvery, downEvery;  // 0: never
     } rows[] = {
-        {0, "Tach", 0, 0}, {1, "Tach", 0, 0},   {2, "Tach", 5, 0},   {3, "Tach", 5, 0},
-        {4, "Tach", 5, 5}, {7, "Tach", 5, 4},   {9, "TSuper", 5, 4},
+        {0, "Tach", 0, 0},
+        {1, "Tach", 0, 0},
+        {2, "Tach", 5, 0},
+        {3, "Tach", 5, 0},
+        {4, "Tach", 5, 5},
+        {7, "Tach", 5, 4},
+        {9, "TSuper", 5, 4},
         // a stored level outside the table plays as the nearest one
-        {-1, "Tach", 0, 0}, {12, "TSuper", 5, 4},
+        {-1, "Tach", 0, 0},
+        {12, "TSuper", 5, 4},
     };
     for (const Row& r : rows) {
         ReadyGun(r.level);

@@ -65,7 +65,8 @@ TEST_F(WaveGunTest, MainVolleyOfEveryLevelStraightUpInSpawnOrder) {
         ASSERT_EQ(shots.size(), want.size()) << level;
         for (size_t i = 0; i < shots.size(); ++i) {
             EXPECT_EQ(shots[i]->Name(), std::string(want[i].name) + "(Clone)") << level << " shot " << i;
-            EXPECT_TRUE(hd::PositionsEqual(shots[i]->transform.Position(), want[i].at)) << level << " shot " << i;
+            EXPECT_TRUE(hd::PositionsEqual(shots[i]->transform.Position(), want[i].at))
+                << level << " shot " << i;
             EXPECT_FLOAT_EQ(shots[i]->transform.Rotation(), 0) << level;
         }
         EXPECT_NEAR(gun->reloadFire, 0.3f * 0.8f, 1e-6) << level;

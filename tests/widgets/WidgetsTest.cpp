@@ -18,14 +18,18 @@ protected:
 TEST_F(WidgetsTest, LabelsFollowALanguageSwitchOnTheNextFrame) {
     store->SetString("Language", "en");
     store->SetInt("LevelIndex", 4);
-    auto* label = Widget(R"("text": {})",
-                         R"({"class": "TextLabel", "enMessage": "Level ", "rusMessage": "Уровень ", "isPP": true,
+    auto* label =
+        Widget(R"("text": {})",
+               R"({"class": "TextLabel", "enMessage": "Level ", "rusMessage": "Уровень ", "isPP": true,
                              "keyPP": "LevelIndex", "plusOne": true})");
-    auto* fromTable = Widget(R"("text": {})", R"({"class": "TextLabel", "textId": "brief.level", "isPP": true, "keyPP": "LevelIndex"})");
+    auto* fromTable =
+        Widget(R"("text": {})",
+               R"({"class": "TextLabel", "textId": "brief.level", "isPP": true, "keyPP": "LevelIndex"})");
     auto* fill = Widget(R"("text": {})", R"({"class": "FillFromPP", "isText": true, "keyPP": "SoundSlowing",
                                             "textValues": ["off", "on", "вкл"]})");
     auto* still = Widget(R"("text": {})", R"({"class": "Localization", "en_rus": ["Shop", "Магазин"]})");
-    auto* follows = Widget(R"("text": {})", R"({"class": "Localization", "textId": "shop.title", "needUpdate": true})");
+    auto* follows =
+        Widget(R"("text": {})", R"({"class": "Localization", "textId": "shop.title", "needUpdate": true})");
     store->SetInt("SoundSlowing", 1);
     StepFrames(1);
     EXPECT_EQ(TextOf(label), "Level 5");
@@ -49,9 +53,12 @@ TEST_F(WidgetsTest, LabelsFollowALanguageSwitchOnTheNextFrame) {
 }
 
 TEST_F(WidgetsTest, FillFromPPCapsItsListsAndShowsTheNullValue) {
-    auto* image = Widget(R"("rect": {}, "image": {})",
-                         R"({"class": "FillFromPP", "keyPP": "K", "nullValue": 0.25, "values": [0, 0.5, 1]})");
-    auto* text = Widget(R"("text": {})", R"({"class": "FillFromPP", "isText": true, "keyPP": "K", "textValues": ["off", "on", "вкл"]})");
+    auto* image =
+        Widget(R"("rect": {}, "image": {})",
+               R"({"class": "FillFromPP", "keyPP": "K", "nullValue": 0.25, "values": [0, 0.5, 1]})");
+    auto* text = Widget(
+        R"("text": {})",
+        R"({"class": "FillFromPP", "isText": true, "keyPP": "K", "textValues": ["off", "on", "вкл"]})");
     StepFrames(1);
     EXPECT_FLOAT_EQ(image->GetComponent<hd::Image>()->fillAmount, 0.25f);
     EXPECT_EQ(TextOf(text), "null");
@@ -60,8 +67,8 @@ TEST_F(WidgetsTest, FillFromPPCapsItsListsAndShowsTheNullValue) {
         const char* lang;
         float fill;
         const char* shown;
-    } cases[] = {{7, "en", 1, "on"}, {-3, "en", 0, "off"}, {2, "en", 1, "on"}, {2, "ru", 1, "вкл"},
-                 {7, "ru", 1, "вкл"}, {0, "ru", 0, "off"}};
+    } cases[] = {{7, "en", 1, "on"},  {-3, "en", 0, "off"}, {2, "en", 1, "on"},
+                 {2, "ru", 1, "вкл"}, {7, "ru", 1, "вкл"},  {0, "ru", 0, "off"}};
     for (const auto& c : cases) {
         store->SetInt("K", c.saved);
         store->SetString("Language", c.lang);
@@ -108,8 +115,10 @@ TEST_F(WidgetsTest, OnMaxDestroyRemovesAtTheLimit) {
                                std::string(c.onMinimum ? "true" : "false") + "}]}");
         int removedAt = -1;
         for (size_t i = 0; i < c.values.size() && removedAt < 0; ++i) {
-            if (c.values[i] < 0) store->DeleteKey("K");
-            else store->SetInt("K", c.values[i]);
+            if (c.values[i] < 0)
+                store->DeleteKey("K");
+            else
+                store->SetInt("K", c.values[i]);
             StepFrames(1);
             if (!root->FindChild("Target")) removedAt = static_cast<int>(i);
         }
@@ -132,7 +141,8 @@ TEST_F(WidgetsTest, SwitchesPictureColourAndLanguageLayout) {
     store->SetFloat("CSG", 0);
     store->SetFloat("CSB", 51);
     store->SetString("Language", "ru");
-    auto* icon = Widget(R"("rect": {}, "image": {})", R"({"class": "SwitchPP", "keyPP": "CodeGun", "needValue": 3,
+    auto* icon =
+        Widget(R"("rect": {}, "image": {})", R"({"class": "SwitchPP", "keyPP": "CodeGun", "needValue": 3,
         "image_comlpeted": "ui/menu/slot_on", "image_not": "ui/button"}, {"class": "ColorScheme", "alpha": 0.5})");
     auto* pair = SpawnJson(R"({"children": [{"name": "En"}, {"name": "Ru"}],
         "components": [{"class": "SwitchPPObj", "objects": ["#En", "#Ru"]}]})");
@@ -156,14 +166,17 @@ TEST_F(WidgetsTest, ArmourBarFitsTheShipAfterTheFirstEncounter) {
     struct Case {
         int meeting, ship;
         float x, scale;
-    } cases[] = {{0, 1, 100, 1}, {1, 1, 75, 0.8f}, {1, 2, 100, 1}, {1, 3, 137.5f, 1.3f},
-                 {1, 4, 87.5f, 0.9f}, {1, 5, 62.5f, 0.7f}};
+    } cases[] = {{0, 1, 100, 1},       {1, 1, 75, 0.8f},    {1, 2, 100, 1},
+                 {1, 3, 137.5f, 1.3f}, {1, 4, 87.5f, 0.9f}, {1, 5, 62.5f, 0.7f}};
     for (const auto& c : cases) {
         MakeWorld("");
         store->SetInt("Meeting", c.meeting);
         store->SetInt("CodeShip", c.ship);
-        auto* barObj = SpawnJson(R"({"canvas": {}, "children": [{"name": "Bar", "rect": {"anchoredPosition": [100, 0], "size": [250, 26]},
-            "components": [{"class": "bar", "_rectTransform": "#Bar"}]}]})")->FindChild("Bar");
+        auto* barObj =
+            SpawnJson(
+                R"({"canvas": {}, "children": [{"name": "Bar", "rect": {"anchoredPosition": [100, 0], "size": [250, 26]},
+            "components": [{"class": "bar", "_rectTransform": "#Bar"}]}]})")
+                ->FindChild("Bar");
         StepFrames(1);
         EXPECT_FLOAT_EQ(barObj->GetComponent<hd::RectTransform>()->anchoredPosition.x, c.x) << c.ship;
         EXPECT_FLOAT_EQ(barObj->transform.LocalScale().x, c.scale) << c.ship;
@@ -181,11 +194,13 @@ TEST_F(WidgetsTest, ArmourBarKeepsItsLeftEdgeForEveryShip) {
                 MakeWorld("");
                 store->SetInt("Meeting", 1);
                 store->SetInt("CodeShip", ship);
-                auto* barObj = SpawnJson(R"({"canvas": {}, "children": [{"name": "Bar", "rect": {"anchor": [0, 1],
-                    "pivot": [)" + std::to_string(pivot) + R"(, 1], "anchoredPosition": [40, -120], "size": [)" +
-                                         std::to_string(width) + R"(, 26]},
+                auto* barObj =
+                    SpawnJson(R"({"canvas": {}, "children": [{"name": "Bar", "rect": {"anchor": [0, 1],
+                    "pivot": [)" +
+                              std::to_string(pivot) + R"(, 1], "anchoredPosition": [40, -120], "size": [)" +
+                              std::to_string(width) + R"(, 26]},
                     "components": [{"class": "bar", "_rectTransform": "#Bar"}]}]})")
-                                   ->FindChild("Bar");
+                        ->FindChild("Bar");
                 const hd::Rect before = barObj->GetComponent<hd::RectTransform>()->ReferenceRect();
                 StepFrames(1);
                 const hd::Rect after = barObj->GetComponent<hd::RectTransform>()->ReferenceRect();

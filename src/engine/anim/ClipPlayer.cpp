@@ -84,8 +84,7 @@ void ClipPlayer::Apply(const AnimationClip& clip, Component& host) {
     }
 }
 
-void ClipPlayer::Advance(const AnimationClip& clip, Component& host, float dt,
-                         PooledVector<Name>& due) {
+void ClipPlayer::Advance(const AnimationClip& clip, Component& host, float dt, PooledVector<Name>& due) {
     if (!(dt > 0)) dt = 0;  // also catches NaN
     float len = clip.length;
     bool loop = clip.loop && len > 0;

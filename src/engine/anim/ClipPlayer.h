@@ -1,10 +1,10 @@
 #pragma once
-#include "engine/scene/BlockPool.h"
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/scene/BlockPool.h"
 #include "engine/scene/Ref.h"
 
 namespace hd {

@@ -17,13 +17,19 @@ int16_t AudioClip::ToPcm(float s) {
 }
 
 AudioClip::AudioClip(std::string name, const std::vector<float>& samples, int sampleRate)
-    : name_(std::move(name)), pcm_(samples.size()), frames_(samples.size()), sampleRate_(sampleRate),
+    : name_(std::move(name)),
+      pcm_(samples.size()),
+      frames_(samples.size()),
+      sampleRate_(sampleRate),
       serial_(g_nextSerial++) {
     for (size_t i = 0; i < samples.size(); ++i) pcm_[i] = ToPcm(samples[i]);
 }
 
 AudioClip::AudioClip(std::string name, std::vector<int16_t> pcm, int sampleRate)
-    : name_(std::move(name)), pcm_(std::move(pcm)), frames_(pcm_.size()), sampleRate_(sampleRate),
+    : name_(std::move(name)),
+      pcm_(std::move(pcm)),
+      frames_(pcm_.size()),
+      sampleRate_(sampleRate),
       serial_(g_nextSerial++) {}
 
 AudioClip::AudioClip(std::string name, Silent silent, int sampleRate)

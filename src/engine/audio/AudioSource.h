@@ -53,7 +53,7 @@ private:
     friend class AudioSystem;
     struct Sound {
         std::shared_ptr<const AudioClip> data;  // null: the clip is missing and plays as silence
-        const std::string* name = nullptr;  // a key of the system's start counts, which stay
+        const std::string* name = nullptr;      // a key of the system's start counts, which stay
         float time = 0;
         float volumeScale = 1;
         bool playing = false;

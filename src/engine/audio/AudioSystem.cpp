@@ -16,7 +16,8 @@ AudioSystem::AudioSystem(World& world) : world_(world), backend_(std::make_uniqu
     sources_.reserve(256);  // the sounding sources of a busy fight: the first shot of each does not grow it
     const auto& section = world_.GetProject().mixer;
     if (section && !section->empty()) mixer_.Configure(*section);
-    if (!world_.ContentDir().empty()) ClipGenerator::LoadInto(*this, world_.ContentDir(), !world_.NeverAudible());
+    if (!world_.ContentDir().empty())
+        ClipGenerator::LoadInto(*this, world_.ContentDir(), !world_.NeverAudible());
 }
 
 AudioSystem::~AudioSystem() {

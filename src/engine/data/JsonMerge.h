@@ -9,7 +9,8 @@ namespace hd {
 // `extends` merging: objects merge by key, "children" by child name, "components" by class;
 // everything else in `over` replaces what `base` has. Nesting past JsonText::kMaxDepth is a
 // DataError naming `file`.
-nlohmann::json MergeTemplateJson(const nlohmann::json& base, const nlohmann::json& over, const std::string& file = {});
+nlohmann::json MergeTemplateJson(const nlohmann::json& base, const nlohmann::json& over,
+                                 const std::string& file = {});
 
 // Reads a JSON file with comments allowed; throws DataError naming the file on failure.
 nlohmann::json ReadJsonFile(const std::string& path, const std::string& displayName);

@@ -27,8 +27,8 @@ namespace {
 // Where the parser is, for the path of an error.
 struct Level {
     bool array = false;
-    size_t index = 0;     // arrays: the element being read
-    std::string key;      // objects: the member being read
+    size_t index = 0;      // arrays: the element being read
+    std::string key;       // objects: the member being read
     bool started = false;  // objects: a key was read
     std::set<std::string, std::less<>> keys;
 };

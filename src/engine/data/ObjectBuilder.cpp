@@ -17,11 +17,21 @@ struct Shorthand {
 };
 // Order here is the order the components are added in.
 constexpr Shorthand kShorthands[] = {
-    {"sprite", "SpriteRenderer"}, {"collider", "Collider"},   {"particles", "ParticleEmitter"},
-    {"line", "LineRenderer"},     {"trail", "TrailRenderer"}, {"camera", "Camera"},
-    {"canvas", "Canvas"},         {"rect", "RectTransform"},  {"image", "Image"},
-    {"text", "Text"},        {"button", "Button"},       {"slider", "Slider"},
-    {"animator", "Animator"},     {"animation", "Animation"}, {"audio", "AudioSource"},
+    {"sprite", "SpriteRenderer"},
+    {"collider", "Collider"},
+    {"particles", "ParticleEmitter"},
+    {"line", "LineRenderer"},
+    {"trail", "TrailRenderer"},
+    {"camera", "Camera"},
+    {"canvas", "Canvas"},
+    {"rect", "RectTransform"},
+    {"image", "Image"},
+    {"text", "Text"},
+    {"button", "Button"},
+    {"slider", "Slider"},
+    {"animator", "Animator"},
+    {"animation", "Animation"},
+    {"audio", "AudioSource"},
 };
 
 bool IsObjectKey(const std::string& k) {
@@ -94,7 +104,8 @@ GameObject* ObjectBuilder::BuildStructure(const json& j, GameObject* parent,
     }
     if (j.contains("rotation")) {
         LoadContext::Scope s(ctx_, "rotation");
-        if (!j["rotation"].is_number() || !std::isfinite(j["rotation"].get<float>())) ctx_.Fail("expected degrees");
+        if (!j["rotation"].is_number() || !std::isfinite(j["rotation"].get<float>()))
+            ctx_.Fail("expected degrees");
         go->transform.localRotation = j["rotation"].get<float>();
     }
     if (j.contains("scale")) {

@@ -16,7 +16,8 @@ class Component;
 // fields, so that "#path" references may point anywhere in the tree.
 class ObjectBuilder {
 public:
-    ObjectBuilder(World& world, LoadContext& ctx, bool templates) : world_(world), ctx_(ctx), templates_(templates) {}
+    ObjectBuilder(World& world, LoadContext& ctx, bool templates)
+        : world_(world), ctx_(ctx), templates_(templates) {}
 
     // Pass 1 for one root; objects are appended to `out` in pre-order.
     GameObject* BuildStructure(const nlohmann::json& j, GameObject* parent,

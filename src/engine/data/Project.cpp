@@ -40,8 +40,8 @@ Project Project::Load(const std::string& contentDir) {
     json j = ReadJsonFile((std::filesystem::path(contentDir) / file).string(), file);
     auto fail = [&](const std::string& path, const std::string& msg) { throw DataError(file, path, msg); };
     if (!j.is_object()) fail("", "expected an object");
-    static const char* kKeys[] = {"scenes", "layers", "collisions", "tags", "fixedStep",
-                                  "cameraSize", "window", "mixer", "settings"};
+    static const char* kKeys[] = {"scenes",     "layers", "collisions", "tags",    "fixedStep",
+                                  "cameraSize", "window", "mixer",      "settings"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
             std::end(kKeys))
@@ -52,7 +52,8 @@ Project Project::Load(const std::string& contentDir) {
         const json& a = j[key];
         if (!a.is_array()) fail(std::string("/") + key, "expected a list of names");
         for (size_t i = 0; i < a.size(); ++i) {
-            if (!a[i].is_string()) fail(std::string("/") + key + "/" + std::to_string(i), "expected a string");
+            if (!a[i].is_string())
+                fail(std::string("/") + key + "/" + std::to_string(i), "expected a string");
             out.push_back(a[i].get<std::string>());
         }
     };

@@ -9,8 +9,8 @@ namespace hd {
 // data/project.json: scenes by build index, layers and their collision matrix, tags, fixed step,
 // camera size, window size, mixer groups and snapshots.
 struct Project {
-    std::vector<std::string> scenes;  // file names relative to the content dir, by build index
-    std::vector<std::string> layers;  // index = layer number
+    std::vector<std::string> scenes;          // file names relative to the content dir, by build index
+    std::vector<std::string> layers;          // index = layer number
     std::vector<std::vector<bool>> collides;  // [a][b], symmetric
     std::vector<std::string> tags;
     float fixedStep = 1.0f / 60.0f;

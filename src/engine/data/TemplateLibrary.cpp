@@ -35,7 +35,8 @@ struct TemplateLibrary::Entry {
 namespace {
 class TemplateContext : public LoadContext {
 public:
-    TemplateContext(TemplateLibrary& lib, std::vector<std::unique_ptr<GameObject>>& objs) : lib_(lib), objs_(objs) {}
+    TemplateContext(TemplateLibrary& lib, std::vector<std::unique_ptr<GameObject>>& objs)
+        : lib_(lib), objs_(objs) {}
     GameObject* ResolveTemplate(const std::string& name) override { return lib_.Get(name); }
     GameObject* ResolveLocal(const std::string& path) override {
         if (objs_.empty()) return nullptr;
@@ -103,7 +104,9 @@ GameObject* TemplateLibrary::AddFromText(const std::string& name, const std::str
     return Build(ref);
 }
 
-bool TemplateLibrary::Has(const std::string& name) const { return entries_.count(name) != 0; }
+bool TemplateLibrary::Has(const std::string& name) const {
+    return entries_.count(name) != 0;
+}
 
 std::vector<std::string> TemplateLibrary::Names() const {
     std::vector<std::string> out;

@@ -19,9 +19,12 @@ namespace {
 std::string Segment(const std::string& key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -53,7 +56,8 @@ void TextTable::AddJson(const std::string& file, const json& j) {
         std::string path = "/" + Segment(id);
         if (auto it = entries_.find(id); it != entries_.end())
             throw DataError(file, path, "text id \"" + id + "\" is already defined in " + it->second.file);
-        if (!value.is_object()) throw DataError(file, path, "text id \"" + id + "\" needs an object with \"en\" and \"ru\"");
+        if (!value.is_object())
+            throw DataError(file, path, "text id \"" + id + "\" needs an object with \"en\" and \"ru\"");
         Entry e;
         e.file = file;
         for (const char* lang : kLanguages) {
@@ -64,7 +68,8 @@ void TextTable::AddJson(const std::string& file, const json& j) {
             (std::string_view(lang) == "en" ? e.en : e.ru) = l->get<std::string>();
         }
         for (auto& [k, v] : value.items())
-            if (k != "en" && k != "ru") throw DataError(file, path + "/" + Segment(k), "unknown language \"" + k + "\"");
+            if (k != "en" && k != "ru")
+                throw DataError(file, path + "/" + Segment(k), "unknown language \"" + k + "\"");
         entries_.emplace(id, std::move(e));
     }
 }

@@ -19,7 +19,7 @@ struct InputFrame {
     bool pressed = false;   // went down this frame
     bool released = false;  // went up this frame
     Vec2 position{};
-    Vec2 delta{};           // motion since the previous frame
+    Vec2 delta{};  // motion since the previous frame
     int touchCount = 0;
     bool pauseRequest = false;  // Esc
     NavKey nav = NavKey::None;  // menus move their focus with it; recorded when set

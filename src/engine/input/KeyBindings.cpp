@@ -53,28 +53,42 @@ bool UsableKey(int sc) {
     return name && *name;
 }
 
-bool UsablePad(int b) { return b > SDL_CONTROLLER_BUTTON_INVALID && b < SDL_CONTROLLER_BUTTON_MAX; }
+bool UsablePad(int b) {
+    return b > SDL_CONTROLLER_BUTTON_INVALID && b < SDL_CONTROLLER_BUTTON_MAX;
+}
 
-int Index(Action a) { return static_cast<int>(a); }
+int Index(Action a) {
+    return static_cast<int>(a);
+}
 
 }  // namespace
 
 KeyBindings KeyBindings::Defaults() {
     KeyBindings b;
-    b.keys = {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_D,
+    b.keys = {SDL_SCANCODE_W,     SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_D,
               SDL_SCANCODE_SPACE, SDL_SCANCODE_E, SDL_SCANCODE_Q, SDL_SCANCODE_P};
-    b.pad = {kNone, kNone, kNone, kNone, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_X,
-             SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_START};
+    b.pad = {kNone,
+             kNone,
+             kNone,
+             kNone,
+             SDL_CONTROLLER_BUTTON_A,
+             SDL_CONTROLLER_BUTTON_X,
+             SDL_CONTROLLER_BUTTON_B,
+             SDL_CONTROLLER_BUTTON_START};
     return b;
 }
 
-const char* KeyBindings::Name(Action a) { return kNames[Index(a)]; }
+const char* KeyBindings::Name(Action a) {
+    return kNames[Index(a)];
+}
 
 std::string KeyBindings::SavedKey(bool forPad, Action a) {
     return std::string(forPad ? "BindPad" : "BindKey") + Name(a);
 }
 
-bool KeyBindings::PadBindable(Action a) { return Index(a) >= Index(Action::Fire); }
+bool KeyBindings::PadBindable(Action a) {
+    return Index(a) >= Index(Action::Fire);
+}
 
 namespace {
 // The reasons that do not depend on the other actions.
@@ -90,10 +104,14 @@ std::optional<Refusal> Unfit(bool forPad, Action a, int code) {
 
 std::string Refusal::English() const {
     switch (why) {
-        case Why::NotUsable: return "not a usable key";
-        case Why::Reserved: return key + " is kept for the menus";
-        case Why::Taken: return key + " is used by " + (takenBy ? KeyBindings::Name(*takenBy) : "another action");
-        case Why::PadFlies: return "the stick and the d-pad fly";
+        case Why::NotUsable:
+            return "not a usable key";
+        case Why::Reserved:
+            return key + " is kept for the menus";
+        case Why::Taken:
+            return key + " is used by " + (takenBy ? KeyBindings::Name(*takenBy) : "another action");
+        case Why::PadFlies:
+            return "the stick and the d-pad fly";
     }
     return "";
 }
@@ -103,7 +121,8 @@ std::optional<Refusal> KeyBindings::RefusalFor(bool forPad, Action a, int code) 
     const auto& list = forPad ? pad : keys;
     for (int i = 0; i < kActions; ++i)
         if (i != Index(a) && list[static_cast<size_t>(i)] == code)
-            return Refusal{Refusal::Why::Taken, forPad ? PadName(code) : KeyName(code), static_cast<Action>(i)};
+            return Refusal{Refusal::Why::Taken, forPad ? PadName(code) : KeyName(code),
+                           static_cast<Action>(i)};
     return std::nullopt;
 }
 
@@ -113,7 +132,8 @@ std::optional<Refusal> KeyBindings::Bind(bool forPad, Action a, int code) {
     return std::nullopt;
 }
 
-KeyBindings KeyBindings::Load(const SettingsStore& store, const std::function<void(const std::string&)>& log) {
+KeyBindings KeyBindings::Load(const SettingsStore& store,
+                              const std::function<void(const std::string&)>& log) {
     KeyBindings b = Defaults();
     for (bool forPad : {false, true}) {
         auto& list = forPad ? b.pad : b.keys;
@@ -126,11 +146,12 @@ KeyBindings KeyBindings::Load(const SettingsStore& store, const std::function<vo
             std::optional<Refusal> why = Unfit(forPad, a, code);
             for (int j = 0; j < i && !why; ++j)
                 if (saved[static_cast<size_t>(j)] && list[static_cast<size_t>(j)] == code)
-                    why = Refusal{Refusal::Why::Taken, forPad ? PadName(code) : KeyName(code), static_cast<Action>(j)};
+                    why = Refusal{Refusal::Why::Taken, forPad ? PadName(code) : KeyName(code),
+                                  static_cast<Action>(j)};
             if (why) {
                 if (log)
-                    log("saved binding " + key + " = " + std::to_string(code) + " not used (" + why->English() +
-                        "), " + Name(a) + " keeps its default");
+                    log("saved binding " + key + " = " + std::to_string(code) + " not used (" +
+                        why->English() + "), " + Name(a) + " keeps its default");
                 continue;
             }
             list[static_cast<size_t>(i)] = code;
@@ -140,7 +161,8 @@ KeyBindings KeyBindings::Load(const SettingsStore& store, const std::function<vo
         for (int i = 0; i < kActions; ++i) {
             if (saved[static_cast<size_t>(i)] || list[static_cast<size_t>(i)] == kNone) continue;
             for (int j = 0; j < kActions; ++j)
-                if (saved[static_cast<size_t>(j)] && list[static_cast<size_t>(j)] == list[static_cast<size_t>(i)])
+                if (saved[static_cast<size_t>(j)] &&
+                    list[static_cast<size_t>(j)] == list[static_cast<size_t>(i)])
                     list[static_cast<size_t>(i)] = kNone;
         }
     }
@@ -185,22 +207,38 @@ std::string KeyBindings::KeyName(int scancode) {
 
 std::string KeyBindings::PadName(int button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return "A";
-        case SDL_CONTROLLER_BUTTON_B: return "B";
-        case SDL_CONTROLLER_BUTTON_X: return "X";
-        case SDL_CONTROLLER_BUTTON_Y: return "Y";
-        case SDL_CONTROLLER_BUTTON_BACK: return "Back";
-        case SDL_CONTROLLER_BUTTON_GUIDE: return "Guide";
-        case SDL_CONTROLLER_BUTTON_START: return "Start";
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "LS";
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "RS";
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "LB";
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "RB";
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "D-pad up";
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "D-pad down";
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "D-pad left";
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "D-pad right";
-        default: return UsablePad(button) ? "Button " + std::to_string(button) : "—";
+        case SDL_CONTROLLER_BUTTON_A:
+            return "A";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "B";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "X";
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "Y";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "Back";
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return "Guide";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "Start";
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return "LS";
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return "RS";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "LB";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "RB";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "D-pad up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "D-pad down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "D-pad left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "D-pad right";
+        default:
+            return UsablePad(button) ? "Button " + std::to_string(button) : "—";
     }
 }
 
@@ -220,7 +258,9 @@ namespace {
 int revision = 0;
 }
 
-int KeyBindings::Revision() { return revision; }
+int KeyBindings::Revision() {
+    return revision;
+}
 
 void KeyBindings::SetCurrent(const KeyBindings& b) {
     Current() = b;

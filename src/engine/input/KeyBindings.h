@@ -18,9 +18,9 @@ enum class Action { Up, Down, Left, Right, Fire, Ability, Enhancer, Pause };
 struct Refusal {
     enum class Why { NotUsable, Reserved, Taken, PadFlies };
     Why why = Why::NotUsable;
-    std::string key;                 // the key or button as named on the device
-    std::optional<Action> takenBy;   // Taken: the action that has it
-    std::string English() const;     // for the log
+    std::string key;                // the key or button as named on the device
+    std::optional<Action> takenBy;  // Taken: the action that has it
+    std::string English() const;    // for the log
 };
 
 // The keys (SDL scancodes) and pad buttons (SDL game controller buttons) of the actions, saved
@@ -39,7 +39,8 @@ public:
     static KeyBindings Defaults();
     // The saved bindings; a value that is not a usable code, or one already taken, keeps its
     // default and is said through `log`.
-    static KeyBindings Load(const SettingsStore& store, const std::function<void(const std::string&)>& log = {});
+    static KeyBindings Load(const SettingsStore& store,
+                            const std::function<void(const std::string&)>& log = {});
     void Save(SettingsStore& store) const;
     // Forgets every saved binding.
     static void Reset(SettingsStore& store);

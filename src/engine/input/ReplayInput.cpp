@@ -87,7 +87,8 @@ bool ReadFlag(std::string_view s, bool& out) {
 // Empty when the line is a valid frame, else what is wrong with it.
 std::string ParseFrame(std::string_view line, ReplayInput::Frame& fr) {
     auto f = Fields(line);
-    if (f.size() != 10 && f.size() != 11) return "expected 10 or 11 fields, found " + std::to_string(f.size());
+    if (f.size() != 10 && f.size() != 11)
+        return "expected 10 or 11 fields, found " + std::to_string(f.size());
     InputFrame& in = fr.input;
     if (!ReadNumber(f[0], fr.delta) || fr.delta < 0) return "bad frame delta \"" + std::string(f[0]) + "\"";
     if (!ReadFlag(f[1], in.held)) return "bad held flag \"" + std::string(f[1]) + "\"";

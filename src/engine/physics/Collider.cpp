@@ -3,10 +3,10 @@
 #include <cmath>
 #include <utility>
 
+#include "core/Trig.h"
 #include "engine/data/LoadContext.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
-#include "core/Trig.h"
 
 namespace hd {
 

@@ -32,9 +32,13 @@ struct BackgroundThread::Impl {
 };
 
 BackgroundThread::BackgroundThread() : impl_(std::make_unique<Impl>()) {}
-BackgroundThread::~BackgroundThread() { Join(); }
+BackgroundThread::~BackgroundThread() {
+    Join();
+}
 
-bool BackgroundThread::Available() { return HD_HAVE_THREADS != 0; }
+bool BackgroundThread::Available() {
+    return HD_HAVE_THREADS != 0;
+}
 
 bool BackgroundThread::Start(std::function<void()> work, bool lowPriority) {
 #if HD_HAVE_THREADS

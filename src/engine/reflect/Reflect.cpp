@@ -15,7 +15,9 @@ using json = nlohmann::json;
 
 namespace {
 
-std::string TypeName(const json& j) { return j.type_name(); }
+std::string TypeName(const json& j) {
+    return j.type_name();
+}
 
 template <class T>
 void PlainCopy(void* dst, const void* src, const CopyContext&, const TypeOps&) {
@@ -63,8 +65,7 @@ void StringFrom(void* v, const json& j, LoadContext& ctx, const TypeOps&) {
 }
 
 void FloatsFrom(const json& j, LoadContext& ctx, float* out, size_t minN, size_t maxN, const char* what) {
-    if (!j.is_array() || j.size() < minN || j.size() > maxN)
-        ctx.Fail(std::string("expected ") + what);
+    if (!j.is_array() || j.size() < minN || j.size() > maxN) ctx.Fail(std::string("expected ") + what);
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) {
             LoadContext::Scope s(ctx, i);
@@ -290,11 +291,13 @@ void ClassInfo::LearnCopyPlan(Component* instance) const {
             remaps = remaps || MayHoldReference(*f.ops);
         }
     }
-    std::sort(plain.begin(), plain.end(), [](const CopyStep& a, const CopyStep& b) { return a.offset < b.offset; });
+    std::sort(plain.begin(), plain.end(),
+              [](const CopyStep& a, const CopyStep& b) { return a.offset < b.offset; });
     std::vector<CopyStep> steps;
     for (const CopyStep& p : plain) {
         // Fields that touch or overlap (one member named twice) are copied as one block.
-        if (!steps.empty() && p.offset <= steps.back().offset + static_cast<std::ptrdiff_t>(steps.back().bytes)) {
+        if (!steps.empty() &&
+            p.offset <= steps.back().offset + static_cast<std::ptrdiff_t>(steps.back().bytes)) {
             CopyStep& last = steps.back();
             const std::ptrdiff_t end = std::max(last.offset + static_cast<std::ptrdiff_t>(last.bytes),
                                                 p.offset + static_cast<std::ptrdiff_t>(p.bytes));
@@ -331,7 +334,9 @@ namespace {
 uint32_t isASlots = 0;
 }
 
-uint32_t NewIsASlot() { return isASlots++; }
+uint32_t NewIsASlot() {
+    return isASlots++;
+}
 
 void ClassInfo::LearnIsA(uint32_t slot, int32_t offset) const {
     // Room for every type asked so far and many more: the types a class is asked about come

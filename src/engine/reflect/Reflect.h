@@ -61,14 +61,38 @@ void ListCopy(void* dst, const void* src, const CopyContext& ctx, const TypeOps&
 template <class T, class Enable = void>
 struct TypeOpsFor;
 
-template <> struct TypeOpsFor<bool> { static const TypeOps& Get() { return kBoolOps; } };
-template <> struct TypeOpsFor<int> { static const TypeOps& Get() { return kIntOps; } };
-template <> struct TypeOpsFor<float> { static const TypeOps& Get() { return kFloatOps; } };
-template <> struct TypeOpsFor<std::string> { static const TypeOps& Get() { return kStringOps; } };
-template <> struct TypeOpsFor<Vec2> { static const TypeOps& Get() { return kVec2Ops; } };
-template <> struct TypeOpsFor<Vec3> { static const TypeOps& Get() { return kVec3Ops; } };
-template <> struct TypeOpsFor<Rgba> { static const TypeOps& Get() { return kRgbaOps; } };
-template <> struct TypeOpsFor<Ref<GameObject>> { static const TypeOps& Get() { return kObjectRefOps; } };
+template <>
+struct TypeOpsFor<bool> {
+    static const TypeOps& Get() { return kBoolOps; }
+};
+template <>
+struct TypeOpsFor<int> {
+    static const TypeOps& Get() { return kIntOps; }
+};
+template <>
+struct TypeOpsFor<float> {
+    static const TypeOps& Get() { return kFloatOps; }
+};
+template <>
+struct TypeOpsFor<std::string> {
+    static const TypeOps& Get() { return kStringOps; }
+};
+template <>
+struct TypeOpsFor<Vec2> {
+    static const TypeOps& Get() { return kVec2Ops; }
+};
+template <>
+struct TypeOpsFor<Vec3> {
+    static const TypeOps& Get() { return kVec3Ops; }
+};
+template <>
+struct TypeOpsFor<Rgba> {
+    static const TypeOps& Get() { return kRgbaOps; }
+};
+template <>
+struct TypeOpsFor<Ref<GameObject>> {
+    static const TypeOps& Get() { return kObjectRefOps; }
+};
 
 template <class T>
 struct TypeOpsFor<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
@@ -121,7 +145,10 @@ struct Binding {
     Name call;  // "Class.Method"
     ArgValue arg;
 };
-template <> struct TypeOpsFor<Binding> { static const TypeOps& Get(); };
+template <>
+struct TypeOpsFor<Binding> {
+    static const TypeOps& Get();
+};
 
 enum class ArgKind { None, Int, Float, String, Bool, Object };
 
@@ -152,7 +179,8 @@ struct ClassInfo {
     bool handlesFrame = true;    // overrides OnFrame
     // Lifecycle hooks the class overrides (kHook* bits); the world calls no others.
     unsigned hooks = ~0u;
-    static constexpr unsigned kHookCreate = 1, kHookEnable = 2, kHookDisable = 4, kHookStart = 8, kHookDestroy = 16;
+    static constexpr unsigned kHookCreate = 1, kHookEnable = 2, kHookDisable = 4, kHookStart = 8,
+                              kHookDestroy = 16;
     // Drawn by the world's drawing (T::kDrawKind: sprite 1, particles 2, line 3, trail 4, canvas 5);
     // 0 for everything else. Lets drawing find its components without asking each one its type.
     int drawKind = 0;
@@ -164,8 +192,8 @@ struct ClassInfo {
     // memory, the others a call each.
     struct CopyStep {
         std::ptrdiff_t offset = 0;
-        size_t bytes = 0;               // a plain block
-        const TypeOps* ops = nullptr;   // or a field copied by its type
+        size_t bytes = 0;              // a plain block
+        const TypeOps* ops = nullptr;  // or a field copied by its type
     };
     struct CopyPlan {
         bool ready = false;
@@ -260,7 +288,11 @@ private:
 template <class T>
 constexpr bool HandlesTriggers() {
     using Hook = void (Component::*)(Collider&);
-    if constexpr (requires { &T::OnTriggerEnter; &T::OnTriggerStay; &T::OnTriggerExit; })
+    if constexpr (requires {
+                      &T::OnTriggerEnter;
+                      &T::OnTriggerStay;
+                      &T::OnTriggerExit;
+                  })
         return !std::is_same_v<decltype(&T::OnTriggerEnter), Hook> ||
                !std::is_same_v<decltype(&T::OnTriggerStay), Hook> ||
                !std::is_same_v<decltype(&T::OnTriggerExit), Hook>;
@@ -285,12 +317,12 @@ constexpr bool HandlesFrame() {
 }
 
 // Whether T overrides a lifecycle hook (as HandlesFrame does for OnFrame).
-#define HD_OVERRIDES_HOOK(T, Hook)                                                   \
-    [] {                                                                             \
-        if constexpr (requires { &T::Hook; })                                        \
-            return !std::is_same_v<decltype(&T::Hook), void (Component::*)()>;       \
-        else                                                                         \
-            return true;                                                             \
+#define HD_OVERRIDES_HOOK(T, Hook)                                             \
+    [] {                                                                       \
+        if constexpr (requires { &T::Hook; })                                  \
+            return !std::is_same_v<decltype(&T::Hook), void (Component::*)()>; \
+        else                                                                   \
+            return true;                                                       \
     }()
 template <class T>
 constexpr unsigned LifecycleHooks() {

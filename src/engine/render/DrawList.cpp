@@ -53,7 +53,8 @@ void DrawList::Collect(const World& world) {
         const auto& comps = c->Owner().Components();
         uint32_t slot = 0;
         while (slot < comps.size() && comps[slot].get() != c) ++slot;
-        fresh_.push_back({OrderOf(c, kind), c->Owner().CreationIndex(), slot, kind, c, &c->Owner(), c->GetHandle()});
+        fresh_.push_back(
+            {OrderOf(c, kind), c->Owner().CreationIndex(), slot, kind, c, &c->Owner(), c->GetHandle()});
     }
     if (!fresh_.empty()) {
         std::sort(fresh_.begin(), fresh_.end(), Before);

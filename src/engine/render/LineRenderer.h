@@ -13,7 +13,7 @@ namespace hd {
 class LineRenderer : public Component {
 public:
     static constexpr int kDrawKind = 3;  // see ClassInfo::drawKind
-    PooledVector<Vec3> points;  // pooled: lines (lasers) are spawned in play
+    PooledVector<Vec3> points;           // pooled: lines (lasers) are spawned in play
     float width = 0.1f;
     Rgba color{1, 1, 1, 1};
     int order = 0;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "core/Trig.h"
 #include "engine/data/LoadContext.h"
 #include "engine/scene/World.h"
-#include "core/Trig.h"
 
 namespace hd {
 
@@ -42,7 +42,8 @@ public:
     void Give(std::vector<Particle>& list) {
         const size_t room = list.capacity();
         if (room == 0 || kept_ + room > kMaxKept) return;
-        auto it = std::find_if(buckets_.begin(), buckets_.end(), [&](const Bucket& b) { return b.room == room; });
+        auto it =
+            std::find_if(buckets_.begin(), buckets_.end(), [&](const Bucket& b) { return b.room == room; });
         if (it == buckets_.end()) it = buckets_.insert(buckets_.end(), Bucket{room, {}});
         list.clear();
         it->lists.push_back(std::move(list));
@@ -150,7 +151,9 @@ void ParticleEmitter::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne(at, 0);
 }
 
-ParticleEmitter::~ParticleEmitter() { SpareParticleLists::ThisThread().Give(particles_); }
+ParticleEmitter::~ParticleEmitter() {
+    SpareParticleLists::ThisThread().Give(particles_);
+}
 
 void ParticleEmitter::OnCreate() {
     if (Simulated()) Reserve();
@@ -188,7 +191,8 @@ void ParticleEmitter::Reserve() {
     if (particles_.capacity() >= cap) return;
     std::vector<Particle> room = SpareParticleLists::ThisThread().Take(cap);
     room.reserve(cap);
-    room.insert(room.end(), particles_.begin(), particles_.end());  // a raised maxParticles keeps the flying ones
+    room.insert(room.end(), particles_.begin(),
+                particles_.end());  // a raised maxParticles keeps the flying ones
     SpareParticleLists::ThisThread().Give(particles_);
     particles_ = std::move(room);
 }

@@ -49,7 +49,7 @@ struct ParticleState {
 class ParticleEmitter : public Component {
 public:
     static constexpr int kDrawKind = 2;  // see ClassInfo::drawKind
-    float startLifetime = 1.0f;  // seconds
+    float startLifetime = 1.0f;          // seconds
     float startSize = 0.2f;
     Rgba startColor{1, 1, 1, 1};
     Rgba endColor{1, 1, 1, 0};  // multiplies the start colour at the end of a particle's life
@@ -62,12 +62,12 @@ public:
     float duration = 5.0f;  // seconds of one emission cycle; bursts repeat every cycle when looping
     bool loop = true;
     bool playOnAwake = true;
-    std::string shape = "point";  // "point" (all directions), "circle" (outward), "cone" (along up)
-    float radius = 0.5f;          // circle radius; half width of the cone's base
-    float angle = 25.0f;          // cone: degrees either side of the object's up axis
+    std::string shape = "point";         // "point" (all directions), "circle" (outward), "cone" (along up)
+    float radius = 0.5f;                 // circle radius; half width of the cone's base
+    float angle = 25.0f;                 // cone: degrees either side of the object's up axis
     PooledVector<ParticleBurst> bursts;  // pooled: effects are spawned all the time
-    bool simulateInWorld = false;  // false: particles move with the emitter
-    Vec2 gravity{0, 0};            // world units per second squared, in world space
+    bool simulateInWorld = false;        // false: particles move with the emitter
+    Vec2 gravity{0, 0};                  // world units per second squared, in world space
     int maxParticles = 200;
     float sizeOverLife = 1.0f;  // size factor at the end of life
     Name particleShape;         // vector shape drawn per particle; empty: a round dot

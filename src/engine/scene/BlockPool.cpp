@@ -42,7 +42,7 @@ struct Pools {
     void Refill(std::size_t cls) {
         const std::size_t size = (cls + 1) * kGrain;
         const std::size_t count = kChunkBytes / size > 8 ? kChunkBytes / size : 8;
-        auto* chunk = static_cast<unsigned char*>(::operator new(size * count));
+        auto* chunk = static_cast<unsigned char*>(::operator new(size* count));
         chunks.push_back(chunk);
         for (std::size_t i = count; i-- > 0;) {
             auto* b = reinterpret_cast<FreeBlock*>(chunk + i * size);

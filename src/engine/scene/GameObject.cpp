@@ -9,7 +9,9 @@
 
 namespace hd {
 
-GameObject::GameObject() { transform.owner_ = this; }
+GameObject::GameObject() {
+    transform.owner_ = this;
+}
 GameObject::~GameObject() {
     // Handles of this object and its components must never outlive them.
     if (HasWorld() && !handlesReleased_) GetWorld().ReleaseObjectHandles(*this);
@@ -64,7 +66,9 @@ void GameObject::SetActive(bool active) {
     RefreshActive(true);
 }
 
-void GameObject::OnParentChanged() { RefreshActive(true); }
+void GameObject::OnParentChanged() {
+    RefreshActive(true);
+}
 
 void GameObject::RefreshActive(bool notify) {
     bool parentActive = transform.parent_ ? transform.parent_->activeInHierarchy_ : true;

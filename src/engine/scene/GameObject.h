@@ -115,7 +115,8 @@ private:
     bool surviving_ = false;
     bool inWorld_ = false;
     bool handlesReleased_ = false;  // by the destroy flush: nothing left to do when freed
-    bool flushing_ = false;  // taken into the current destroy flush  // registered in the running scene (not a template, not yet destroyed)
+    bool flushing_ = false;  // taken into the current destroy flush  // registered in the running scene (not
+                             // a template, not yet destroyed)
     uint64_t creationIndex_ = 0;
     PooledVector<std::unique_ptr<Component>> components_;  // pooled: objects come and go all the time
 };

@@ -99,7 +99,9 @@ void Logger::Put(std::string_view text) {
     written_ += static_cast<long>(text.size());
 }
 
-void Logger::WriteRaw(std::string_view text) { Put(text); }
+void Logger::WriteRaw(std::string_view text) {
+    Put(text);
+}
 
 void Logger::Write(std::string_view line, std::string_view source) {
     if (lines_.size() >= capacity_) Drop(capacity_ / 2);
@@ -149,7 +151,9 @@ uint32_t Logger::CountRepeat(std::string_view line) {
     return 1;
 }
 
-void Logger::Clear() { Drop(lines_.size()); }
+void Logger::Clear() {
+    Drop(lines_.size());
+}
 
 void Logger::Drop(size_t n) {
     n = std::min(n, lines_.size());

@@ -15,8 +15,8 @@ namespace hd {
 // line is made in a kept buffer, so a warm log allocates nothing.
 class Logger {
 public:
-    static constexpr int kKeptRuns = 4;                  // log.1.txt .. log.4.txt beside log.txt
-    static constexpr long kMaxFileBytes = 4L << 20;      // a run past this goes on in a fresh file
+    static constexpr int kKeptRuns = 4;              // log.1.txt .. log.4.txt beside log.txt
+    static constexpr long kMaxFileBytes = 4L << 20;  // a run past this goes on in a fresh file
     // A line said more often than this in a run reaches the file and stderr only at its 2^n-th
     // repeat, with the count: a fault that logs every frame cannot flood the disk.
     static constexpr uint32_t kRepeatsWritten = 20;

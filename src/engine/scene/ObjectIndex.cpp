@@ -48,8 +48,9 @@ void ObjectIndex::Add(GameObject& obj) {
             v.emplace_back(obj.creationIndex_, &obj);
             return;
         }
-        auto it = std::lower_bound(v.begin(), v.end(), obj.creationIndex_,
-                                   [](const std::pair<uint64_t, GameObject*>& e, uint64_t k) { return e.first < k; });
+        auto it = std::lower_bound(
+            v.begin(), v.end(), obj.creationIndex_,
+            [](const std::pair<uint64_t, GameObject*>& e, uint64_t k) { return e.first < k; });
         if (it != v.end() && it->first == obj.creationIndex_) {
             if (!it->second) --l.holes;
             it->second = &obj;
@@ -71,16 +72,20 @@ void ObjectIndex::Remove(GameObject& obj) {
         auto pos = hint < v.size() && v[hint].second == &obj
                        ? v.begin() + hint
                        : std::lower_bound(v.begin(), v.end(), obj.creationIndex_,
-                                          [](const std::pair<uint64_t, GameObject*>& e, uint64_t k) { return e.first < k; });
+                                          [](const std::pair<uint64_t, GameObject*>& e, uint64_t k) {
+                                              return e.first < k;
+                                          });
         if (pos == v.end() || pos->second != &obj) return;
         pos->second = nullptr;
         if (++l.holes == v.size()) {  // all gone (a volley of shots, say): nothing to move
             v.clear();
             l.holes = 0;
         } else if (l.holes * 2 > v.size() && l.holes >= 16) {
-            v.erase(std::remove_if(v.begin(), v.end(), [](const auto& e) { return e.second == nullptr; }), v.end());
+            v.erase(std::remove_if(v.begin(), v.end(), [](const auto& e) { return e.second == nullptr; }),
+                    v.end());
             l.holes = 0;
-            for (uint32_t i = 0; i < v.size(); ++i) (l.byTag ? v[i].second->tagPos_ : v[i].second->namePos_) = i;
+            for (uint32_t i = 0; i < v.size(); ++i)
+                (l.byTag ? v[i].second->tagPos_ : v[i].second->namePos_) = i;
         }
         // An empty list stays: the next object of that name comes soon, and finds it ready.
     };
@@ -131,7 +136,9 @@ void ObjectIndex::Reserve(void* list, size_t copies) {
     if (items.capacity() < copies) items.reserve(copies);
 }
 
-void ObjectIndex::ReserveTag(const std::string* tag, size_t copies) { Reserve(&TagList(tag), copies); }
+void ObjectIndex::ReserveTag(const std::string* tag, size_t copies) {
+    Reserve(&TagList(tag), copies);
+}
 
 void ObjectIndex::FindAllWithNamePrefix(std::string_view prefix, std::vector<GameObject*>& out) const {
     out.clear();
@@ -153,8 +160,9 @@ void ObjectIndex::FindAllWithNamePrefix(std::string_view prefix, std::vector<Gam
         for (auto& [index, g] : list->items)
             if (g && g->activeInHierarchy_ && !g->marked_) out.push_back(g);
     if (found->lists.size() > 1)
-        std::sort(out.begin(), out.end(),
-                  [](const GameObject* a, const GameObject* b) { return a->creationIndex_ < b->creationIndex_; });
+        std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) {
+            return a->creationIndex_ < b->creationIndex_;
+        });
 }
 
 }  // namespace hd

@@ -10,7 +10,8 @@ namespace hd {
 // stay as they are.
 class PlanCopyContext : public CopyContext {
 public:
-    PlanCopyContext(const SpawnPlan& plan, const std::vector<Handle>& copies) : plan_(plan), copies_(copies) {}
+    PlanCopyContext(const SpawnPlan& plan, const std::vector<Handle>& copies)
+        : plan_(plan), copies_(copies) {}
     Handle Remap(const Handle& h) const override;
 
 private:

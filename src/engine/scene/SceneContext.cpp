@@ -5,7 +5,9 @@
 
 namespace hd {
 
-GameObject* SceneContext::ResolveTemplate(const std::string& name) { return world_.Templates().Get(name); }
+GameObject* SceneContext::ResolveTemplate(const std::string& name) {
+    return world_.Templates().Get(name);
+}
 
 GameObject* SceneContext::ResolveLocal(const std::string& path) {
     size_t p = path.find('/');

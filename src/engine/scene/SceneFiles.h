@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -6,6 +7,13 @@
 #include <string>
 
 namespace hd {
+
+class LoadContext;
+
+// A scene file's "limits": the most objects and colliders it holds at once (0: not said).
+struct SceneLimits {
+    size_t objects = 0, colliders = 0;
+};
 
 // Scene files as parsed, once per process (shared by every world); a file is read again only
 // when it has changed on disk.
@@ -20,6 +28,8 @@ public:
     static Stamp StampOf(const std::filesystem::path& full);
     static std::shared_ptr<const nlohmann::json> Parse(const std::string& full, const std::string& file,
                                                        const Stamp& stamp);
+    // Checks a scene's keys around its "objects" and reads its "limits"; fails through `ctx`.
+    static SceneLimits ReadHeader(LoadContext& ctx, const nlohmann::json& scene);
 };
 
 }  // namespace hd

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/Orientation.h"
+#include "core/Trig.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "core/Trig.h"
 
 namespace hd {
 
@@ -77,8 +77,12 @@ Vec3 Transform::LossyScale() const {
     return s;
 }
 
-Vec3 Transform::Up() const { return UpFromRotation(Rotation()); }
-Vec3 Transform::Right() const { return RightFromRotation(Rotation()); }
+Vec3 Transform::Up() const {
+    return UpFromRotation(Rotation());
+}
+Vec3 Transform::Right() const {
+    return RightFromRotation(Rotation());
+}
 
 void Transform::SetUp(Vec3 v) {
     if (v.x * v.x + v.y * v.y < 1e-20f) return;

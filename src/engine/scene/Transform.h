@@ -74,9 +74,9 @@ public:
     // Orbits 'pivot' by 'degrees'; the object's own rotation turns by the same angle.
     void RotateAround(Vec3 pivot, float degrees);
 
-    Vec3 TransformPoint(Vec3 local) const;          // local space -> world
-    Vec3 InverseTransformPoint(Vec3 world) const;   // world -> local space
-    Vec3 TransformDirection(Vec3 local) const;      // rotation only
+    Vec3 TransformPoint(Vec3 local) const;         // local space -> world
+    Vec3 InverseTransformPoint(Vec3 world) const;  // world -> local space
+    Vec3 TransformDirection(Vec3 local) const;     // rotation only
     Vec3 InverseTransformDirection(Vec3 world) const;
 
 private:
@@ -89,7 +89,7 @@ private:
     float localRotation = 0;
     Vec3 localScale{1, 1, 1};
     uint32_t channel_ : 8 = TransformNotes::kUnwatched;
-    uint32_t slot_ : 24 = kNoSlot;  // the physics world's slot of the object's one collider
+    uint32_t slot_ : 24 = kNoSlot;             // the physics world's slot of the object's one collider
     uint64_t noted_ = TransformNotes::kNever;  // epoch of the last report
 
     void Changed() {

@@ -98,8 +98,12 @@ World::~World() {
 }
 
 // Lifecycle hooks a component's class overrides: the others are not called at all.
-static inline unsigned Hooks(const Component* c) { return c->Class().hooks; }
-static inline unsigned Hooks(const std::unique_ptr<Component>& c) { return c->Class().hooks; }
+static inline unsigned Hooks(const Component* c) {
+    return c->Class().hooks;
+}
+static inline unsigned Hooks(const std::unique_ptr<Component>& c) {
+    return c->Class().hooks;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Handles
@@ -145,7 +149,6 @@ void World::ReleaseObjectHandles(GameObject& obj) {
     ReleaseHandle(obj);
     obj.handlesReleased_ = true;
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Creation
@@ -310,7 +313,6 @@ void World::OnComponentEnabledChanged(Component& c) {
 // ---------------------------------------------------------------------------------------------
 // Spawning: a deep copy of the described fields, references inside the copied tree remapped.
 
-
 void World::MakePlan(GameObject& source, SpawnPlan& plan) {
     plan.nodes.clear();
     plan.components.clear();
@@ -379,10 +381,12 @@ SpawnPlan& World::PlanFor(GameObject& source) {
     return *plan;
 }
 
-void World::CopyNodes(const SpawnPlan& plan, size_t firstNode, std::vector<std::unique_ptr<GameObject>>& objs) {
+void World::CopyNodes(const SpawnPlan& plan, size_t firstNode,
+                      std::vector<std::unique_ptr<GameObject>>& objs) {
     spawnHandles_.resize(plan.slots);
     spawnComponents_.resize(plan.components.size());
-    for (size_t i = 0; i < firstNode && i < plan.nodes.size(); ++i) spawnHandles_[plan.nodes[i].slot] = Handle{};
+    for (size_t i = 0; i < firstNode && i < plan.nodes.size(); ++i)
+        spawnHandles_[plan.nodes[i].slot] = Handle{};
     for (size_t i = firstNode; i < plan.nodes.size(); ++i) {
         const SpawnPlan::Node& n = plan.nodes[i];
         const GameObject& src = *n.source;
@@ -415,7 +419,8 @@ void World::CopyNodes(const SpawnPlan& plan, size_t firstNode, std::vector<std::
         }
     }
     const PlanCopyContext ctx(plan, spawnHandles_);
-    const size_t firstComponent = firstNode < plan.nodes.size() ? plan.nodes[firstNode].firstComponent : plan.components.size();
+    const size_t firstComponent =
+        firstNode < plan.nodes.size() ? plan.nodes[firstNode].firstComponent : plan.components.size();
     for (size_t k = firstComponent; k < plan.components.size(); ++k) {
         const Component& from = *plan.components[k];
         Component& to = *spawnComponents_[k];
@@ -448,7 +453,8 @@ GameObject* World::Spawn(GameObject* source, Vec3 position, float rotationZ, Gam
     return attached;
 }
 
-GameObject* World::Spawn(const std::string& templateName, Vec3 position, float rotationZ, GameObject* parent) {
+GameObject* World::Spawn(const std::string& templateName, Vec3 position, float rotationZ,
+                         GameObject* parent) {
     return Spawn(templates_->Get(templateName), position, rotationZ, parent);
 }
 
@@ -713,7 +719,6 @@ void World::StepFrames(int n, double dt) {
     for (int i = 0; i < n; ++i) Step(input_, dt);
 }
 
-
 uint64_t World::StateHash() const {
     StateHasher h;
     h.U64(static_cast<uint64_t>(time_.frameCount));
@@ -733,7 +738,6 @@ uint64_t World::StateHash() const {
 
 // ---------------------------------------------------------------------------------------------
 // Scenes
-
 
 struct World::BuiltScene {
     SceneLimits limits;
@@ -755,7 +759,9 @@ void World::TearDownScene() {
     tearingDown_ = false;
 }
 
-void World::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+void World::LoadScene(int buildIndex) {
+    pendingScene_ = buildIndex;
+}
 
 void World::LoadSceneNow(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(project_.scenes.size())) {
@@ -814,25 +820,7 @@ bool World::BuildScene(const json& j, const std::string& file, BuiltScene* dorma
     }
     SceneContext ctx(*this, objs, holder);
     ctx.file = file;
-    if (!j.is_object()) ctx.Fail("expected {\"objects\": [...]}");
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "objects" && it.key() != "name" && it.key() != "limits") {
-            LoadContext::Scope s(ctx, it.key());
-            ctx.Fail("unknown key \"" + it.key() + "\"");
-        }
-    SceneLimits limits;
-    if (j.contains("limits")) {
-        LoadContext::Scope sl(ctx, "limits");
-        const json& l = j["limits"];
-        if (!l.is_object()) ctx.Fail("expected {\"objects\": N, \"colliders\": N}");
-        for (auto it = l.begin(); it != l.end(); ++it) {
-            LoadContext::Scope sk(ctx, it.key());
-            if (it.key() != "objects" && it.key() != "colliders") ctx.Fail("unknown key \"" + it.key() + "\"");
-            if (!it->is_number_unsigned() || it->get<uint64_t>() > 1'000'000) ctx.Fail("expected a count up to 1000000");
-            (it.key() == "objects" ? limits.objects : limits.colliders) = it->get<size_t>();
-        }
-    }
-    if (!j.contains("objects") || !j["objects"].is_array()) ctx.Fail("expected \"objects\": [...]");
+    const SceneLimits limits = SceneFiles::ReadHeader(ctx, j);
     ObjectBuilder builder(*this, ctx, dormant != nullptr);
     std::vector<std::pair<std::string, SceneFiles::Stamp>> includes;
     builder.SetInclude([&](const std::string& rel) -> std::shared_ptr<const json> {
@@ -855,8 +843,8 @@ bool World::BuildScene(const json& j, const std::string& file, BuiltScene* dorma
                 if (!templates_->Has(base)) ctx.Fail("no template named \"" + base + "\"");
                 json over = desc;
                 over.erase("extends");
-                builder.BuildStructure(MergeTemplateJson(templates_->Merged(base, file), over, file), holder, objs,
-                                       "GameObject");
+                builder.BuildStructure(MergeTemplateJson(templates_->Merged(base, file), over, file), holder,
+                                       objs, "GameObject");
             } else {
                 builder.BuildStructure(desc, holder, objs, "GameObject");
             }

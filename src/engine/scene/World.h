@@ -2,12 +2,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "core/Random.h"
 #include "engine/data/Project.h"
@@ -28,6 +27,7 @@ struct SpawnPlan;
 class EventSystem;
 class AudioSystem;
 class LoadContext;
+struct SceneLimits;
 class Platform;
 
 struct TimeState {
@@ -35,7 +35,7 @@ struct TimeState {
     float unscaledDelta = 0;  // real delta, capped at 0.1 s
     float scale = 1;          // read and write
     float fixedDelta = 1.0f / 60.0f;
-    double time = 0;          // game time: sum of scaled frame deltas
+    double time = 0;  // game time: sum of scaled frame deltas
     double unscaledTime = 0;
     long long frameCount = 0;
     long long physicsTicks = 0;
@@ -43,7 +43,7 @@ struct TimeState {
 };
 
 struct WorldOptions {
-    std::string contentDir;          // empty: no content (tests build objects in code)
+    std::string contentDir;  // empty: no content (tests build objects in code)
     uint64_t seed = 1;
     SettingsStore* store = nullptr;  // not owned; null: the world owns an in-memory store
     bool loadAllTemplates = true;
@@ -232,10 +232,6 @@ private:
     // Copies the plan's objects from node firstNode on into objs (nodes above become roots).
     void CopyNodes(const SpawnPlan& plan, size_t firstNode, std::vector<std::unique_ptr<GameObject>>& objs);
     struct BuiltScene;
-    // A scene file's "limits": the most objects and colliders it holds at once (0: not said).
-    struct SceneLimits {
-        size_t objects = 0, colliders = 0;
-    };
     void MakeRoom(const SceneLimits& limits);
     // Builds a scene description: into `dormant` (false when it cannot be kept), or live when null.
     bool BuildScene(const nlohmann::json& j, const std::string& file, BuiltScene* dormant);
@@ -276,9 +272,9 @@ private:
     std::unordered_map<std::string, std::unique_ptr<BuiltScene>> builtScenes_;  // by full path
     std::vector<std::unique_ptr<SpawnPlan>> spawnPlans_;  // of templates, never freed before the world
     uint64_t templateTreeRevision_ = 1;
-    std::unique_ptr<SpawnPlan> scratchPlan_;  // for copies of live objects, made again each time
-    std::vector<Handle> spawnHandles_;        // handles of a copy under way, by plan slot
-    std::vector<Component*> spawnComponents_; // its components, by plan component
+    std::unique_ptr<SpawnPlan> scratchPlan_;   // for copies of live objects, made again each time
+    std::vector<Handle> spawnHandles_;         // handles of a copy under way, by plan slot
+    std::vector<Component*> spawnComponents_;  // its components, by plan component
     std::vector<std::pair<GameObject*, int32_t>> planStack_;
     DelayedCalls delayed_;
     // Scratch of the frame, kept so a warm frame does not allocate.
@@ -288,7 +284,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> copyOut_;
     mutable size_t buried_ = 0;
     mutable uint64_t frees_ = 0;  // destroyed objects still in objects_, waiting to be freed
-    int holdBury_ = 0;  // a phase list or a new tree is being walked: nothing is freed
+    int holdBury_ = 0;            // a phase list or a new tree is being walked: nothing is freed
     bool flushing_ = false;
     bool drawing_ = true;
     uint64_t creationCounter_ = 0;

@@ -1,7 +1,5 @@
 #include "engine/store/SettingsStore.h"
 
-#include "engine/store/StoreFile.h"
-
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -27,6 +25,7 @@
 
 #include "core/NumberText.h"
 #include "engine/platform/BackgroundThread.h"
+#include "engine/store/StoreFile.h"
 
 namespace hd {
 
@@ -39,9 +38,15 @@ constexpr const char* kLockName = "settings.lock";
 
 using Stmt = StoreFile::Stmt;
 using Attempt = StoreFile::Attempt;
-int Prepare(sqlite3* db, const char* sql, Stmt& out) { return StoreFile::Prepare(db, sql, out); }
-int Exec(sqlite3* db, const char* sql, std::string* err = nullptr) { return StoreFile::Exec(db, sql, err); }
-std::string ColumnText(sqlite3_stmt* s, int col) { return StoreFile::ColumnText(s, col); }
+int Prepare(sqlite3* db, const char* sql, Stmt& out) {
+    return StoreFile::Prepare(db, sql, out);
+}
+int Exec(sqlite3* db, const char* sql, std::string* err = nullptr) {
+    return StoreFile::Exec(db, sql, err);
+}
+std::string ColumnText(sqlite3_stmt* s, int col) {
+    return StoreFile::ColumnText(s, col);
+}
 
 const char* KindName(const SettingsStore::Value& v) {
     switch (v.index()) {
@@ -143,7 +148,8 @@ SettingsStore::OpenResult SettingsStore::Open(const std::string& dir, const LogF
     const std::string lockPath = (root / kLockName).string();
     lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     // A lock file left by another user still locks when it can only be read.
-    if (lockFd_ < 0 && (errno == EACCES || errno == EROFS)) lockFd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lockFd_ < 0 && (errno == EACCES || errno == EROFS))
+        lockFd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (lockFd_ < 0) return Unusable("cannot open " + lockPath + ": " + std::strerror(errno), true);
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
@@ -183,7 +189,8 @@ SettingsStore::OpenResult SettingsStore::Open(const std::string& dir, const LogF
 
     std::string kept, moveWhy;
     if (!StoreFile::MoveAside(path_, kept, moveWhy))
-        return Unusable(path_ + " is damaged (" + why + ") and could not be kept aside (" + moveWhy + ")", false);
+        return Unusable(path_ + " is damaged (" + why + ") and could not be kept aside (" + moveWhy + ")",
+                        false);
     say("warning: " + path_ + " was damaged (" + why + "); kept it as " + kept +
         " and started fresh settings");
     keptAside_ = kept;
@@ -212,8 +219,8 @@ SettingsStore::OpenResult SettingsStore::Unusable(const std::string& why, bool r
     unusable_ = true;
     saveError_ = why;
     if (log_)
-        log_("settings: " + why + "; playing on " + (values_.empty() ? "from the defaults" : "what it holds") +
-             ", settings will not be saved");
+        log_("settings: " + why + "; playing on " +
+             (values_.empty() ? "from the defaults" : "what it holds") + ", settings will not be saved");
     return OpenResult::Unusable;
 }
 
@@ -439,7 +446,6 @@ std::optional<T> SettingsStore::ReadLoose(std::string_view key, const char* kind
     return out;
 }
 
-
 void SettingsStore::IndexValue(const std::string& key, const Value* v) const {
     if (spareIndex_.empty()) {
         index_.emplace(key, v);
@@ -472,7 +478,8 @@ void SettingsStore::KeepValue(ValueMap::iterator it) {
 
 const SettingsStore::Value* SettingsStore::FindValue(std::string_view key) const {
     if (indexStale_) {
-        while (!index_.empty() && spareIndex_.size() < kSpareNodes) spareIndex_.push_back(index_.extract(index_.begin()));
+        while (!index_.empty() && spareIndex_.size() < kSpareNodes)
+            spareIndex_.push_back(index_.extract(index_.begin()));
         index_.clear();
         for (auto& [k, v] : values_) IndexValue(k, &v);
         indexStale_ = false;

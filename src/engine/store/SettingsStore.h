@@ -6,8 +6,8 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 

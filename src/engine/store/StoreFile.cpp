@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 
 }  // namespace
 
-void StoreFile::StmtDeleter::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+void StoreFile::StmtDeleter::operator()(sqlite3_stmt* s) const {
+    sqlite3_finalize(s);
+}
 
 int StoreFile::Prepare(sqlite3* db, const char* sql, Stmt& out) {
     sqlite3_stmt* s = nullptr;
@@ -49,9 +51,15 @@ namespace {
 
 using Stmt = StoreFile::Stmt;
 using Attempt = StoreFile::Attempt;
-int Prepare(sqlite3* db, const char* sql, Stmt& out) { return StoreFile::Prepare(db, sql, out); }
-int Exec(sqlite3* db, const char* sql, std::string* err = nullptr) { return StoreFile::Exec(db, sql, err); }
-std::string ColumnText(sqlite3_stmt* s, int col) { return StoreFile::ColumnText(s, col); }
+int Prepare(sqlite3* db, const char* sql, Stmt& out) {
+    return StoreFile::Prepare(db, sql, out);
+}
+int Exec(sqlite3* db, const char* sql, std::string* err = nullptr) {
+    return StoreFile::Exec(db, sql, err);
+}
+std::string ColumnText(sqlite3_stmt* s, int col) {
+    return StoreFile::ColumnText(s, col);
+}
 
 // Runs a one-value PRAGMA and returns its first column.
 int PragmaText(sqlite3* db, const char* sql, std::string& out) {
@@ -147,7 +155,8 @@ std::string ShapeProblem(sqlite3* db, bool isView, bool& columnsOk, int& rc) {
 
 // Brings a prefs table or view of another shape to ours: the newest row of each key is carried
 // over (the highest rowid, where there is one), rows that break the schema go to prefs_kept.
-Attempt FixShape(sqlite3* db, const std::string& path, bool isView, const StoreFile::LogFn& log, std::string& why) {
+Attempt FixShape(sqlite3* db, const std::string& path, bool isView, const StoreFile::LogFn& log,
+                 std::string& why) {
     bool columnsOk = false;
     int rc = SQLITE_OK;
     const std::string problem = ShapeProblem(db, isView, columnsOk, rc);
@@ -164,17 +173,20 @@ Attempt FixShape(sqlite3* db, const std::string& path, bool isView, const StoreF
     const std::string stamp = StoreFile::UtcStamp();
     rc = run("BEGIN IMMEDIATE");
     if (rc == SQLITE_OK)
-        rc = run(std::string(StoreFile::kSchema).replace(std::string(StoreFile::kSchema).find("prefs("), 5,
-                                                          "prefs_migrated"));
+        rc = run(std::string(StoreFile::kSchema)
+                     .replace(std::string(StoreFile::kSchema).find("prefs("), 5, "prefs_migrated"));
     if (rc == SQLITE_OK)
-        rc = run("CREATE TABLE IF NOT EXISTS prefs_kept(key, kind, value, reason TEXT, kept_at TEXT,"
-                 " UNIQUE(key, kind, value))");
+        rc =
+            run("CREATE TABLE IF NOT EXISTS prefs_kept(key, kind, value, reason TEXT, kept_at TEXT,"
+                " UNIQUE(key, kind, value))");
     if (rc == SQLITE_OK)
-        rc = run("INSERT OR IGNORE INTO prefs_kept SELECT key, kind, value, 'not a valid row of prefs', '" + stamp +
-                 "' FROM prefs WHERE NOT (" + kValid + ")");
+        rc = run("INSERT OR IGNORE INTO prefs_kept SELECT key, kind, value, 'not a valid row of prefs', '" +
+                 stamp + "' FROM prefs WHERE NOT (" + kValid + ")");
     if (rc == SQLITE_OK) {
-        const std::string copy = std::string("INSERT OR REPLACE INTO prefs_migrated(key, kind, value) "
-                                             "SELECT key, kind, value FROM prefs WHERE ") + kValid;
+        const std::string copy = std::string(
+                                     "INSERT OR REPLACE INTO prefs_migrated(key, kind, value) "
+                                     "SELECT key, kind, value FROM prefs WHERE ") +
+                                 kValid;
         // A view, or a table without rowid, has no order of writing: its last row wins.
         rc = isView ? run(copy) : run(copy + " ORDER BY rowid");
         if (rc != SQLITE_OK && !isView) rc = run(copy);
@@ -192,8 +204,8 @@ Attempt FixShape(sqlite3* db, const std::string& path, bool isView, const StoreF
     if (Prepare(db, "SELECT count(*) FROM prefs", n) == SQLITE_OK && sqlite3_step(n.get()) == SQLITE_ROW)
         rows = ColumnText(n.get(), 0);
     if (log)
-        log("settings: warning: " + path + ": " + problem + "; made it a table again, keeping the newest row of each key (" +
-            rows + " keys)");
+        log("settings: warning: " + path + ": " + problem +
+            "; made it a table again, keeping the newest row of each key (" + rows + " keys)");
     return Attempt::Ok;
 }
 
@@ -255,11 +267,11 @@ Attempt StoreFile::Open(const std::string& path, const LogFn& log, sqlite3** out
     bool prefsIsView = false;
     {
         Stmt q;
-        rc = Prepare(
-            db,
-            "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite_%' "
-            "ORDER BY name",
-            q);
+        rc = Prepare(db,
+                     "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE "
+                     "'sqlite_%' "
+                     "ORDER BY name",
+                     q);
         if (rc != SQLITE_OK) return fail(Classify(db, rc, "schema", why));
         while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
             const std::string name = ColumnText(q.get(), 0);
@@ -335,7 +347,6 @@ bool StoreFile::MoveAside(const std::string& dbPath, std::string& kept, std::str
     kept = name;
     return true;
 }
-
 
 }  // namespace hd
 

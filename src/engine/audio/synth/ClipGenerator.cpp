@@ -180,10 +180,12 @@ void ClipGenerator::LoadInto(AudioSystem& audio, const std::string& contentDir, 
         // The jobs outlive every call: the system holds these until it goes.
         if (gen->IsMusic(name)) {
             const MusicSequencer& m = *gen->music_.at(name);
-            audio.AddClipLater(name, [music, raw] { return music->Finish(*raw); }, m.FrameCount(), m.SampleRate());
+            audio.AddClipLater(
+                name, [music, raw] { return music->Finish(*raw); }, m.FrameCount(), m.SampleRate());
         } else {
-            audio.AddClipLater(name, [effects, raw] { return effects->Finish(*raw); }, gen->EffectFrames(name),
-                               gen->effects_.at(name)->sampleRate);
+            audio.AddClipLater(
+                name, [effects, raw] { return effects->Finish(*raw); }, gen->EffectFrames(name),
+                gen->effects_.at(name)->sampleRate);
         }
     }
     auto run = [](MusicJob* job) {
@@ -196,9 +198,7 @@ void ClipGenerator::LoadInto(AudioSystem& audio, const std::string& contentDir, 
     }
     if (!music->pieces.empty()) {
         MusicJob* raw = music.get();
-        audio.AddBackgroundWork([raw, run] {
-            raw->worker.Start([raw, run] { run(raw); }, true);
-        });
+        audio.AddBackgroundWork([raw, run] { raw->worker.Start([raw, run] { run(raw); }, true); });
     }
     audio.OnShutdown([effects, music] {
         for (MusicJob* job : {effects.get(), music.get()}) {

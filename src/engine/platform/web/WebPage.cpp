@@ -10,10 +10,20 @@ void hd_web_exited(int status) noexcept;
 
 namespace hd::web {
 
-void WaitForNextFrame() noexcept { hd_web_wait_frame(); }
-void PageSize(int& w, int& h, double& pixelRatio) { hd_web_page_size(&w, &h, &pixelRatio); }
-void PersistSaves() { hd_web_persist(); }
-bool FastRun() { return hd_web_fast_run() != 0; }
-void Exited(int status) noexcept { hd_web_exited(status); }
+void WaitForNextFrame() noexcept {
+    hd_web_wait_frame();
+}
+void PageSize(int& w, int& h, double& pixelRatio) {
+    hd_web_page_size(&w, &h, &pixelRatio);
+}
+void PersistSaves() {
+    hd_web_persist();
+}
+bool FastRun() {
+    return hd_web_fast_run() != 0;
+}
+void Exited(int status) noexcept {
+    hd_web_exited(status);
+}
 
 }  // namespace hd::web

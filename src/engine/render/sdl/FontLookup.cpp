@@ -45,7 +45,8 @@ bool Usable(FcPattern* p, const FcCharSet* needed) {
     FcBool scalable = FcFalse;
     if (FcPatternGetBool(p, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) return false;
     FcCharSet* cs = nullptr;
-    if (FcPatternGetCharSet(p, FC_CHARSET, 0, &cs) != FcResultMatch || !FcCharSetIsSubset(needed, cs)) return false;
+    if (FcPatternGetCharSet(p, FC_CHARSET, 0, &cs) != FcResultMatch || !FcCharSetIsSubset(needed, cs))
+        return false;
     const std::string format = Str(p, FC_FONTFORMAT);
     return !Str(p, FC_FILE).empty() && (format == "TrueType" || format == "CFF");
 }
@@ -53,7 +54,8 @@ bool Usable(FcPattern* p, const FcCharSet* needed) {
 // The best usable face for `family` (empty: any sans-serif) at `weight`, or null.
 Pattern Best(FcConfig* config, const std::string& family, int weight, const FcCharSet* needed) {
     Pattern want(FcPatternCreate());
-    FcPatternAddString(want.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
+    FcPatternAddString(want.get(), FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
     FcPatternAddInteger(want.get(), FC_WEIGHT, weight);
     FcPatternAddInteger(want.get(), FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(want.get(), FC_SCALABLE, FcTrue);
@@ -61,7 +63,8 @@ Pattern Best(FcConfig* config, const std::string& family, int weight, const FcCh
     FcConfigSubstitute(config, want.get(), FcMatchPattern);
     FcDefaultSubstitute(want.get());
     FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcFontSet, FontSetDeleter> sorted(FcFontSort(config, want.get(), FcFalse, nullptr, &result));
+    std::unique_ptr<FcFontSet, FontSetDeleter> sorted(
+        FcFontSort(config, want.get(), FcFalse, nullptr, &result));
     if (!sorted) return nullptr;
     for (int i = 0; i < sorted->nfont; ++i) {
         Pattern p(FcFontRenderPrepare(config, want.get(), sorted->fonts[i]));

@@ -45,12 +45,14 @@ bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path, std::string
                 return static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
             };
             rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
-                const auto end = static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
+                const auto end =
+                    static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
                 return offset == 0 && whence != RW_SEEK_SET ? end : -1;  // an append-only sink
             };
             rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
             rw->write = [](SDL_RWops* ctx, const void* p, size_t size, size_t n) -> size_t {
-                static_cast<std::string*>(ctx->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
+                static_cast<std::string*>(ctx->hidden.unknown.data1)
+                    ->append(static_cast<const char*>(p), size * n);
                 return n;
             };
             rw->close = [](SDL_RWops* ctx) {

@@ -14,19 +14,30 @@ enum Key { kLeft, kRight, kUp, kDown, kFire };
 // under the same fingers on any keyboard) too.
 int KeyFor(SDL_Scancode sc) {
     switch (sc) {
-        case SDL_SCANCODE_LEFT: return kLeft;
-        case SDL_SCANCODE_RIGHT: return kRight;
-        case SDL_SCANCODE_UP: return kUp;
-        case SDL_SCANCODE_DOWN: return kDown;
-        default: break;
+        case SDL_SCANCODE_LEFT:
+            return kLeft;
+        case SDL_SCANCODE_RIGHT:
+            return kRight;
+        case SDL_SCANCODE_UP:
+            return kUp;
+        case SDL_SCANCODE_DOWN:
+            return kDown;
+        default:
+            break;
     }
     switch (KeyBindings::Current().ForKey(sc).value_or(Action::Pause)) {
-        case Action::Left: return kLeft;
-        case Action::Right: return kRight;
-        case Action::Up: return kUp;
-        case Action::Down: return kDown;
-        case Action::Fire: return kFire;
-        default: return -1;
+        case Action::Left:
+            return kLeft;
+        case Action::Right:
+            return kRight;
+        case Action::Up:
+            return kUp;
+        case Action::Down:
+            return kDown;
+        case Action::Fire:
+            return kFire;
+        default:
+            return -1;
     }
 }
 
@@ -54,12 +65,14 @@ void SdlInput::UpdatePad() {
         Vec2 stick{Axis(c, SDL_CONTROLLER_AXIS_LEFTX), Axis(c, SDL_CONTROLLER_AXIS_LEFTY)};
         const float len = stick.Length();
         // Past the dead zone the stick's travel maps onto the whole speed range.
-        if (len > kStickDeadZone) fly += stick * ((std::min(len, 1.0f) - kStickDeadZone) / (1 - kStickDeadZone) / len);
+        if (len > kStickDeadZone)
+            fly += stick * ((std::min(len, 1.0f) - kStickDeadZone) / (1 - kStickDeadZone) / len);
         fly.x += static_cast<float>(SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) -
                                     SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT));
         fly.y += static_cast<float>(SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) -
                                     SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP));
-        fire = fire || padFire_[i] || SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerDown ||
+        fire = fire || padFire_[i] ||
+               SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerDown ||
                SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerDown;
     }
     pad_.SetFly(fly);
@@ -182,7 +195,8 @@ void SdlInput::Feed(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEREMOVED:
             for (int i = 0; i < kMaxPads; ++i) {
                 SDL_GameController* c = pads_[i];
-                if (!c || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) continue;
+                if (!c || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which)
+                    continue;
                 SDL_GameControllerClose(c);
                 pads_[i] = nullptr;
                 padFire_[i] = false;
@@ -194,7 +208,8 @@ void SdlInput::Feed(const SDL_Event& e) {
             const std::optional<Action> action = KeyBindings::Current().ForPad(e.cbutton.button);
             for (int i = 0; i < kMaxPads; ++i) {
                 SDL_GameController* c = pads_[i];
-                if (!c || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cbutton.which) continue;
+                if (!c || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cbutton.which)
+                    continue;
                 if (action == Action::Fire) padFire_[i] = down;
             }
             if (!down) break;

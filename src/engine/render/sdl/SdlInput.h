@@ -12,8 +12,8 @@ namespace hd {
 // counted), positions go through the letterbox into play-area pixels, Esc asks for the pause.
 // The keyboard and game controllers drive the same pointer through a PadPointer: arrows or WASD
 // and the left stick or d-pad fly, Space, A or a trigger hold fire, E / X the ability, Q / B the
-// enhancer, Esc, P or Start the pause (the bound keys and buttons: KeyBindings). Whichever of hand and keys went down first has the pointer until
-// it is let go. Controllers are opened as they are plugged in.
+// enhancer, Esc, P or Start the pause (the bound keys and buttons: KeyBindings). Whichever of hand and keys
+// went down first has the pointer until it is let go. Controllers are opened as they are plugged in.
 class SdlInput : public InputSource {
 public:
     // Window size in SDL's window coordinates and the renderer's output size in pixels (they

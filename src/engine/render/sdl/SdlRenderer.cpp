@@ -567,8 +567,8 @@ void SdlRenderer::DrawText(const Text& label, const Rect& rect, float pixelsPerR
                                                 : TextCache::Align::Center;
     const int px = static_cast<int>(std::lround(label.size * pixelsPerRef));
     const TextCache::Entry& e =
-        text_.Get(label.text, px, label.size >= kBoldFromSize, align, static_cast<int>(std::floor(rect.size.x)),
-                  static_cast<int>(std::floor(rect.size.y)));
+        text_.Get(label.text, px, label.size >= kBoldFromSize, align,
+                  static_cast<int>(std::floor(rect.size.x)), static_cast<int>(std::floor(rect.size.y)));
     if (!e.texture) return;
     batch_.Flush();
     SDL_SetTextureColorMod(e.texture, col.r, col.g, col.b);

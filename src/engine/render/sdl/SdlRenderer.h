@@ -140,7 +140,7 @@ private:
     View view_;
     Vec2 area_;
     Rgba scheme_{1, 1, 1, 1};  // the interface colour, given by the game
-    float feather_ = 1.2f;                // pixels of soft edge
+    float feather_ = 1.2f;     // pixels of soft edge
     std::vector<Vec2> pts_, dirs_, dirs2_;
     std::vector<float> halfWidths_;
     std::vector<SDL_Color> colors_;

@@ -8,8 +8,8 @@ SdlWindow::~SdlWindow() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlWindow::Open(const std::string& title, int width, int height, bool fullscreen, std::string& error, int x,
-                     int y) {
+bool SdlWindow::Open(const std::string& title, int width, int height, bool fullscreen, std::string& error,
+                     int x, int y) {
     // The game handles SIGINT/SIGTERM itself (saving on the way out).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Touch screens: fingers arrive as touch events; the mouse copies SDL makes are dropped by
@@ -24,8 +24,7 @@ bool SdlWindow::Open(const std::string& title, int width, int height, bool fulls
     videoStarted_ = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ =
-        SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+    window_ = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;

@@ -131,8 +131,8 @@ TextCache::Entry TextCache::Render(const std::string& text, int size, bool bold,
     return e;
 }
 
-const TextCache::Entry& TextCache::Get(const std::string& text, int pixelSize, bool bold, Align align, int boxW,
-                                       int boxH) {
+const TextCache::Entry& TextCache::Get(const std::string& text, int pixelSize, bool bold, Align align,
+                                       int boxW, int boxH) {
     if (text.empty()) return kNothing;
     const int size = std::clamp(pixelSize, 4, 400);
     auto it = entries_.find(text);
@@ -145,7 +145,8 @@ const TextCache::Entry& TextCache::Get(const std::string& text, int pixelSize, b
     } else {
         it = entries_.emplace(text, std::vector<Variant>{}).first;
     }
-    it->second.push_back(Variant{size, bold, align, boxW, boxH, Render(text, size, bold, align, boxW, boxH), frame_});
+    it->second.push_back(
+        Variant{size, bold, align, boxW, boxH, Render(text, size, bold, align, boxW, boxH), frame_});
     return it->second.back().entry;
 }
 

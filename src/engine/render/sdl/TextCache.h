@@ -33,7 +33,8 @@ public:
     bool Open(SDL_Renderer* renderer, const std::string& regularFont, const std::string& boldFont);
     // pixelSize is clamped to 4..400. A box of boxW x boxH pixels (0: unbounded) fits the text
     // into it as said above.
-    const Entry& Get(const std::string& text, int pixelSize, bool bold, Align align, int boxW = 0, int boxH = 0);
+    const Entry& Get(const std::string& text, int pixelSize, bool bold, Align align, int boxW = 0,
+                     int boxH = 0);
     // Frame bookkeeping: drops entries unused for 'maxIdleFrames' frames.
     void EndFrame(int maxIdleFrames = 600);
     size_t TextureCount() const;

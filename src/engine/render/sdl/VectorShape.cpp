@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/JsonText.h"
-
 #include "engine/data/LoadContext.h"
 #include "engine/render/sdl/Geometry2D.h"
 
