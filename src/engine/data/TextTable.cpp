@@ -14,22 +14,6 @@ namespace hd {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-namespace {
-// A JSON path segment: '~' and '/' escaped as in JSON pointers.
-std::string Segment(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-}  // namespace
-
 void TextTable::LoadDir(const std::string& contentDir) {
     fs::path dir = fs::path(contentDir) / "text";
     std::error_code ec;
@@ -53,7 +37,7 @@ void TextTable::AddFromText(const std::string& file, const std::string& jsonText
 void TextTable::AddJson(const std::string& file, const json& j) {
     if (!j.is_object()) throw DataError(file, "", "a text file is an object of text ids");
     for (auto& [id, value] : j.items()) {
-        std::string path = "/" + Segment(id);
+        std::string path = "/" + JsonText::Segment(id);
         if (auto it = entries_.find(id); it != entries_.end())
             throw DataError(file, path, "text id \"" + id + "\" is already defined in " + it->second.file);
         if (!value.is_object())
@@ -69,7 +53,7 @@ void TextTable::AddJson(const std::string& file, const json& j) {
         }
         for (auto& [k, v] : value.items())
             if (k != "en" && k != "ru")
-                throw DataError(file, path + "/" + Segment(k), "unknown language \"" + k + "\"");
+                throw DataError(file, path + "/" + JsonText::Segment(k), "unknown language \"" + k + "\"");
         entries_.emplace(id, std::move(e));
     }
 }

@@ -51,24 +51,15 @@ namespace {
 
 using Stmt = StoreFile::Stmt;
 using Attempt = StoreFile::Attempt;
-int Prepare(sqlite3* db, const char* sql, Stmt& out) {
-    return StoreFile::Prepare(db, sql, out);
-}
-int Exec(sqlite3* db, const char* sql, std::string* err = nullptr) {
-    return StoreFile::Exec(db, sql, err);
-}
-std::string ColumnText(sqlite3_stmt* s, int col) {
-    return StoreFile::ColumnText(s, col);
-}
 
 // Runs a one-value PRAGMA and returns its first column.
 int PragmaText(sqlite3* db, const char* sql, std::string& out) {
     Stmt s;
-    int rc = Prepare(db, sql, s);
+    int rc = StoreFile::Prepare(db, sql, s);
     if (rc != SQLITE_OK) return rc;
     rc = sqlite3_step(s.get());
     if (rc == SQLITE_ROW) {
-        out = ColumnText(s.get(), 0);
+        out = StoreFile::ColumnText(s.get(), 0);
         return SQLITE_OK;
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -78,10 +69,10 @@ int PragmaText(sqlite3* db, const char* sql, std::string& out) {
 // CHECK or NOT NULL rules is not damage to the file: loading skips just that row.
 int QuickCheck(sqlite3* db, std::string& damage) {
     Stmt s;
-    int rc = Prepare(db, "PRAGMA quick_check", s);
+    int rc = StoreFile::Prepare(db, "PRAGMA quick_check", s);
     if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-        const std::string line = ColumnText(s.get(), 0);
+        const std::string line = StoreFile::ColumnText(s.get(), 0);
         if (line == "ok" || line.starts_with("CHECK constraint failed in ") ||
             line.starts_with("NULL value in "))
             continue;
@@ -122,20 +113,20 @@ Attempt Classify(sqlite3* db, int rc, const char* step, std::string& why) {
 // columns, so its rows can be carried over.
 std::string ShapeProblem(sqlite3* db, bool isView, bool& columnsOk, int& rc) {
     Stmt info;
-    rc = Prepare(db, "PRAGMA table_info(prefs)", info);
+    rc = StoreFile::Prepare(db, "PRAGMA table_info(prefs)", info);
     if (rc != SQLITE_OK) return {};
     std::string names, keyType;
     int keyPk = 0, otherPk = 0, count = 0;
     bool hasKey = false, kind = false, value = false;
     while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
-        const std::string name = ColumnText(info.get(), 1);
+        const std::string name = StoreFile::ColumnText(info.get(), 1);
         const int pk = sqlite3_column_int(info.get(), 5);
         names += (names.empty() ? "" : ", ") + name;
         ++count;
         if (name == "key") {
             hasKey = true;
             keyPk = pk;
-            keyType = ColumnText(info.get(), 2);
+            keyType = StoreFile::ColumnText(info.get(), 2);
         } else {
             otherPk += pk;
             kind = kind || name == "kind";
@@ -169,7 +160,7 @@ Attempt FixShape(sqlite3* db, const std::string& path, bool isView, const StoreF
     static const char kValid[] =
         "typeof(key) = 'text' AND kind IN ('int', 'float', 'string') AND value IS NOT NULL";
     std::string err;
-    auto run = [&](const std::string& sql) { return Exec(db, sql.c_str(), &err); };
+    auto run = [&](const std::string& sql) { return StoreFile::Exec(db, sql.c_str(), &err); };
     const std::string stamp = StoreFile::UtcStamp();
     rc = run("BEGIN IMMEDIATE");
     if (rc == SQLITE_OK)
@@ -195,14 +186,15 @@ Attempt FixShape(sqlite3* db, const std::string& path, bool isView, const StoreF
     if (rc == SQLITE_OK) rc = run("ALTER TABLE prefs_migrated RENAME TO prefs");
     if (rc == SQLITE_OK) rc = run("COMMIT");
     if (rc != SQLITE_OK) {
-        if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+        if (!sqlite3_get_autocommit(db)) StoreFile::Exec(db, "ROLLBACK");
         why = "migrating prefs (" + problem + "): " + err;
         return StoreFile::IsEnvironmentError(rc) ? Attempt::Failed : Attempt::Corrupt;
     }
     std::string rows;
     Stmt n;
-    if (Prepare(db, "SELECT count(*) FROM prefs", n) == SQLITE_OK && sqlite3_step(n.get()) == SQLITE_ROW)
-        rows = ColumnText(n.get(), 0);
+    if (StoreFile::Prepare(db, "SELECT count(*) FROM prefs", n) == SQLITE_OK &&
+        sqlite3_step(n.get()) == SQLITE_ROW)
+        rows = StoreFile::ColumnText(n.get(), 0);
     if (log)
         log("settings: warning: " + path + ": " + problem +
             "; made it a table again, keeping the newest row of each key (" + rows + " keys)");
@@ -260,24 +252,25 @@ Attempt StoreFile::Open(const std::string& path, const LogFn& log, sqlite3** out
         // A rollback journal with synchronous=FULL is still atomic; keep persisting.
         log("settings: " + path + " could not use WAL (journal_mode=" + mode + ")");
     }
-    rc = Exec(db, "PRAGMA synchronous=FULL");
+    rc = StoreFile::Exec(db, "PRAGMA synchronous=FULL");
     if (rc != SQLITE_OK) return fail(Classify(db, rc, "synchronous", why));
     std::string others;
     bool hasPrefs = false;
     bool prefsIsView = false;
     {
         Stmt q;
-        rc = Prepare(db,
-                     "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE "
-                     "'sqlite_%' "
-                     "ORDER BY name",
-                     q);
+        rc = StoreFile::Prepare(
+            db,
+            "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE "
+            "'sqlite_%' "
+            "ORDER BY name",
+            q);
         if (rc != SQLITE_OK) return fail(Classify(db, rc, "schema", why));
         while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
-            const std::string name = ColumnText(q.get(), 0);
+            const std::string name = StoreFile::ColumnText(q.get(), 0);
             if (name == "prefs") {
                 hasPrefs = true;
-                prefsIsView = ColumnText(q.get(), 1) == "view";
+                prefsIsView = StoreFile::ColumnText(q.get(), 1) == "view";
             } else if (name != "prefs_kept") {
                 others += (others.empty() ? "" : ", ") + name;
             }
@@ -288,7 +281,7 @@ Attempt StoreFile::Open(const std::string& path, const LogFn& log, sqlite3** out
         const Attempt a = FixShape(db, path, prefsIsView, log, why);
         if (a != Attempt::Ok) return fail(a);
     }
-    rc = Exec(db, kSchema);
+    rc = StoreFile::Exec(db, kSchema);
     if (rc != SQLITE_OK) return fail(Classify(db, rc, "schema", why));
     // Someone else's database at our path, or ours with the table dropped: say so, leave the
     // other tables alone and keep the settings beside them.
