@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/HudTaps.h"
-#include "app/ReplayKeys.h"
+#include "app/ReplayBar.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/ReplayInput.h"
 #include "engine/platform/web/WebPage.h"
@@ -160,13 +160,7 @@ bool WebRun::Frame(hd::World& world, const RunSettings& s, long long frame) {
 
     int steps = 1;
     if (s.overlay) {
-        hd::InputFrame mouse = input.Next(dt);
-        mouse.nav = navKeys.Take();
-        if (mouse.pauseRequest) ReplayControls::state.exit = true;
-        s.overlay->SetDevice(input.LastDevice());
-        if (s.overlay->ScreenSize() != box.Size()) s.overlay->SetScreenSize(box.Size());
-        s.overlay->Step(mouse, dt);
-        steps = s.framesPerShow ? s.framesPerShow() : 1;
+        steps = StepReplayBar(s, input, navKeys, box.Size(), dt);
         if (steps < 0) return false;
     } else if (s.input) {
         input.Next(dt);  // read even when unused: it clears its edges

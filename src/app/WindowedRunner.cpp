@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "app/HudTaps.h"
-#include "app/ReplayKeys.h"
+#include "app/ReplayBar.h"
 #include "app/WindowPlacement.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/KeyBindings.h"
@@ -267,14 +267,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         requests.fullscreen = window.IsFullscreen();
         int steps = 1;
         if (s.overlay) {
-            // The pointer and the menu keys work the controls; the game plays what was recorded.
-            hd::InputFrame mouse = input.Next(dt);
-            mouse.nav = navKeys.Take();
-            if (mouse.pauseRequest) ReplayControls::state.exit = true;
-            s.overlay->SetDevice(input.LastDevice());
-            if (s.overlay->ScreenSize() != box.Size()) s.overlay->SetScreenSize(box.Size());
-            s.overlay->Step(mouse, dt);
-            steps = s.framesPerShow ? s.framesPerShow() : 1;
+            steps = StepReplayBar(s, input, navKeys, box.Size(), dt);
             if (steps < 0) break;
         } else if (s.input) {
             input.Next(dt);  // read even when unused: it clears its edges
