@@ -23,7 +23,9 @@ bool GunSlot::OwnedIn(const hd::SettingsStore& store, int code) {
     if (code == 0) return true;
     const char* key = SavedKeys::GunKey(code);
     if (!key) return false;
-    return store.HasKey(key) || code == 7 || code == 8;
+    // A gun owned from the start is given by every start when absent.
+    const SavedKey* declared = SavedKeys::Find(key);
+    return store.HasKey(key) || (declared && declared->start == KeyStart::Default && declared->value > 0);
 }
 
 void GunSlot::OnFrame() {
