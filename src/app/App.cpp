@@ -306,15 +306,9 @@ int RunApp(int argc, char** argv) {
     std::unique_ptr<hd::World> world;
     int status = 0;
     const std::string logPath = (std::filesystem::path(saveDir) / "log.txt").string();
-    // A windowed game records every session for the replays a player keeps; watching one ends
-    // the game's world for a while and starts it again in the menu afterwards.
-    // Not in the browser: watching one there would suspend the page's loop through a call that
-    // may throw, which its asyncify cannot unwind (docs/web.md).
-#ifdef __EMSCRIPTEN__
-    const bool keepReplays = false;
-#else
+    // A windowed game (and the page) records every session for the replays a player keeps;
+    // watching one ends the game's world for a while and starts it again in the menu afterwards.
     const bool keepReplays = !opt.headless && !replay && opt.record.empty();
-#endif
     bool contentChecked = false;
     bool firstWorld = true;
     for (bool watch = true; watch;) {

@@ -1,6 +1,7 @@
 // make web-test: the browser build in a phone-sized touch page of Debian's chromium. A finger
 // flies the ship, the bot wins a level, a reload keeps it, a second tab keeps its hands off, and a
-// recording made on the phone's screen plays back from its replay URL.
+// recording made on the phone's screen plays back from its replay URL, and a kept run plays
+// back from the menu's REPLAYS list.
 //   node tests/web/web-test.mjs [--shots DIR]   (screenshots of the flight, slow motion and menu)
 import fs from 'node:fs';
 import path from 'node:path';
@@ -62,7 +63,7 @@ try {
 
   // 3. A reload reads the progress back from IndexedDB (the files in memory went with the page).
   {
-    const { page, waitFor } = await open(context, server.url + '?seed=4');
+    const { page, waitFor, lines, errors } = await open(context, server.url + '?seed=4');
     await waitFor(/first frame drawn/);
     await page.waitForTimeout(1500);
     const menu = await canvasShot(page, shot('menu.png'));
@@ -81,6 +82,26 @@ try {
     await second.close();
     const after = await savedPrefs(page);
     check(after.check === 'ok' && after.prefs.LevelIndex === levelAfterWin, 'the first tab\'s store is untouched by the second');
+
+    // The bot's won level is kept: REPLAYS (bottom left) lists it, a tap on its row plays it back
+    // in the page under the replay bar, and Esc brings the menu back. The points are the
+    // interface's reference layout (1080 x 1920) fitted to the 390 x 844 page.
+    const finger = await touch(page);
+    const tap = async (x, y) => { await finger.down(x, y); await page.waitForTimeout(100); await finger.up(); await page.waitForTimeout(600); };
+    await tap(40, 715);
+    await canvasShot(page, shot('replays.png'));
+    await tap(195, 214);
+    const watching = await waitFor(/replay: watching/, 30000).then(() => true, () => false);
+    check(watching, 'a kept run of the bot starts playing back from the REPLAYS list');
+    await page.waitForTimeout(2500);
+    const a = await canvasShot(page, shot('watching.png'));
+    await page.waitForTimeout(1000);
+    const b = await canvasShot(page);
+    check(a.length > kDrawnPngBytes && !a.equals(b), 'the replay is drawn and moves on in the page');
+    await page.keyboard.press('Escape');
+    const back = await waitFor(/back from watching a replay/, 30000).then(() => true, () => false);
+    check(back, 'Esc leaves the replay for the menu');
+    check(errors.length === 0, 'no page errors while watching' + (errors.length ? ': ' + errors.join('; ') : ''));
   }
 
   // 4. A recording made on the phone's letterbox, downloaded and put beside the page, plays back
