@@ -102,6 +102,7 @@ int WebRun::Open(hd::World& world, const RunSettings& s) {
         return 1;
     }
     input.SetReferenceHeight(static_cast<float>(project.windowHeight));
+    input.UseRenderer(window.Renderer());
     input.SetLocate([&world](hd::PadPointer::Button b) { return HudTapPoint(world, b); });
     person = !s.input;
     source = s.input ? s.input : &personInput;

@@ -129,6 +129,7 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
         hd::KeyBindings::SetCurrent(
             hd::KeyBindings::Load(*s.store, [&world](const std::string& l) { world.Log(l); }));
     input.SetReferenceHeight(static_cast<float>(project.windowHeight));
+    input.UseRenderer(window.Renderer());
     input.SetLocate([&world](hd::PadPointer::Button b) { return HudTapPoint(world, b); });
     // A person plays (not the bot, not a replay): the window pauses for them and hides the cursor.
     const bool person = !s.input;

@@ -271,6 +271,53 @@ TEST(SdlInputTest, PointerPositionsGoThroughTheLetterbox) {
     EXPECT_NEAR(f.position.y, 270, 0.5f);
 }
 
+// A window's renderer rewrites every finger event to be normalised to its viewport, which the
+// game leaves on the play area after a frame: a tap must land where a click at the same point does,
+// whether or not the bars are there and whether or not a frame was drawn yet.
+TEST(SdlInputTest, FingersLandWhereTheMouseDoesThroughTheRenderersViewport) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("touch", 0, 0, 390, 844, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    const hd::Letterbox box = hd::Letterbox::Fit(390, 844, 0.5625f);
+    ASSERT_GT(box.y, 0);  // bars above and below
+    const SDL_Rect play{box.x, box.y, box.w, box.h};
+    struct Case {
+        const char* name;
+        const SDL_Rect* viewport;  // as the last frame left it
+        int x, y;                  // window points
+    } cases[] = {
+        {"before the first frame", nullptr, 40, 715},
+        {"after a frame, low on the screen", &play, 40, 715},
+        {"after a frame, high on the screen", &play, 300, 120},
+    };
+    for (const Case& c : cases) {
+        SDL_RenderSetViewport(renderer, c.viewport);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_Event sent =
+            Finger(SDL_FINGERDOWN, 5, static_cast<float>(c.x) / 390, static_cast<float>(c.y) / 844);
+        sent.tfinger.windowID = SDL_GetWindowID(window);
+        ASSERT_EQ(SDL_PushEvent(&sent), 1) << SDL_GetError();
+        SDL_Event got{};
+        ASSERT_EQ(SDL_PollEvent(&got), 1);
+        ASSERT_EQ(got.type, SDL_FINGERDOWN);
+
+        hd::SdlInput finger, mouse;
+        finger.UseRenderer(renderer);
+        finger.SetMapping({390, 844}, {390, 844}, box);
+        mouse.SetMapping({390, 844}, {390, 844}, box);
+        finger.Feed(got);
+        mouse.Feed(MouseButton(SDL_MOUSEBUTTONDOWN, c.x, c.y));
+        const Vec2 tapped = finger.Next().position, clicked = mouse.Next().position;
+        EXPECT_NEAR(tapped.x, clicked.x, 0.5f) << c.name;
+        EXPECT_NEAR(tapped.y, clicked.y, 0.5f) << c.name;
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST(SdlInputTest, MouseEventsMadeFromTouchesAreIgnored) {
     hd::SdlInput in;
     in.SetMapping({540, 960}, {540, 960}, {0, 0, 540, 960});

@@ -90,7 +90,11 @@ Vec2 SdlInput::MapWindow(float x, float y) const {
 }
 
 Vec2 SdlInput::MapNormalised(float x, float y) const {
-    return box_.ToPlay({x * outputSize_.x, y * outputSize_.y});
+    SDL_Rect vp{0, 0, 0, 0};
+    if (renderer_) SDL_RenderGetViewport(renderer_, &vp);
+    if (vp.w <= 0 || vp.h <= 0) return box_.ToPlay({x * outputSize_.x, y * outputSize_.y});
+    return box_.ToPlay({static_cast<float>(vp.x) + x * static_cast<float>(vp.w),
+                        static_cast<float>(vp.y) + y * static_cast<float>(vp.h)});
 }
 
 int SdlInput::FingerIndex(SDL_FingerID id) const {

@@ -19,6 +19,10 @@ public:
     // Window size in SDL's window coordinates and the renderer's output size in pixels (they
     // differ on high-DPI screens), and where the play area is in the output.
     void SetMapping(Vec2 windowSize, Vec2 outputSize, const Letterbox& box);
+    // The window's renderer: SDL hands finger positions over normalised to the renderer's viewport
+    // at the time (the play area once a frame is drawn), not to the window. Without one they are
+    // taken as normalised to the whole output.
+    void UseRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
     void Feed(const SDL_Event& e);
     // Lets go of everything (focus lost: the button-up may never come).
     void ReleaseAll();
@@ -65,6 +69,7 @@ private:
 
     Vec2 windowSize_{1, 1}, outputSize_{1, 1};
     Letterbox box_{0, 0, 1, 1};
+    SDL_Renderer* renderer_ = nullptr;
     SDL_FingerID fingers_[kMaxFingers]{};
     int fingerCount_ = 0;
     bool primaryIsFinger_ = false;
