@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/HudTaps.h"
 #include "app/ReplayBar.h"
@@ -33,6 +34,10 @@ void FollowPage(hd::SdlWindow& window) {
     SDL_GetWindowSize(window.Window(), &cw, &ch);
     if (cw != w || ch != h) SDL_SetWindowSize(window.Window(), w, h);
 }
+
+// The player's device outlives a run: watching a replay makes another, and so does coming back.
+// Before the player uses one, a touch screen's finger.
+std::optional<hd::InputDevice> g_lastDevice;
 
 // Fast runs (the bot over minutes of game time, replays) draw only now and then.
 constexpr long long kFastDrawEvery = 4;
@@ -103,6 +108,9 @@ int WebRun::Open(hd::World& world, const RunSettings& s) {
     }
     input.SetReferenceHeight(static_cast<float>(project.windowHeight));
     input.UseRenderer(window.Renderer());
+    if (!g_lastDevice)
+        g_lastDevice = hd::web::TouchScreen() ? hd::InputDevice::Touch : hd::InputDevice::Mouse;
+    input.SetLastDevice(*g_lastDevice);
     input.SetLocate([&world](hd::PadPointer::Button b) { return HudTapPoint(world, b); });
     person = !s.input;
     source = s.input ? s.input : &personInput;
@@ -158,6 +166,8 @@ bool WebRun::Frame(hd::World& world, const RunSettings& s, long long frame) {
     if (!s.replay && world.ScreenSize() != box.Size()) world.SetScreenSize(box.Size());
     input.SetPadActive(!s.overlay && game::PauseControl::instance &&
                        game::PauseControl::instance->CanPause());
+    if (person) world.SetDevice(input.LastDevice());
+    g_lastDevice = input.LastDevice();
 
     int steps = 1;
     if (s.overlay) {

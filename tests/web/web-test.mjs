@@ -41,8 +41,13 @@ try {
     check(!flight.equals(slow), 'the level moves on between the two screenshots');
     const status = await exited(page, waitFor, 60000);
     check(status === 0, `the run of 720 frames ends with status 0 (got ${status})`);
-    const ship = player(await worldDump(page));
+    const dump = await worldDump(page);
+    const ship = player(dump);
     check(ship && ship.position[0] < -0.5, `the finger flew the ship left (x ${ship && ship.position[0]})`);
+    // The interface names the finger, not the mouse or a key.
+    const shown = dump.objects.filter((o) => o.activeInHierarchy).flatMap((o) => (o.components || [])
+      .filter((c) => c.fields && typeof c.fields.text === 'string').map((c) => c.fields.text));
+    check(shown.includes('touch to fly') && !shown.includes('Esc'), `the hints speak of touch: ${shown.filter((t) => /touch|finger|Esc|button/i.test(t)).join(' | ')}`);
     check(errors.length === 0, 'no page errors' + (errors.length ? ': ' + errors.join('; ') : ''));
   }
 

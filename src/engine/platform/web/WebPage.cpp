@@ -5,6 +5,7 @@ void hd_web_wait_frame() noexcept;
 void hd_web_page_size(int* w, int* h, double* ratio);
 void hd_web_persist();
 int hd_web_fast_run();
+int hd_web_touch_screen();
 void hd_web_exited(int status) noexcept;
 }
 
@@ -21,6 +22,9 @@ void PersistSaves() {
 }
 bool FastRun() {
     return hd_web_fast_run() != 0;
+}
+bool TouchScreen() {
+    return hd_web_touch_screen() != 0;
 }
 void Exited(int status) noexcept {
     hd_web_exited(status);

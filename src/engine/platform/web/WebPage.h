@@ -18,6 +18,8 @@ void PersistSaves();
 void Exited(int status) noexcept;
 // A fast run (?fast=1): frames as fast as the page can step them, with fixed deltas.
 bool FastRun();
+// The page is on a touch screen (a phone or tablet): the device to name before the player uses one.
+bool TouchScreen();
 
 }  // namespace web
 }  // namespace hd

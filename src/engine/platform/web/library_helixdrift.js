@@ -40,4 +40,7 @@ mergeInto(LibraryManager.library, {
   hd_web_fast_run: function() {
     return Module['hdFast'] ? 1 : 0;
   },
+  hd_web_touch_screen: function() {
+    return navigator.maxTouchPoints > 0 ? 1 : 0;
+  },
 });
