@@ -326,6 +326,8 @@ void ResetStatics() {
     SavedKeys::ResetReported();
     Playback::activeSession.clear();
     Playback::menuPanel = -1;
+    Playback::watchedSession.clear();
+    Playback::watchedStart = -1;
 }
 
 }  // namespace game

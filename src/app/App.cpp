@@ -509,11 +509,16 @@ int RunApp(int argc, char** argv) {
             base.fullscreen = opt.fullscreen;
             base.stop = &g_stop;
             base.started = started;
-            const int menuPanel = Playback::menuPanel;  // the watching starts from a clean slate
+            // The watching starts from a clean slate; the menu after it comes back where the player was.
+            const int menuPanel = Playback::menuPanel;
+            const std::string watchedSession = Playback::watchedSession;
+            const long long watchedStart = Playback::watchedStart;
             Playback::notice =
                 WatchKeptRun(kept, contentDir, base, logPath, store.GetString("Language", "en"));
             Playback::returned = true;
             Playback::menuPanel = menuPanel;
+            Playback::watchedSession = watchedSession;
+            Playback::watchedStart = watchedStart;
             MenuNavigator::developer = opt.dev;
             watch = !g_stop;
             seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());

@@ -122,6 +122,9 @@ void MenuNavigator::FollowTopPanel() {
             if (shownOverlay_ < 0) beforeOverlay_ = focused_;
             const auto controls = Controls();
             focused_ = controls.empty() ? nullptr : controls.front();
+            for (hd::GameObject* c : controls)
+                if (c == pendingFocus_.Get()) focused_ = c;
+            pendingFocus_ = nullptr;
         } else {
             focused_ = beforeOverlay_;
             beforeOverlay_ = nullptr;

@@ -47,6 +47,8 @@ public:
     // A control outside the panels (the replays button in a corner): reachable from every panel
     // while it is shown, after the panel's own controls.
     void AddControl(hd::GameObject& control);
+    // The next overlay to come up starts on `control` (one of its controls) instead of its first.
+    void FocusWhenShown(hd::GameObject& control) { pendingFocus_ = &control; }
 
     static void Describe(hd::ClassBuilder<MenuNavigator>& b);
 
@@ -64,6 +66,7 @@ private:
     std::vector<hd::Ref<hd::GameObject>> overlayFrames_;
     std::vector<hd::Ref<hd::GameObject>> extraControls_;
     hd::Ref<hd::GameObject> beforeOverlay_;  // the focus when the overlay came up
+    hd::Ref<hd::GameObject> pendingFocus_;
     int shownOverlay_ = -1;
     hd::Ref<hd::GameObject> focused_;
     int shownTop_ = -2;      // the top panel of the last frame

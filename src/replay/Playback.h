@@ -16,6 +16,10 @@ struct Playback {
     // listed before it closes; empty when nothing records.
     static inline std::string activeSession;
     static inline int menuPanel = -1;  // the menu panel the list was opened over, shown again on return
+    // The row chosen (its file in the library and the level's first frame): the focus goes back to
+    // it when the list comes up again.
+    static inline std::string watchedSession;
+    static inline long long watchedStart = -1;
 };
 
 }  // namespace game

@@ -62,6 +62,11 @@ void ReplaysList::OnStart() {
     if (menuPanels && Playback::menuPanel >= 0) menuPanels->GoRight(Playback::menuPanel);
     Playback::menuPanel = -1;
     Open();
+    // The keys find the row the player chose, if its run is still kept.
+    for (size_t i = 0; i < shown_.size() && navigator && rows; ++i)
+        if (shown_[i].session == Playback::watchedSession && shown_[i].startFrame == Playback::watchedStart &&
+            i < rows->transform.Children().size())
+            navigator->FocusWhenShown(*rows->transform.Children()[i]);
     if (!notice || Playback::notice.empty()) return;
     const std::string reason = Playback::notice.substr(Playback::notice.find('.') + 1);
     notice->SetActive(true);
@@ -119,6 +124,8 @@ void ReplaysList::Watch(int index) {
     if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return;
     const KeptRun& run = shown_[static_cast<size_t>(index)];
     Log("replay: watching level " + std::to_string(run.level) + " of " + run.session);
+    Playback::watchedSession = run.session;
+    Playback::watchedStart = run.startFrame;
     KeptRun r = run;
     r.session = (std::filesystem::path(Dir()) / run.session).string();
     Playback::request = r;
@@ -153,6 +160,7 @@ void ReplaysMenu::OnCreate() {
     list->hideWhile = hideWhile;
     auto* nav = menuPanels ? menuPanels->Owner().GetComponent<MenuNavigator>() : nullptr;
     if (!nav) return;
+    list->navigator = nav;
     if (list->panel) nav->AddOverlay(*list->panel, list->focusFrame.Get());
     if (list->openButton) nav->AddControl(*list->openButton);
 }

@@ -8,6 +8,7 @@
 
 namespace game {
 
+class MenuNavigator;
 class PanelMethods;
 
 // The menu's list of kept replays: a row per run (level, result, earnings, date), newest first;
@@ -29,6 +30,7 @@ public:
     // Set by the scene's hook: the menu's panels, and its overlays the list is not opened over.
     hd::Ref<PanelMethods> menuPanels;
     std::vector<hd::Ref<hd::GameObject>> hideWhile;
+    hd::Ref<MenuNavigator> navigator;  // the menu's keys, set with menuPanels
 
     // Back from watching: the list is open again, with the reason if it stopped early.
     void OnCreate() override;

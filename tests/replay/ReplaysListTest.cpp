@@ -325,6 +325,34 @@ TEST_F(ReplaysListTest, TheListOpenedBackFromWatchingLeavesTheFocusOnTheMenu) {
     EXPECT_TRUE(Shown("Briefing"));
 }
 
+// Back from watching a run, the keys are on that run's row again; a run no longer kept leaves
+// them on the first row.
+TEST_F(ReplaysListTest, BackFromWatchingTheFocusIsOnTheRowWatched) {
+    Session("20261224T101500Z", 3, true, 340);
+    Session("20261224T111600Z", 4, false, 25);
+    for (bool stillKept : {true, false}) {
+        OpenMenu();
+        world->SetDevice(hd::InputDevice::Keyboard);
+        hd::GameObject* list = MenuList();
+        ASSERT_NE(list, nullptr);
+        ClickAt(list->FindChild("Open"));
+        ClickAt(list->FindChild("Panel/Rows")->transform.Child(1));
+        ASSERT_TRUE(game::Playback::request);
+        game::Playback::request.reset();
+        if (!stillKept) fs::remove(dir + "/replays/20261224T101500Z.hdr");
+        game::Playback::returned = true;
+        OpenMenu();
+        world->SetDevice(hd::InputDevice::Keyboard);
+        list = MenuList();
+        ASSERT_TRUE(list && list->FindChild("Panel")->ActiveSelf());
+        auto* nav = Obj("Canvas/Panels")->GetComponent<game::MenuNavigator>();
+        const auto rows = list->FindChild("Panel/Rows")->transform.Children();
+        ASSERT_EQ(rows.size(), stillKept ? 2u : 1u);
+        EXPECT_EQ(nav->Focused(), rows[stillKept ? 1 : 0]) << (stillKept ? "kept" : "gone");
+        EXPECT_TRUE(list->FindChild("Focus")->ActiveSelf());
+    }
+}
+
 // The controls over a watched replay from the keys: the focus starts on pause, the arrows and
 // Tab go along the bar and Enter presses what is focused.
 TEST_F(ReplaysListTest, ReplayControlsFromTheKeys) {
