@@ -54,6 +54,7 @@ private:
     IndexList& List(const std::string* name);
     IndexList& TagList(const std::string* tag);
     GameObject* FirstActive(const IndexList* list) const;
+    static void Compact(IndexList& l);
 
     IndexMap byName_;
     IndexMap byTag_;
