@@ -17,10 +17,10 @@
 
 #include "TestWorld.h"
 #include "app/AutoplayInput.h"
-#include "engine/scene/BlockPool.h"
-#include "engine/scene/Log.h"
 #include "engine/render/sdl/Screenshot.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/scene/BlockPool.h"
+#include "engine/scene/Log.h"
 #include "state/GameProcesses.h"
 #include "state/VarsManager.h"
 
