@@ -68,8 +68,17 @@ void ObjectIndex::Add(GameObject& obj) {
         }
     };
     ListsOf(obj);
-    insert(*static_cast<IndexList*>(obj.nameList_));
-    insert(*static_cast<IndexList*>(obj.tagList_));
+    for (void* list : {obj.nameList_, obj.tagList_}) {
+        IndexList& l = *static_cast<IndexList*>(list);
+        insert(l);
+        l.peak = std::max(l.peak, l.items.size() - l.holes);
+    }
+}
+
+void ObjectIndex::KeepRoom() {
+    for (IndexMap* lists : {&byName_, &byTag_})
+        for (auto& [name, l] : *lists)
+            if (l.peak * 4 > l.items.capacity() * 3) l.items.reserve(2 * l.items.capacity());
 }
 
 void ObjectIndex::Remove(GameObject& obj) {

@@ -900,6 +900,7 @@ void World::MakeRoom(const SceneLimits& limits) {
 }
 
 void World::KeepRoom() {
+    index_.KeepRoom();
     log_.KeepRoom();
     BlockPool::KeepRoom();
 }
