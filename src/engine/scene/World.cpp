@@ -887,6 +887,7 @@ void World::MakeRoom(const SceneLimits& limits) {
         flushDoomed_.reserve(n);
         flushStack_.reserve(n);
         startBatch_.reserve(n);
+        startQueue_.reserve(n);  // the two trade places at every start pass
         // An object and its components take a handle each when asked for.
         slots_.reserve(4 * n);
         freeSlots_.reserve(4 * n);
