@@ -51,6 +51,14 @@ void* Allocate(std::size_t n) {
     throw std::bad_alloc();
 }
 
+void* AllocateAligned(std::size_t n, std::size_t align) {
+    if (g_counting.load(std::memory_order_relaxed) && t_frameThread)
+        g_cppAllocs.fetch_add(1, std::memory_order_relaxed);
+    void* p = nullptr;
+    if (posix_memalign(&p, align < sizeof(void*) ? sizeof(void*) : align, n ? n : 1) == 0) return p;
+    throw std::bad_alloc();
+}
+
 void* SDLCALL SdlMalloc(size_t n) {
     if (g_counting.load(std::memory_order_relaxed) && t_frameThread)
         g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
