@@ -28,6 +28,13 @@ std::atomic<long long> g_allocs{0};
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
+
+void* AllocateAligned(std::size_t n, std::size_t align) {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    void* p = nullptr;
+    if (posix_memalign(&p, align < sizeof(void*) ? sizeof(void*) : align, n ? n : 1) == 0) return p;
+    throw std::bad_alloc();
+}
 }  // namespace
 
 #include "../tests/alloc/ReplacedNew.h"

@@ -1,5 +1,7 @@
 #include "briefing/Analysis.h"
 
+#include <cstdio>
+
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Text.h"
@@ -24,13 +26,23 @@ void Analysis::Refresh() {
     type = Store().GetInt("TypeZone");
     lvl = SavedKeys::ReadInt(*this, "LevelIndex");
     hd::Text* label = textLabel ? textLabel.Get() : Owner().GetComponent<hd::Text>();
-    auto set = [&](const std::string& s) {
-        if (label) label->text = s;
+    // Ids and lines are made in place: the briefing shows at a level's end, in play.
+    char id[48];
+    auto text = [&](const char* prefix, int n) {
+        std::snprintf(id, sizeof id, "%s%d", prefix, n);
+        return TextView(GetWorld(), id, lang);
     };
-    auto text = [&](const std::string& id) { return Text(GetWorld(), id, lang); };
+    auto set = [&](std::string_view s) {
+        if (label) label->text.assign(s);
+    };
     switch (mode) {
         case 1:
-            set(text("brief.sector") + std::to_string((lvl - 1) / 5 + 1));
+            if (label) {
+                set(TextView(GetWorld(), "brief.sector", lang));
+                char n[16];
+                std::snprintf(n, sizeof n, "%d", (lvl - 1) / 5 + 1);
+                label->text += n;
+            }
             break;
         case 2: {
             const int district = lvl <= 5    ? 0
@@ -39,20 +51,20 @@ void Analysis::Refresh() {
                                  : lvl <= 55 ? 3
                                  : lvl <= 70 ? 4
                                              : 5;
-            set(text("brief.district." + std::to_string(district)));
+            set(text("brief.district.", district));
             break;
         }
         case 3:
             if ((fraction >= 0 && fraction <= 4) || fraction == 30)
-                set(text("brief.faction." + std::to_string(fraction)));
+                set(text("brief.faction.", fraction));
             else
                 Log("Error Analys Fraction");
             // Every fifth level is a boss level, whoever holds the sector.
-            if (lvl % 5 == 0) set(text("brief.faction.boss"));
+            if (lvl % 5 == 0) set(TextView(GetWorld(), "brief.faction.boss", lang));
             break;
         case 4:
             if (type >= 1 && type <= 5)
-                set(text("brief.type." + std::to_string(type)));
+                set(text("brief.type.", type));
             else
                 Log("Error Analys Type");
             break;

@@ -33,8 +33,10 @@ void LocalizedText::Refresh() {
     shownId_ = id;
     shownDevice_ = GetWorld().Device();
     shownBindings_ = hd::KeyBindings::Revision();
-    label->text =
-        perDevice ? DeviceText(GetWorld(), id.view(), shownDevice_) : Text(GetWorld(), id, shownLang_);
+    if (perDevice)
+        label->text = DeviceText(GetWorld(), id.view(), shownDevice_);
+    else
+        label->text.assign(TextView(GetWorld(), id, shownLang_));
 }
 
 void LocalizedText::OnFrame() {

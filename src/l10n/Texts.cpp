@@ -15,10 +15,14 @@ std::string Text(hd::World& world, std::string_view id) {
 }
 
 std::string Text(hd::World& world, std::string_view id, std::string_view lang) {
+    return std::string(TextView(world, id, lang));
+}
+
+std::string_view TextView(hd::World& world, std::string_view id, std::string_view lang) {
     hd::TextTable& table = world.Texts();
     if (const std::string* s = table.Find(id, lang)) return *s;
     if (table.FirstMiss(id)) world.Log("missing text id \"" + std::string(id) + "\"");
-    return std::string(id);
+    return id;
 }
 
 std::string FormatText(std::string_view text, std::initializer_list<std::string_view> args) {

@@ -18,6 +18,9 @@ std::string Text(hd::World& world, std::string_view id);
 // The same in a given language ("en"/"ru"; anything else reads English).
 std::string Text(hd::World& world, std::string_view id, std::string_view lang);
 
+// The same without a copy: the table's own text, or `id` itself (so valid while both are).
+std::string_view TextView(hd::World& world, std::string_view id, std::string_view lang);
+
 // Fills "{0}", "{1}" ... of a text with the arguments, in order; other braces stay.
 std::string FormatText(std::string_view text, std::initializer_list<std::string_view> args);
 

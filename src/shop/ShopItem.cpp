@@ -79,12 +79,12 @@ void ShopItem::ShowTexts(hd::World& w, hd::Text* price, hd::Text* caption) const
     const std::string lang = w.Store().GetString("Language");
     const bool known = lang == "en" || lang == "ru";
     if (AtMax(w)) {
-        if (price) price->text = Text(w, "shop.max", lang);
+        if (price) price->text.assign(TextView(w, "shop.max", lang));
         if (caption && known) caption->text.clear();
         return;
     }
     if (price) price->text = std::to_string(NextPrice(w) < 0 ? 0 : NextPrice(w));
-    if (caption && known) caption->text = Text(w, Owned(w) ? "shop.upgrade" : "shop.buy", lang);
+    if (caption && known) caption->text.assign(TextView(w, Owned(w) ? "shop.upgrade" : "shop.buy", lang));
 }
 
 }  // namespace game

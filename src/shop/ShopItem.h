@@ -1,6 +1,6 @@
 #pragma once
-#include <string>
-#include <vector>
+#include <span>
+#include <string_view>
 
 namespace hd {
 class World;
@@ -11,10 +11,11 @@ namespace game {
 
 // What a shop button sells: an item named by a saved key (absent = not owned, else its level),
 // bought once and then upgraded level by level with the currency under keyMoney.
+// A view of the button's own fields: made for each use without copying them.
 struct ShopItem {
-    std::string keyMoney;
-    std::string keyForPP;
-    std::vector<int> priceList;  // price of the next level, by the current level
+    std::string_view keyMoney;
+    std::string_view keyForPP;
+    std::span<const int> priceList;  // price of the next level, by the current level
     int priceForBuy = 0;
     int maxLvl = 0;
 

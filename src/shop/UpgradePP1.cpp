@@ -19,13 +19,6 @@ void UpgradePP1::Describe(hd::ClassBuilder<UpgradePP1>& b) {
         .Method("Press", &UpgradePP1::Press);
 }
 
-const ShopItem& UpgradePP1::Item() {
-    if (item_.keyMoney != keyMoney || item_.keyForPP != keyForPP || item_.priceList != priceList ||
-        item_.priceForBuy != priceForBuy || item_.maxLvl != maxLvl)
-        item_ = {keyMoney, keyForPP, priceList, priceForBuy, maxLvl};
-    return item_;
-}
-
 void UpgradePP1::ShowAffordable() {
     if (anim) anim->SetBool("Enought", Item().CanUpgrade(GetWorld()));
 }

@@ -36,11 +36,9 @@ public:
     static void Describe(hd::ClassBuilder<UpgradePP1>& b);
 
 private:
-    // The fields as a ShopItem, copied again only when one of them changed: this is read every frame.
-    const ShopItem& Item();
+    ShopItem Item() const { return {keyMoney, keyForPP, priceList, priceForBuy, maxLvl}; }
     void ShowAffordable();
     std::string shownLang_;
-    ShopItem item_;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "state/VarsManager.h"
 
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,16 @@
 #include "state/SavedKeys.h"
 
 namespace game {
+
+namespace {
+// One more '-'-separated field: the key is written in place, without a list of texts to join.
+void AppendField(std::string& key, int v) {
+    if (!key.empty()) key += '-';
+    char buf[16];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    key.append(buf, end);
+}
+}  // namespace
 
 void VarsManager::Describe(hd::ClassBuilder<VarsManager>& b) {
     b.Field("doesDamage", &VarsManager::doesDamage)
@@ -46,6 +57,8 @@ void VarsManager::Describe(hd::ClassBuilder<VarsManager>& b) {
 }
 
 void VarsManager::OnCreate() {
+    // Room for the longest of each key: they are made again at every level's end.
+    for (std::string* key : {&levelKey_, &bossKey_, &locationKey_, &miniKey_}) key->reserve(64);
     if (deleteInfo) {
         Store().DeleteAll();
         Log("Cleared");
@@ -112,7 +125,7 @@ void VarsManager::FinishLevel() {
     if (AudioManager::instance) AudioManager::instance->SetSnapshot(4);
 }
 
-std::string VarsManager::KreateKey(int n) {
+const std::string& VarsManager::KreateKey(int n) {
     float hp = n <= 5 ? 10.0f : n <= 20 ? 11.5f : n <= 40 ? 13.0f : n <= 55 ? 14.5f : n <= 70 ? 16.0f : 17.5f;
     // n + 7 is capped at 15 below; written so that a hand-edited level number cannot overflow it.
     int cl = n > 8 ? 15 : n + 7;
@@ -136,10 +149,12 @@ std::string VarsManager::KreateKey(int n) {
     if (ch > 10) ch = 10;
     if (ce < 0) ce = 0;
 
-    std::vector<std::string> f;
-    f.push_back(hd::FloatToText(hp));
-    for (int v : {6, 8, 6, 7, cl, cm, ch, ce, type, maxEn}) f.push_back(hd::IntToText(v));
-    f.push_back(hd::FloatToText(othM));
+    std::string& f = levelKey_;
+    f.clear();
+    f += hd::FloatToText(hp);
+    for (int v : {6, 8, 6, 7, cl, cm, ch, ce, type, maxEn}) AppendField(f, v);
+    f += '-';
+    f += hd::FloatToText(othM);
 
     int fraction;
     if (n <= 4) {
@@ -152,35 +167,34 @@ std::string VarsManager::KreateKey(int n) {
             fraction = 30 + RandomInt(0, unlockEvents);
     }
     ppFract = fraction;
-    f.push_back(hd::IntToText(fraction));
+    AppendField(f, fraction);
     Store().SetInt("Fraction", fraction);
     Store().SetInt("TypeZone", type);
-    f.push_back(hd::IntToText(RandomInt(0, maxBossBody)));
-    f.push_back(hd::IntToText(RandomInt(5, 9)));
+    AppendField(f, RandomInt(0, maxBossBody));
+    AppendField(f, RandomInt(5, 9));
 
     CheckBossComponents(n);
-    const std::string minis = CreateMiniKey(maxBossMinies);
-    Store().SetString("MiniKey", minis);
+    Store().SetString("MiniKey", CreateMiniKey(maxBossMinies));
     Store().SetString("UnderMiniKey", CreateMiniKey(maxBossUnderMinies));
-    return hd::JoinRecord(f);
+    return f;
 }
 
-std::string VarsManager::CreateMiniKey(int limit) {
-    std::vector<std::string> f;
-    for (int k = 0; k < 15; ++k) f.push_back(hd::IntToText(RandomInt(0, limit)));
-    return hd::JoinRecord(f);
+const std::string& VarsManager::CreateMiniKey(int limit) {
+    miniKey_.clear();
+    for (int k = 0; k < 15; ++k) AppendField(miniKey_, RandomInt(0, limit));
+    return miniKey_;
 }
 
-std::string VarsManager::CreateBossKey() {
-    std::vector<std::string> f;
+const std::string& VarsManager::CreateBossKey() {
+    bossKey_.clear();
     for (int limit : {maxBossBody, maxBossWings, maxBossCabines, maxBossTails, maxBossSuperWeapons})
-        f.push_back(hd::IntToText(RandomInt(0, limit)));
-    return hd::JoinRecord(f);
+        AppendField(bossKey_, RandomInt(0, limit));
+    return bossKey_;
 }
 
-std::string VarsManager::CreateLocationKey() {
-    std::vector<std::string> f;
-    auto draw = [&](int lo, int hi) { f.push_back(hd::IntToText(RandomInt(lo, hi))); };
+const std::string& VarsManager::CreateLocationKey() {
+    locationKey_.clear();
+    auto draw = [&](int lo, int hi) { AppendField(locationKey_, RandomInt(lo, hi)); };
     draw(0, backgrounds);
     draw(0, 4);
     draw(3, 33);
@@ -196,7 +210,7 @@ std::string VarsManager::CreateLocationKey() {
     draw(0, 360);
     draw(0, 30);
     draw(0, 70);
-    return hd::JoinRecord(f);
+    return locationKey_;
 }
 
 void VarsManager::CheckBossComponents(int lvl) {

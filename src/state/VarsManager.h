@@ -46,14 +46,19 @@ public:
 
     void Initialize();
     void FinishLevel();
-    std::string KreateKey(int levelIndex);
-    std::string CreateBossKey();
-    std::string CreateLocationKey();
+    // Each key is built in a text of its own kept here (made at a level's end, in play): valid
+    // until the next key of its kind.
+    const std::string& KreateKey(int levelIndex);
+    const std::string& CreateBossKey();
+    const std::string& CreateLocationKey();
     // Fifteen part indices below 'limit': the form of "MiniKey" and "UnderMiniKey".
-    std::string CreateMiniKey(int limit);
+    const std::string& CreateMiniKey(int limit);
     void CheckBossComponents(int lvl);
 
     static void Describe(hd::ClassBuilder<VarsManager>& b);
+
+private:
+    std::string levelKey_, bossKey_, locationKey_, miniKey_;
 };
 
 }  // namespace game

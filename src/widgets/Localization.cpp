@@ -15,7 +15,12 @@ void Localization::Describe(hd::ClassBuilder<Localization>& b) {
 }
 
 void Localization::OnStart() {
-    if (!textId.empty()) en_rus = {Text(GetWorld(), textId, "en"), Text(GetWorld(), textId, "ru")};
+    if (!textId.empty()) {
+        // In place: texts keep the room they have.
+        en_rus.resize(2);
+        en_rus[0].assign(TextView(GetWorld(), textId, "en"));
+        en_rus[1].assign(TextView(GetWorld(), textId, "ru"));
+    }
     Apply();
 }
 

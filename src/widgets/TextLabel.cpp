@@ -19,8 +19,8 @@ void TextLabel::Describe(hd::ClassBuilder<TextLabel>& b) {
 
 void TextLabel::OnCreate() {
     if (!textId.empty()) {
-        enMessage = Text(GetWorld(), textId, "en");
-        rusMessage = Text(GetWorld(), textId, "ru");
+        enMessage.assign(TextView(GetWorld(), textId, "en"));
+        rusMessage.assign(TextView(GetWorld(), textId, "ru"));
     }
     UpdateText();
 }

@@ -49,6 +49,13 @@ void* Allocate(std::size_t n) {
     throw std::bad_alloc();
 }
 
+void* AllocateAligned(std::size_t n, std::size_t align) {
+    Count();
+    void* p = nullptr;
+    if (posix_memalign(&p, align < sizeof(void*) ? sizeof(void*) : align, n ? n : 1) == 0) return p;
+    throw std::bad_alloc();
+}
+
 void* SDLCALL SdlMalloc(size_t n) {
     Count();
     return std::malloc(n);

@@ -19,6 +19,8 @@
 #include "app/AutoplayInput.h"
 #include "engine/render/sdl/Screenshot.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/scene/BlockPool.h"
+#include "engine/scene/Log.h"
 #include "state/GameProcesses.h"
 #include "state/VarsManager.h"
 
@@ -46,6 +48,14 @@ void* Allocate(std::size_t n) {
         }
     }
     if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t n, std::size_t align) {
+    if (g_counting.load(std::memory_order_relaxed) && t_frameThread)
+        g_cppAllocs.fetch_add(1, std::memory_order_relaxed);
+    void* p = nullptr;
+    if (posix_memalign(&p, align < sizeof(void*) ? sizeof(void*) : align, n ? n : 1) == 0) return p;
     throw std::bad_alloc();
 }
 
@@ -146,6 +156,29 @@ TEST_F(FrameAlloc, WarmFramesAllocateNothing) {
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// What a scene load leaves ready for play: a chunk's worth of blocks of every size in use, and
+// the log's next lines. A moment busier than any before then takes no memory from the system.
+TEST_F(FrameAlloc, RoomKeptAtALoadServesPlay) {
+    constexpr std::size_t kSize = 200;  // a component's size
+    std::vector<void*> held;
+    held.reserve(256);
+    for (int i = 0; i < 10; ++i) held.push_back(hd::BlockPool::Allocate(kSize));
+    hd::BlockPool::KeepRoom();
+    hd::Logger log;
+    log.KeepRoom();
+    g_counting = true;
+    const long long before = g_cppAllocs;
+    for (std::size_t i = 0; i < 32 * 1024 / 208; ++i) held.push_back(hd::BlockPool::Allocate(kSize));
+    const long long pool = g_cppAllocs - before;
+    for (int i = 0; i < 64; ++i) log.Write("a line of a fight, as long as most are");
+    const long long lines = g_cppAllocs - before - pool;
+    g_counting = false;
+    EXPECT_EQ(pool, 0) << "blocks of a size in use";
+    EXPECT_EQ(lines, 0) << "log lines";
+    EXPECT_EQ(log.Count("a line of a fight, as long as most are"), 64);
+    for (void* p : held) hd::BlockPool::Free(p, kSize);
 }
 
 namespace {

@@ -252,6 +252,35 @@ TEST_F(EngineTest, LookupsSeeActiveObjectsOnlyFirstInCreationOrder) {
     EXPECT_EQ(world->FindWithTag("Enemy"), nullptr);
 }
 
+// Many alike (a volley of shots): a list that is full closes the holes of the destroyed instead
+// of growing; lookups still see the live ones, first in creation order, and none of the gone.
+TEST_F(EngineTest, ListsOfManyAlikeKeepCreationOrderThroughTheirHoles) {
+    std::vector<GameObject*> live;
+    auto make = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            live.push_back(world->CreateObject("Shot"));
+            live.back()->SetTag("Enemy");
+        }
+    };
+    make(40);
+    for (int i : {29, 17, 3}) {
+        world->Destroy(live[static_cast<size_t>(i)]);
+        live.erase(live.begin() + i);
+    }
+    StepFrames(1);
+    make(40);  // past the room the first ones left: the three holes are closed on the way
+    EXPECT_EQ(world->FindAllWithTag("Enemy"), live);
+    // Taken away from the front, the back and the middle in turn.
+    while (!live.empty()) {
+        const size_t at = live.size() % 3 == 0 ? 0 : live.size() % 3 == 1 ? live.size() - 1 : live.size() / 2;
+        world->Destroy(live[at]);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+        StepFrames(1);
+        ASSERT_EQ(world->Find("Shot"), live.empty() ? nullptr : live.front());
+        ASSERT_EQ(world->FindAllWithTag("Enemy"), live);
+    }
+}
+
 TEST_F(EngineTest, RefsAreNullAcrossWorlds) {
     GameObject* go = SpawnJson(R"({"components": [{"class": "Recorder"}]})");
     Ref<Recorder> rec = go->GetComponent<Recorder>();

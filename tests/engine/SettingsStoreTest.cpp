@@ -915,6 +915,44 @@ TEST_F(SettingsStoreDisk, BackgroundCommitDoesNotWaitForTheDiskAndTheLastSaveLan
     EXPECT_EQ(db.Text("SELECT group_concat(key || '=' || value) FROM prefs"), "LevelIndex=60");
 }
 
+// A level's end writes its keys over the last ones, texts over texts, in their room; the saves'
+// nodes go round between keys of either kind. Every save lands with what was written last.
+TEST_F(SettingsStoreDisk, TextsWrittenOverTextsReachTheDiskSaveAfterSave) {
+    const std::string longer(70, 'k');
+    struct Step {
+        const char* key;
+        std::optional<std::string> text;  // none: a number
+        int number;
+    } steps[] = {
+        {"KeyLevel", "10-6-8-6-7-15-43-27-9-4-16-1-2-0-7", 0},
+        {"MiniKey", "3-1-4-1-5-9-2-6-5-3-5-8-9-7-9", 0},
+        {"KeyLevel", "short", 0},
+        {"MiniKey", std::nullopt, 81},
+        {"KeyLevel", longer, 0},
+        {"MiniKey", "2-7-1-8-2-8-1-8-2-8-4-5-9-0-4", 0},
+        {"KeyLevel", "", 0},
+    };
+    SettingsStore s;
+    ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);
+    s.SetBackgroundCommit(true);
+    std::map<std::string, std::string> expected;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        if (step.text)
+            s.SetString(step.key, *step.text);
+        else
+            s.SetInt(step.key, step.number);
+        expected[step.key] = step.text ? *step.text : std::to_string(step.number);
+        ASSERT_TRUE(s.Save());
+        ASSERT_TRUE(s.WaitForCommits());
+        RawDb db(DbPath(), SQLITE_OPEN_READONLY);
+        for (const auto& [key, value] : expected)
+            EXPECT_EQ(db.Text("SELECT value FROM prefs WHERE key = '" + key + "'"), value) << key;
+    }
+    EXPECT_EQ(s.GetString("KeyLevel"), "");
+    EXPECT_EQ(s.GetInt("MiniKey"), 0) << "a text now";
+}
+
 TEST_F(SettingsStoreDisk, BackgroundCommitThatFailsIsLoggedAndKeptForTheNextSave) {
     SettingsStore s;
     ASSERT_EQ(s.Open(Dir(), Log()), OpenResult::Ok);

@@ -35,6 +35,8 @@ float NumberIn(const json& j, const std::string& path, float lo, float hi, const
 AudioMixer::AudioMixer() {
     for (const char* g : kDefaultGroups) groups_.push_back(Group{g, groups_.empty() ? -1 : 0});
     for (auto& p : kDefaultParameters) parameters_.push_back(Parameter{p[0], GroupIndex(p[1])});
+    transition_.fromDb.reserve(groups_.size());
+    transition_.fromCutoff.reserve(groups_.size());
 }
 
 void AudioMixer::Configure(const json& section) {
@@ -127,6 +129,9 @@ void AudioMixer::Configure(const json& section) {
         }
     }
     if (!m.snapshots_.empty()) m.Apply(m.snapshots_.front());
+    // A transition in play (a level's end) starts from the levels it has room for now.
+    m.transition_.fromDb.reserve(m.groups_.size());
+    m.transition_.fromCutoff.reserve(m.groups_.size());
     *this = std::move(m);
 }
 

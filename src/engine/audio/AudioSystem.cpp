@@ -14,6 +14,7 @@ namespace hd {
 AudioSystem::AudioSystem(World& world) : world_(world), backend_(std::make_unique<NullBackend>()) {
     backend_->Open();
     sources_.reserve(256);  // the sounding sources of a busy fight: the first shot of each does not grow it
+    idle_.reserve(256);
     const auto& section = world_.GetProject().mixer;
     if (section && !section->empty()) mixer_.Configure(*section);
     if (!world_.ContentDir().empty())
@@ -129,6 +130,8 @@ void AudioSystem::Hold(AudioSource& s) {
     if (s.system_ == this) return;
     s.system_ = this;
     sources_.push_back(&s);
+    // Every held source may fall idle in one update.
+    if (idle_.capacity() < sources_.capacity()) idle_.reserve(sources_.capacity());
 }
 
 void AudioSystem::Release(AudioSource& s) {

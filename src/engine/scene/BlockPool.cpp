@@ -22,6 +22,7 @@ void* BlockPool::Allocate(std::size_t size) {
 void BlockPool::Free(void* p, std::size_t size) noexcept {
     ::operator delete(p);
 }
+void BlockPool::KeepRoom() {}
 
 #else
 
@@ -37,18 +38,22 @@ struct FreeBlock {
 
 struct Pools {
     FreeBlock* free[kClasses] = {};
+    // Blocks of the newest chunk not handed out yet: carved as asked, so a chunk kept in reserve
+    // costs address space, not resident memory, until play needs it.
+    unsigned char* next[kClasses] = {};
+    unsigned char* end[kClasses] = {};
+    std::size_t freeCount[kClasses] = {};
     std::vector<void*> chunks;  // kept to the end of the thread; blocks may outlive it elsewhere
+
+    static std::size_t PerChunk(std::size_t size) { return kChunkBytes / size > 8 ? kChunkBytes / size : 8; }
 
     void Refill(std::size_t cls) {
         const std::size_t size = (cls + 1) * kGrain;
-        const std::size_t count = kChunkBytes / size > 8 ? kChunkBytes / size : 8;
+        const std::size_t count = PerChunk(size);
         auto* chunk = static_cast<unsigned char*>(::operator new(size* count));
         chunks.push_back(chunk);
-        for (std::size_t i = count; i-- > 0;) {
-            auto* b = reinterpret_cast<FreeBlock*>(chunk + i * size);
-            b->next = free[cls];
-            free[cls] = b;
-        }
+        next[cls] = chunk;
+        end[cls] = chunk + size * count;
     }
 };
 
@@ -63,9 +68,14 @@ void* BlockPool::Allocate(std::size_t size) {
     if (size == 0 || size > kLargest) return ::operator new(size);
     const std::size_t cls = (size - 1) / kGrain;
     Pools& p = ThisThread();
-    if (!p.free[cls]) p.Refill(cls);
-    FreeBlock* b = p.free[cls];
-    p.free[cls] = b->next;
+    if (FreeBlock* b = p.free[cls]) {
+        p.free[cls] = b->next;
+        --p.freeCount[cls];
+        return b;
+    }
+    if (p.next[cls] == p.end[cls]) p.Refill(cls);
+    void* b = p.next[cls];
+    p.next[cls] += (cls + 1) * kGrain;
     return b;
 }
 
@@ -80,6 +90,22 @@ void BlockPool::Free(void* ptr, std::size_t size) noexcept {
     auto* b = static_cast<FreeBlock*>(ptr);
     b->next = p.free[cls];
     p.free[cls] = b;
+    ++p.freeCount[cls];
+}
+
+void BlockPool::KeepRoom() {
+    Pools& p = ThisThread();
+    if (p.chunks.capacity() < p.chunks.size() + kClasses) p.chunks.reserve(2 * (p.chunks.size() + kClasses));
+    // Each size in use gets a chunk's worth of blocks ahead, so that a busier moment than any
+    // before does not reach the system allocator in play.
+    for (std::size_t cls = 0; cls < kClasses; ++cls) {
+        if (!p.end[cls]) continue;
+        const std::size_t size = (cls + 1) * kGrain;
+        const auto carved = static_cast<std::size_t>(p.end[cls] - p.next[cls]) / size;
+        if (p.freeCount[cls] + carved >= Pools::PerChunk(size)) continue;
+        for (; p.next[cls] != p.end[cls]; p.next[cls] += size) Free(p.next[cls], size);
+        p.Refill(cls);
+    }
 }
 
 #endif

@@ -12,6 +12,8 @@ class BlockPool {
 public:
     static void* Allocate(std::size_t size);
     static void Free(void* p, std::size_t size) noexcept;
+    // Room ahead for every block size in use; called where a pause costs nothing (a scene load).
+    static void KeepRoom();
 };
 
 // An allocator on the pool, for small lists that templates give their copies (a copy's list is

@@ -107,7 +107,6 @@ void Logger::Write(std::string_view line, std::string_view source) {
     if (lines_.size() >= capacity_) Drop(capacity_ / 2);
     if (spare_.empty()) {
         // Room for the next lines in one go: a line written in play seldom allocates.
-        constexpr size_t kBatch = 64, kRoom = 120;
         spare_.resize(kBatch);
         for (std::string& r : spare_) r.reserve(kRoom);
     }
@@ -149,6 +148,17 @@ uint32_t Logger::CountRepeat(std::string_view line) {
     repeatHash_[slot] = h;
     repeatCount_[slot] = 1;
     return 1;
+}
+
+void Logger::KeepRoom() {
+    if (spare_.size() < kBatch) {
+        // New texts go under the kept ones, which are used first as before.
+        const size_t made = kBatch - spare_.size();
+        spare_.insert(spare_.begin(), made, std::string());
+        for (size_t i = 0; i < made; ++i) spare_[i].reserve(kRoom);
+    }
+    const size_t want = std::min(lines_.size() + kBatch, capacity_);
+    if (lines_.capacity() < want) lines_.reserve(std::min(std::max(want, 2 * lines_.capacity()), capacity_));
 }
 
 void Logger::Clear() {

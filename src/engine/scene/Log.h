@@ -37,6 +37,8 @@ public:
     int Count(std::string_view line) const;
     // Drops the lines; their storage serves the next ones.
     void Clear();
+    // Room for the next lines made now, where a pause costs nothing (a scene load), not in play.
+    void KeepRoom();
     // Keeps memory bounded in long runs; tests stay far below it.
     void SetCapacity(size_t n) { capacity_ = n; }
     void SetFileLimit(long bytes) { maxBytes_ = bytes; }
@@ -54,6 +56,8 @@ private:
     // allocates nothing. Lines that meet in one slot are counted together.
     uint32_t CountRepeat(std::string_view line);
 
+    static constexpr size_t kBatch = 64;  // texts made at a time
+    static constexpr size_t kRoom = 120;  // the room of each
     static constexpr size_t kRepeatSlots = 1024;
     std::array<uint64_t, kRepeatSlots> repeatHash_{};
     std::array<uint32_t, kRepeatSlots> repeatCount_{};

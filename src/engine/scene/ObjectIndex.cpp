@@ -40,9 +40,18 @@ const std::string& ObjectIndex::Intern(std::string_view name) {
     return *it;
 }
 
+void ObjectIndex::Compact(IndexList& l) {
+    auto& v = l.items;
+    v.erase(std::remove_if(v.begin(), v.end(), [](const auto& e) { return e.second == nullptr; }), v.end());
+    l.holes = 0;
+    for (uint32_t i = 0; i < v.size(); ++i) (l.byTag ? v[i].second->tagPos_ : v[i].second->namePos_) = i;
+}
+
 void ObjectIndex::Add(GameObject& obj) {
     auto insert = [&](IndexList& l) {
         auto& v = l.items;
+        // A full list with holes closes them rather than growing: its room stays what play needs.
+        if (v.size() == v.capacity() && l.holes) Compact(l);
         if (v.empty() || v.back().first < obj.creationIndex_) {
             (l.byTag ? obj.tagPos_ : obj.namePos_) = static_cast<uint32_t>(v.size());
             v.emplace_back(obj.creationIndex_, &obj);
@@ -59,8 +68,17 @@ void ObjectIndex::Add(GameObject& obj) {
         }
     };
     ListsOf(obj);
-    insert(*static_cast<IndexList*>(obj.nameList_));
-    insert(*static_cast<IndexList*>(obj.tagList_));
+    for (void* list : {obj.nameList_, obj.tagList_}) {
+        IndexList& l = *static_cast<IndexList*>(list);
+        insert(l);
+        l.peak = std::max(l.peak, l.items.size() - l.holes);
+    }
+}
+
+void ObjectIndex::KeepRoom() {
+    for (IndexMap* lists : {&byName_, &byTag_})
+        for (auto& [name, l] : *lists)
+            if (l.peak * 4 > l.items.capacity() * 3) l.items.reserve(2 * l.items.capacity());
 }
 
 void ObjectIndex::Remove(GameObject& obj) {
@@ -81,11 +99,7 @@ void ObjectIndex::Remove(GameObject& obj) {
             v.clear();
             l.holes = 0;
         } else if (l.holes * 2 > v.size() && l.holes >= 16) {
-            v.erase(std::remove_if(v.begin(), v.end(), [](const auto& e) { return e.second == nullptr; }),
-                    v.end());
-            l.holes = 0;
-            for (uint32_t i = 0; i < v.size(); ++i)
-                (l.byTag ? v[i].second->tagPos_ : v[i].second->namePos_) = i;
+            Compact(l);
         }
         // An empty list stays: the next object of that name comes soon, and finds it ready.
     };

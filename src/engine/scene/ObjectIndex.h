@@ -35,6 +35,9 @@ public:
     // Room for this many objects in a list an object keeps (from NameList) or in a tag's list.
     static void Reserve(void* list, size_t copies);
     void ReserveTag(const std::string* tag, size_t copies);
+    // Lists that came near their room get twice as much, where a pause costs nothing (a scene load):
+    // the next level is busier.
+    void KeepRoom();
 
 private:
     // Objects of one name or tag in creation order. Removal leaves a hole (found by binary search on
@@ -42,6 +45,7 @@ private:
     struct IndexList {
         std::vector<std::pair<uint64_t, GameObject*>> items;
         size_t holes = 0;
+        size_t peak = 0;     // the most objects it held at once
         bool byTag = false;  // which place hint of its objects it keeps
     };
     // Lookups by a string_view key without making a string of it.
@@ -54,6 +58,7 @@ private:
     IndexList& List(const std::string* name);
     IndexList& TagList(const std::string* tag);
     GameObject* FirstActive(const IndexList* list) const;
+    static void Compact(IndexList& l);
 
     IndexMap byName_;
     IndexMap byTag_;

@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/BlockPool.h"
 #include "engine/scene/PlanCopyContext.h"
 #include "engine/scene/SceneContext.h"
 #include "engine/scene/SceneFiles.h"
@@ -703,6 +704,10 @@ void World::Step(const InputFrame& input, double realDelta) {
     ++time_.frameCount;
     FramePhase();
     audio_->Update(time_.unscaledDelta);
+    if (roomDue_) {
+        roomDue_ = false;
+        KeepRoom();
+    }
     // After the frame: a requested scene change.
     if (pendingScene_ >= 0) {
         int idx = pendingScene_;
@@ -771,6 +776,7 @@ void World::LoadSceneNow(int buildIndex) {
     TearDownScene();
     sceneIndex_ = buildIndex;
     ++sceneLoads_;
+    roomDue_ = true;
     LoadSceneFile(project_.scenes[static_cast<size_t>(buildIndex)]);
 }
 
@@ -881,6 +887,7 @@ void World::MakeRoom(const SceneLimits& limits) {
         flushDoomed_.reserve(n);
         flushStack_.reserve(n);
         startBatch_.reserve(n);
+        startQueue_.reserve(n);  // the two trade places at every start pass
         // An object and its components take a handle each when asked for.
         slots_.reserve(4 * n);
         freeSlots_.reserve(4 * n);
@@ -891,6 +898,12 @@ void World::MakeRoom(const SceneLimits& limits) {
     }
     if (limits.colliders) physics_->Reserve(limits.colliders);
     if (store_) store_->MakeRoom();
+}
+
+void World::KeepRoom() {
+    index_.KeepRoom();
+    log_.KeepRoom();
+    BlockPool::KeepRoom();
 }
 
 }  // namespace hd

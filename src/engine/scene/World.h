@@ -233,6 +233,8 @@ private:
     void CopyNodes(const SpawnPlan& plan, size_t firstNode, std::vector<std::unique_ptr<GameObject>>& objs);
     struct BuiltScene;
     void MakeRoom(const SceneLimits& limits);
+    // Room for what play makes later (log lines, object memory), once the new scene has started.
+    void KeepRoom();
     // Builds a scene description: into `dormant` (false when it cannot be kept), or live when null.
     bool BuildScene(const nlohmann::json& j, const std::string& file, BuiltScene* dormant);
 
@@ -292,6 +294,7 @@ private:
     int sceneIndex_ = -1;
     long long sceneLoads_ = 0;
     int pendingScene_ = -1;
+    bool roomDue_ = false;  // a scene loaded: room is made after its start steps
     bool tearingDown_ = false;
     bool quitRequested_ = false;
     bool componentsDirty_ = false;

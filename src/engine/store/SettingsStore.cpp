@@ -570,6 +570,14 @@ void SettingsStore::SetFloat(std::string_view key, float v) {
 }
 
 void SettingsStore::SetString(std::string_view key, std::string_view v) {
+    // A text over a text is written in its room (the keys a level's end writes, in play).
+    if (loose_.empty())
+        if (const auto it = values_.find(key); it != values_.end())
+            if (std::string* s = std::get_if<std::string>(&it->second)) {
+                s->assign(v);
+                MarkDirty(key);
+                return;
+            }
     Set(key, std::string(v));
 }
 
@@ -629,6 +637,17 @@ SettingsStore::Batch SettingsStore::TakeBatch() {
         if (spareChanges_.empty()) {
             b.changes.emplace(key, it == values_.end() ? std::nullopt : std::optional<Value>(it->second));
             continue;
+        }
+        // A text goes to a node that held one with room enough, a number to one that did not:
+        // the texts' room is kept from save to save.
+        const std::string* text = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+        for (size_t i = spareChanges_.size(); i-- > 0;) {
+            const std::optional<Value>& held = spareChanges_[i].mapped();
+            const std::string* room = held ? std::get_if<std::string>(&*held) : nullptr;
+            if (text ? room && room->capacity() >= text->size() : !room) {
+                std::swap(spareChanges_[i], spareChanges_.back());
+                break;
+            }
         }
         auto node = std::move(spareChanges_.back());
         spareChanges_.pop_back();
