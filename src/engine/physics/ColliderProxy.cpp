@@ -47,6 +47,7 @@ void ColliderProxy::Adopt(Collider& c) {
     layer = c.Owner().Layer();
     hearing = 0;
     heard = 0;
+    listenedAt = 0;
     ShapeChanged();
 }
 

@@ -20,7 +20,7 @@ constexpr int kComponentBits = 12;  // order key: creation index, then place on 
 
 // Floor of a coordinate already divided by the cell size; far values are clamped.
 inline int32_t CellOf(float v) {
-    v = std::clamp(v, -1e9f, 1e9f);
+    v = std::min(std::max(v, -1e9f), 1e9f);  // as std::clamp, NaN too, without its branches
     int32_t i = static_cast<int32_t>(v);
     return i - (v < static_cast<float>(i));
 }
@@ -50,6 +50,7 @@ struct alignas(64) ColliderProxy {
     // first `heard` components (components are only ever added).
     uint32_t heard = 0;
     uint64_t hearing = 0;
+    uint64_t listenedAt = 0;  // the trigger step that last brought `hearing` up to date
 
     // What a step reads to refresh the shape, in the next. The layer, transform and circle are
     // copies kept exact by the physics world (GameObject::SetLayer and the collider's setters

@@ -229,9 +229,11 @@ void PhysicsWorld::Step() {
     for (uint32_t i = 0, n = static_cast<uint32_t>(s.proxies.size()); i < n; ++i) {
         if (i + kAhead < n) {
             // A free slot has no transform: no address to make of it.
-            if (const Transform* t = s.proxies[i + kAhead].tf) {
+            const ColliderProxy& ahead = s.proxies[i + kAhead];
+            if (const Transform* t = ahead.tf) {
                 __builtin_prefetch(t);
                 __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 1);
+                if (ahead.state == ProxyState::Live) __builtin_prefetch(&ahead.owner->Components());
             }
         }
         ColliderProxy& p = s.proxies[i];
