@@ -47,8 +47,9 @@ void ColliderProxy::Adopt(Collider& c) {
     layer = c.Owner().Layer();
     hearing = 0;
     heard = 0;
-    listenedAt = 0;
+    quiet = true;
     ShapeChanged();
+    Listen();
 }
 
 void ColliderProxy::Listen() {
@@ -60,6 +61,7 @@ void ColliderProxy::Listen() {
         if (comps[i]->Class().handlesTriggers) bits |= uint64_t{1} << i;
     hearing = bits;
     heard = static_cast<uint32_t>(comps.size());
+    quiet = hearing == 0 && heard <= 64;
 }
 
 bool ColliderProxy::Refresh() {

@@ -197,6 +197,15 @@ void PhysicsWorld::LayerChanged(GameObject& obj) {
     }
 }
 
+void PhysicsWorld::ComponentAdded(GameObject& obj) {
+    State& s = *s_;
+    for (const auto& comp : obj.Components()) {
+        if (!s.queries.IsCollider(*comp)) continue;
+        int slot = static_cast<const Collider&>(*comp).proxy_;
+        if (slot >= 0) s.proxies[static_cast<size_t>(slot)].Listen();
+    }
+}
+
 void PhysicsWorld::ShapeChanged(Collider& c) {
     if (c.proxy_ < 0) return;
     s_->proxies[static_cast<size_t>(c.proxy_)].ShapeChanged();
@@ -229,11 +238,9 @@ void PhysicsWorld::Step() {
     for (uint32_t i = 0, n = static_cast<uint32_t>(s.proxies.size()); i < n; ++i) {
         if (i + kAhead < n) {
             // A free slot has no transform: no address to make of it.
-            const ColliderProxy& ahead = s.proxies[i + kAhead];
-            if (const Transform* t = ahead.tf) {
+            if (const Transform* t = s.proxies[i + kAhead].tf) {
                 __builtin_prefetch(t);
                 __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 1);
-                if (ahead.state == ProxyState::Live) __builtin_prefetch(&ahead.owner->Components());
             }
         }
         ColliderProxy& p = s.proxies[i];

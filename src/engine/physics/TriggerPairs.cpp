@@ -298,43 +298,69 @@ void TriggerPairs::Ask(const std::vector<Entry>& query, const std::vector<Entry>
     const Item* __restrict items = g.items.data();
     const uint64_t* __restrict cellKeys = g.cells.data();
     const uint64_t ranks = rankCount_;
+    // The candidates of one cell for a small asker. Every candidate is written and kept only
+    // when it pairs: whether two circles touch is a coin toss a branch would mostly get wrong.
+    auto scan = [&](const Entry& q, size_t qi, uint32_t begin, uint32_t end, uint64_t key, Pair* out,
+                    size_t n) {
+        const uint64_t object = q.order >> kComponentBits;
+        const uint32_t qProxy = q.proxy | q.quiet;
+        for (uint32_t k = begin; k < end; ++k) {
+            const Item& it = items[k];
+            bool keep = object != it.object;
+            if constexpr (!kDense) keep &= cellKeys[k] == key;
+            if constexpr (kSelf) keep &= it.entry > qi;
+            if ((q.r >= 0) & (it.r >= 0)) {
+                float dx = q.cx - it.cx, dy = q.cy - it.cy, rr = q.r + it.r;
+                keep &= dx * dx + dy * dy <= rr * rr;
+            } else {
+                keep = keep && Touch(q, gridded[it.entry]);
+            }
+            const bool lower = q.rank < it.rank;
+            out[n] = lower ? Pair{q.rank * ranks + it.rank, qProxy, it.proxy}
+                           : Pair{it.rank * ranks + q.rank, it.proxy, qProxy};
+            n += keep;
+        }
+        return n;
+    };
+    auto cellUnder = [&](const Entry& q, uint32_t& h) {
+        // The one cell under the centre holds every candidate, once.
+        int32_t x = CellOf((q.minX + q.maxX) * 0.5f * inv), y = CellOf((q.minY + q.maxY) * 0.5f * inv);
+        if constexpr (kDense) {
+            uint32_t ux = static_cast<uint32_t>(x - g.x0), uy = static_cast<uint32_t>(y - g.y0);
+            h = ux < g.nx && uy < g.ny ? uy * g.nx + ux : g.empty;
+        } else {
+            h = Bucket(g, x, y);
+        }
+        return CellKey(x, y);
+    };
+    if (allSmall && g.oversize.empty()) {
+        // The common case in a loop of its own, the count of pairs kept in a local.
+        size_t n = used_, room = cur_.size();
+        Pair* out = cur_.data();
+        for (size_t qi = 0; qi < nq; ++qi) {
+            const Entry& q = query[qi];
+            uint32_t h;
+            const uint64_t key = cellUnder(q, h);
+            const uint32_t begin = start[h], end = start[h + 1];
+            if (n + (end - begin) > room) {
+                used_ = n;
+                Grow(end - begin);
+                out = cur_.data();
+                room = cur_.size();
+            }
+            n = scan(q, qi, begin, end, key, out, n);
+        }
+        used_ = n;
+        return;
+    }
     for (size_t qi = 0; qi < nq; ++qi) {
         const Entry& q = query[qi];
         if (allSmall || ((q.maxX - q.minX) * 0.5f <= growX && (q.maxY - q.minY) * 0.5f <= growY)) {
-            // The one cell under the centre holds every candidate, once.
-            int32_t x = CellOf((q.minX + q.maxX) * 0.5f * inv), y = CellOf((q.minY + q.maxY) * 0.5f * inv);
             uint32_t h;
-            if constexpr (kDense) {
-                uint32_t ux = static_cast<uint32_t>(x - g.x0), uy = static_cast<uint32_t>(y - g.y0);
-                h = ux < g.nx && uy < g.ny ? uy * g.nx + ux : g.empty;
-            } else {
-                h = Bucket(g, x, y);
-            }
-            uint64_t key = CellKey(x, y);
+            const uint64_t key = cellUnder(q, h);
             const uint32_t begin = start[h], end = start[h + 1];
-            // Every candidate is written and kept only when it pairs: whether two circles
-            // touch is a coin toss a branch would mostly get wrong.
-            const uint64_t object = q.order >> kComponentBits;
             Room(end - begin);
-            size_t n = used_;
-            Pair* __restrict out = cur_.data();
-            for (uint32_t k = begin; k < end; ++k) {
-                const Item& it = items[k];
-                bool keep = object != it.object;
-                if constexpr (!kDense) keep &= cellKeys[k] == key;
-                if constexpr (kSelf) keep &= it.entry > qi;
-                if ((q.r >= 0) & (it.r >= 0)) {
-                    float dx = q.cx - it.cx, dy = q.cy - it.cy, rr = q.r + it.r;
-                    keep &= dx * dx + dy * dy <= rr * rr;
-                } else {
-                    keep = keep && Touch(q, gridded[it.entry]);
-                }
-                const bool lower = q.rank < it.rank;
-                out[n] = lower ? Pair{q.rank * ranks + it.rank, q.proxy | q.quiet, it.proxy}
-                               : Pair{it.rank * ranks + q.rank, it.proxy, q.proxy | q.quiet};
-                n += keep;
-            }
-            used_ = n;
+            used_ = scan(q, qi, begin, end, key, cur_.data(), used_);
         } else {
             int32_t x0 = CellOf(q.minX * inv), y0 = CellOf(q.minY * inv);
             int32_t x1 = CellOf(q.maxX * inv), y1 = CellOf(q.maxY * inv);
@@ -369,7 +395,6 @@ void TriggerPairs::Ask(const std::vector<Entry>& query, const std::vector<Entry>
 }
 
 void TriggerPairs::Begin() {
-    ++step_;
     Rank();
     for (int l = 0; l < kMaxLayers; ++l) {
         layer_[l].clear();
@@ -412,10 +437,7 @@ void TriggerPairs::Diff() {
     // Until an event reaches a component nothing can change what hears them: events nobody on
     // either object hears are dropped up to the first one somebody does.
     bool delivering = false;
-    auto quiet = [this](ColliderProxy& x) {
-        if (x.listenedAt != step_) x.Listen();
-        return x.hearing == 0 && x.heard <= 64;
-    };
+    auto quiet = [](const ColliderProxy& x) { return x.quiet; };
     // fresh: a pair of this step, whose proxies were alive when it was found and still are.
     auto event = [&](int kind, const Pair& p, bool fresh) {
         if (!delivering && fresh && (p.a & p.b & kQuietBit)) return;

@@ -46,12 +46,8 @@ public:
     // One step: Begin, Enter for every refreshed proxy of a layer that collides, Find.
     void Begin();
     void Enter(uint32_t slot, int layer) {
-        ColliderProxy& p = proxies_[slot];
-        // Here, where the step reads the object anyway: nothing adds a component before the
-        // events are made, so they need not look at the object again.
-        p.Listen();
-        p.listenedAt = step_;
-        const uint32_t quiet = p.hearing == 0 && p.heard <= 64 ? kQuietBit : 0;
+        const ColliderProxy& p = proxies_[slot];
+        const uint32_t quiet = p.quiet ? kQuietBit : 0;
         const b2AABB& b = p.aabb;
         layer_[layer].push_back(Entry{b.lowerBound.x, b.lowerBound.y, b.upperBound.x, b.upperBound.y, p.cx,
                                       p.cy, p.kind == ProxyShape::Circle ? p.r : -1.0f, slot, p.rank, quiet,
@@ -137,7 +133,6 @@ private:
     std::vector<ColliderProxy>& proxies_;
     std::vector<uint32_t> ranked_, added_, merged_;  // proxies in use by order; new since the last ranking
     bool rankDirty_ = false;
-    uint64_t step_ = 0;
     uint64_t rankCount_ = 1;
     uint64_t tableRevision_ = 0;  // the project revision the table was built from
     uint32_t collide_[physics::kMaxLayers]{};
