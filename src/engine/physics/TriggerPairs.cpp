@@ -264,6 +264,10 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
     const std::vector<Entry>& query = layer_[qLayer];
     const std::vector<Entry>& gridded = layer_[gLayer];
     const size_t nq = query.size(), ng = gridded.size();
+    if (!self && ng <= kBruteForceBelow) {
+        Few(query, gridded);
+        return;
+    }
     if (ng <= kBruteForceBelow || (self && nq <= kBruteForceBelow)) {
         for (size_t qi = 0; qi < nq; ++qi)
             for (size_t gi = self ? qi + 1 : 0; gi < ng; ++gi)
@@ -281,6 +285,34 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
     else
         self ? Ask<false, true>(query, gridded, growX, growY)
              : Ask<false, false>(query, gridded, growX, growY);
+}
+
+// Every asker against a few shapes of another layer: the circles among them apart from the
+// polygons, so that each test is made without asking which kinds meet.
+void TriggerPairs::Few(const std::vector<Entry>& query, const std::vector<Entry>& few) {
+    const Entry* circles[kBruteForceBelow];
+    const Entry* polygons[kBruteForceBelow];
+    size_t nc = 0, np = 0;
+    for (const Entry& o : few) {
+        if (o.r >= 0)
+            circles[nc++] = &o;
+        else
+            polygons[np++] = &o;
+    }
+    for (const Entry& q : query) {
+        if (q.r >= 0) {
+            for (size_t i = 0; i < nc; ++i) {
+                const Entry& o = *circles[i];
+                float dx = q.cx - o.cx, dy = q.cy - o.cy, rr = q.r + o.r;
+                if (dx * dx + dy * dy <= rr * rr) Add(q, o);
+            }
+        } else {
+            for (size_t i = 0; i < nc; ++i)
+                if (BoxesOverlap(q, *circles[i]) && Narrow(q, *circles[i])) Add(q, *circles[i]);
+        }
+        for (size_t i = 0; i < np; ++i)
+            if (BoxesOverlap(q, *polygons[i]) && Narrow(q, *polygons[i])) Add(q, *polygons[i]);
+    }
 }
 
 // The askers against the grid of the other layer's entries (kSelf: the same layer).
