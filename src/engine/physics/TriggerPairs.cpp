@@ -251,8 +251,9 @@ void TriggerPairs::BuildGrid(const std::vector<Entry>& entries, float growX, flo
         for (int32_t y = r[1]; y <= r[3]; ++y)
             for (int32_t x = r[0]; x <= r[2]; ++x) {
                 uint32_t k = g.cursor[Bucket(g, x, y)]++;
-                g.items[k] = Item{e.cx,    e.cy,   e.r, static_cast<uint32_t>(i), e.proxy | e.quiet,
-                                  e.rank, e.order >> kComponentBits};
+                const uint32_t tagged = e.proxy | e.quiet;
+                g.items[k] = Item{
+                    e.cx, e.cy, e.r, static_cast<uint32_t>(i), tagged, e.rank, e.order >> kComponentBits};
                 if (!g.dense) g.cells[k] = CellKey(x, y);
             }
     }

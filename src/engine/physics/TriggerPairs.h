@@ -91,7 +91,7 @@ private:
         float cx, cy, r;  // r < 0: a polygon, its bounds in its entry
         uint32_t entry;
         uint32_t proxy, rank;  // proxy with its kQuietBit
-        uint64_t object;  // creation index of the collider's object
+        uint64_t object;       // creation index of the collider's object
     };
     // Uniform grid over one layer's entries, bucketed by counting sort: a dense array of cells
     // over the shapes' bounds, or hashed cells when the shapes are spread thinly over a large
@@ -148,7 +148,7 @@ private:
     std::vector<Pair> prev_, cur_, sortTmp_;
     size_t used_ = 0;      // pairs in cur_
     size_t prevUsed_ = 0;  // pairs in prev_
-    int askers_ = 0;   // the layer asking the grid
+    int askers_ = 0;       // the layer asking the grid
     std::vector<Event> events_;
 };
 
