@@ -164,6 +164,54 @@ TEST_F(Physics, DisablingOrDeactivatingSendsExitToTheOtherSide) {
     EXPECT_EQ(TakeLog(), (Log{"stay a<b", "stay b<a"}));
 }
 
+// Pairs of objects where nobody hears triggers are passed over unseen; a hearer added to one
+// between steps hears its pair from the next step, to its end.
+TEST_F(Physics, AHearerAddedBetweenStepsToAQuietObjectHearsItsPairs) {
+    GameObject* x = SpawnJson(R"({"name": "x", "layer": "A", "collider": {"circle": 0.5}})", {0, 0});
+    GameObject* q = SpawnJson(R"({"name": "q", "layer": "B", "collider": {"circle": 0.5}})", {0.5f, 0});
+    x->SetName("x");
+    q->SetName("q");
+    StepPhysics(2);
+    EXPECT_EQ(TakeLog(), Log{});
+    x->AddComponent<PhysicsProbe>();
+    StepPhysics(1);
+    EXPECT_EQ(TakeLog(), Log{"stay x<q"});
+    q->transform.SetLocalPosition({3, 0, 0});
+    StepPhysics(1);
+    EXPECT_EQ(TakeLog(), Log{"exit x<q"});
+}
+
+// Far more pairs than the room a scene's limit made: none is lost as their number grows, falls
+// and grows again.
+TEST_F(Physics, PairsPastTheRoomMadeAtLoadAreAllKept) {
+    world->Physics().Reserve(4);
+    std::vector<GameObject*> bs;
+    for (int i = 0; i < 20; ++i) {
+        Make("a" + std::to_string(i), "A", R"({"circle": 0.5})", {0.01f * i, 0});
+        bs.push_back(Make("b" + std::to_string(i), "B", R"({"circle": 0.5})", {0, 0.01f * i}));
+    }
+    auto lines = [](const char* kind) {
+        return std::count_if(PhysicsProbe::log.begin(), PhysicsProbe::log.end(),
+                             [&](const std::string& l) { return l.starts_with(kind); });
+    };
+    StepPhysics(1);
+    EXPECT_EQ(world->Physics().PairCount(), 400u);
+    EXPECT_EQ(lines("enter"), 800);
+    TakeLog();
+    for (int i = 0; i < 10; ++i) bs[static_cast<size_t>(i)]->transform.SetLocalPosition({9, 0, 0});
+    StepPhysics(1);
+    EXPECT_EQ(world->Physics().PairCount(), 200u);
+    EXPECT_EQ(lines("exit"), 400);
+    EXPECT_EQ(lines("stay"), 400);
+    TakeLog();
+    for (int i = 0; i < 10; ++i) bs[static_cast<size_t>(i)]->transform.SetLocalPosition({0, 0, 0});
+    StepPhysics(1);
+    EXPECT_EQ(world->Physics().PairCount(), 400u);
+    EXPECT_EQ(lines("enter"), 400);
+    EXPECT_EQ(lines("stay"), 800);
+    EXPECT_EQ(lines("exit"), 0);
+}
+
 TEST_F(Physics, DestroyingOneSideSendsNoExitToEither) {
     GameObject* a = Make("a", "A", R"({"circle": 0.5})", {0, 0});
     GameObject* b = Make("b", "B", R"({"circle": 0.5})", {0.5f, 0});

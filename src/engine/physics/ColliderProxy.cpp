@@ -47,7 +47,9 @@ void ColliderProxy::Adopt(Collider& c) {
     layer = c.Owner().Layer();
     hearing = 0;
     heard = 0;
+    quiet = true;
     ShapeChanged();
+    Listen();
 }
 
 void ColliderProxy::Listen() {
@@ -59,52 +61,18 @@ void ColliderProxy::Listen() {
         if (comps[i]->Class().handlesTriggers) bits |= uint64_t{1} << i;
     hearing = bits;
     heard = static_cast<uint32_t>(comps.size());
+    quiet = hearing == 0 && heard <= 64;
 }
 
-bool ColliderProxy::Refresh() {
-    const Transform& t = *tf;
-    Vec2 pos, scale;
-    float rot;
-    if (!t.Parent()) {
-        pos = t.LocalPosition().XY();
-        rot = t.LocalRotation();
-        scale = t.LocalScale().XY();
-    } else {
-        pos = t.Position().XY();
-        rot = t.Rotation();
-        scale = t.LossyScale().XY();
-    }
-    auto turned = [&]() -> const b2Rot& {
-        if (rot != rotation) {
-            rotation = rot;
-            q.Set(rot * kDeg2Rad);
-        }
-        return q;
-    };
-    kind = ProxyShape::None;
-    const Collider::Kind shapeKind = shape;
-    if (shapeKind == Collider::Kind::None) return false;
-    if (shapeKind == Collider::Kind::Circle) {
-        float rad = radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
-        float x = pos.x, y = pos.y;
-        if (offset.x != 0 || offset.y != 0) {
-            const b2Rot& k = turned();
-            float lx = offset.x * scale.x, ly = offset.y * scale.y;
-            x += k.c * lx - k.s * ly;
-            y += k.s * lx + k.c * ly;
-        }
-        cx = x;
-        cy = y;
-        r = rad;
-        aabb.lowerBound.Set(x - rad, y - rad);
-        aabb.upperBound.Set(x + rad, y + rad);
-        if (!(rad > 0) || !Finite(aabb)) return false;
-        kind = ProxyShape::Circle;
-        return true;
-    }
+namespace {
 
-    const Collider& c = *collider;
-    PolyCache& pc = *poly;
+// The polygon half of a refresh, out of line: circles, the common case, then need no room for
+// what polygons work with.
+[[gnu::noinline]] bool RefreshPolygon(ColliderProxy& p, Vec2 pos, Vec2 scale, float rot) {
+    const Collider& c = *p.collider;
+    ColliderProxy::PolyCache& pc = *p.poly;
+    const Collider::Kind shapeKind = p.shape;
+    const Vec2 offset = p.offset;
     const Vec2 box = c.Box();
     bool same = pc.kind == shapeKind && pc.scale == scale && pc.offset == offset &&
                 (shapeKind == Collider::Kind::Box ? pc.box == box : pc.points == c.Polygon());
@@ -130,19 +98,67 @@ bool ColliderProxy::Refresh() {
         pc.valid = n >= 3 && scaled && BuildPolygon(pc.shape, v, n);
     }
     if (!pc.valid) return false;
-    xf.p.Set(pos.x, pos.y);
-    xf.q = turned();
+    p.xf.p.Set(pos.x, pos.y);
+    if (rot != p.rotation) {
+        p.rotation = rot;
+        p.q.Set(rot * kDeg2Rad);
+    }
+    p.xf.q = p.q;
     const b2PolygonShape& s = pc.shape;
-    b2Vec2 lo = b2Mul(xf, s.m_vertices[0]), hi = lo;
+    b2Vec2 lo = b2Mul(p.xf, s.m_vertices[0]), hi = lo;
     for (int i = 1; i < s.m_count; ++i) {
-        b2Vec2 w = b2Mul(xf, s.m_vertices[i]);
+        b2Vec2 w = b2Mul(p.xf, s.m_vertices[i]);
         lo = b2Min(lo, w);
         hi = b2Max(hi, w);
     }
-    aabb.lowerBound = lo;
-    aabb.upperBound = hi;
-    if (!Finite(aabb)) return false;
-    kind = ProxyShape::Polygon;
+    p.aabb.lowerBound = lo;
+    p.aabb.upperBound = hi;
+    if (!Finite(p.aabb)) return false;
+    p.kind = ProxyShape::Polygon;
+    return true;
+}
+
+}  // namespace
+
+bool ColliderProxy::Refresh() {
+    const Transform& t = *tf;
+    Vec2 pos, scale;
+    float rot;
+    if (!t.Parent()) {
+        pos = t.LocalPosition().XY();
+        rot = t.LocalRotation();
+        scale = t.LocalScale().XY();
+    } else {
+        pos = t.Position().XY();
+        rot = t.Rotation();
+        scale = t.LossyScale().XY();
+    }
+    auto turned = [&]() -> const b2Rot& {
+        if (rot != rotation) {
+            rotation = rot;
+            q.Set(rot * kDeg2Rad);
+        }
+        return q;
+    };
+    kind = ProxyShape::None;
+    const Collider::Kind shapeKind = shape;
+    if (shapeKind == Collider::Kind::None) return false;
+    if (shapeKind != Collider::Kind::Circle) return RefreshPolygon(*this, pos, scale, rot);
+    float rad = radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    float x = pos.x, y = pos.y;
+    if (offset.x != 0 || offset.y != 0) {
+        const b2Rot& k = turned();
+        float lx = offset.x * scale.x, ly = offset.y * scale.y;
+        x += k.c * lx - k.s * ly;
+        y += k.s * lx + k.c * ly;
+    }
+    cx = x;
+    cy = y;
+    r = rad;
+    aabb.lowerBound.Set(x - rad, y - rad);
+    aabb.upperBound.Set(x + rad, y + rad);
+    if (!(rad > 0) || !Finite(aabb)) return false;
+    kind = ProxyShape::Circle;
     return true;
 }
 

@@ -20,7 +20,7 @@ constexpr int kComponentBits = 12;  // order key: creation index, then place on 
 
 // Floor of a coordinate already divided by the cell size; far values are clamped.
 inline int32_t CellOf(float v) {
-    v = std::clamp(v, -1e9f, 1e9f);
+    v = std::min(std::max(v, -1e9f), 1e9f);  // as std::clamp, NaN too, without its branches
     int32_t i = static_cast<int32_t>(v);
     return i - (v < static_cast<float>(i));
 }
@@ -47,7 +47,7 @@ struct alignas(64) ColliderProxy {
     GameObject* owner = nullptr;   // the collider's object
     Handle handle;
     // Components of the object that hear triggers: bit i for component i, worked out over the
-    // first `heard` components (components are only ever added).
+    // first `heard` components (components are only ever added, and the physics world is told).
     uint32_t heard = 0;
     uint64_t hearing = 0;
 
@@ -69,10 +69,11 @@ struct alignas(64) ColliderProxy {
     alignas(64) float cx = 0, cy = 0, r = 0;  // circles, world space
     b2AABB aabb;
     uint32_t rank = 0;  // place in order among all proxies in use, renumbered when that changes
+    bool quiet = true;  // nobody on the object hears triggers (`hearing` read here with the shape)
     uint64_t order = 0;
     std::unique_ptr<PolyCache> poly;
 
-    // Takes the collider's shape and its object's layer and transform (at registration).
+    // Takes the collider's shape, its object's layer and transform and who hears (at registration).
     void Adopt(Collider& c);
     void ShapeChanged() {
         shape = collider->ShapeKind();

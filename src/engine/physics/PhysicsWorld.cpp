@@ -197,6 +197,15 @@ void PhysicsWorld::LayerChanged(GameObject& obj) {
     }
 }
 
+void PhysicsWorld::ComponentAdded(GameObject& obj) {
+    State& s = *s_;
+    for (const auto& comp : obj.Components()) {
+        if (!s.queries.IsCollider(*comp)) continue;
+        int slot = static_cast<const Collider&>(*comp).proxy_;
+        if (slot >= 0) s.proxies[static_cast<size_t>(slot)].Listen();
+    }
+}
+
 void PhysicsWorld::ShapeChanged(Collider& c) {
     if (c.proxy_ < 0) return;
     s_->proxies[static_cast<size_t>(c.proxy_)].ShapeChanged();

@@ -63,6 +63,8 @@ public:
     void NoteMoved(GameObject& obj, int channel);
     void LayerChanged(GameObject& obj);
     void ShapeChanged(Collider& c);
+    // A component was added to a watched object: who hears triggers there may have changed.
+    void ComponentAdded(GameObject& obj);
 
     // Overlapping pairs found by the last Step().
     size_t PairCount() const;

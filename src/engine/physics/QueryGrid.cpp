@@ -47,6 +47,14 @@ void QueryGrid::Reserve(size_t slots) {
         dirty_.reserve(2 * slots);
         for (auto& m : moved_) m.reserve(2 * slots);
     }
+    // What a rebuild and the taking of reports use, so that the first query in play makes none.
+    size_t buckets = kMinBuckets;
+    while (buckets < 2 * slots) buckets <<= 1;
+    heads_.reserve(buckets);
+    extents_.reserve(slots);
+    placing_.reserve(slots);
+    walk_.reserve(64);
+    movedParents_.reserve(std::max<size_t>(256, slots / 4));
 }
 
 void QueryGrid::AddSlot() {

@@ -23,27 +23,40 @@ inline uint64_t CellKey(int32_t x, int32_t y) {
     return (uint64_t(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
 }
 
-// Least significant digit first; keys below maxKey.
+// Room for n in v, grown by at least half again: room that runs out in play runs out rarely.
+template <class T>
+inline void Fit(std::vector<T>& v, size_t n) {
+    if (n > v.capacity()) v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
+}
+
+// The first n of v, least significant digit first; keys below maxKey. Both lists keep their
+// length, at least n.
 template <class P>
-void SortPairs(std::vector<P>& v, std::vector<P>& tmp, uint64_t maxKey) {
-    if (v.size() < kRadixFrom) {
-        std::sort(v.begin(), v.end(), [](const P& x, const P& y) { return x.key < y.key; });
+void SortPairs(std::vector<P>& v, size_t n, std::vector<P>& tmp, uint64_t maxKey) {
+    if (n < kRadixFrom) {
+        std::sort(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n),
+                  [](const P& x, const P& y) { return x.key < y.key; });
         return;
     }
     constexpr int kDigit = 11;
     constexpr uint32_t kBuckets = 1u << kDigit;
     uint32_t count[kBuckets];
-    tmp.resize(v.size());
+    if (tmp.size() < n) {
+        Fit(tmp, n);
+        tmp.resize(tmp.capacity());
+    }
     for (int shift = 0; shift < 64 && (maxKey >> shift) != 0; shift += kDigit) {
         std::fill(count, count + kBuckets, 0u);
-        for (const P& p : v) ++count[(p.key >> shift) & (kBuckets - 1)];
+        const P* from = v.data();
+        P* to = tmp.data();
+        for (size_t i = 0; i < n; ++i) ++count[(from[i].key >> shift) & (kBuckets - 1)];
         uint32_t sum = 0;
         for (uint32_t& c : count) {
-            uint32_t n = c;
+            uint32_t k = c;
             c = sum;
-            sum += n;
+            sum += k;
         }
-        for (const P& p : v) tmp[count[(p.key >> shift) & (kBuckets - 1)]++] = p;
+        for (size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & (kBuckets - 1)]++] = from[i];
         v.swap(tmp);
     }
 }
@@ -77,14 +90,26 @@ void TriggerPairs::Rank() {
     for (uint32_t i = 0; i < ranked_.size(); ++i) proxies_[ranked_[i]].rank = i;
     rankCount_ = std::max<uint64_t>(ranked_.size(), 1);
     // Renumbering keeps the order, so last step's pairs stay sorted.
-    for (Pair& p : prev_) p.key = proxies_[p.a].rank * rankCount_ + proxies_[p.b].rank;
+    for (size_t i = 0; i < prevUsed_; ++i) {
+        Pair& p = prev_[i];
+        p.key = proxies_[p.a & kSlotMask].rank * rankCount_ + proxies_[p.b & kSlotMask].rank;
+    }
 }
 
 void TriggerPairs::Reserve(size_t colliders) {
     for (auto* v : {&ranked_, &added_, &merged_}) v->reserve(colliders);
     for (auto* v : {&prev_, &cur_, &sortTmp_}) v->reserve(2 * colliders);
+    events_.reserve(2 * colliders);
     for (int l = 0; l < kMaxLayers; ++l)
         if (collide_[l]) layer_[l].reserve(colliders);
+    // A grid over one layer: a shape in a few cells, about as many cells as entries.
+    Grid& g = grid_;
+    g.ranges.reserve(4 * colliders);
+    g.oversize.reserve(colliders / 4);
+    g.items.reserve(4 * colliders);
+    g.cells.reserve(4 * colliders);
+    g.start.reserve(8 * colliders + 66);
+    g.cursor.reserve(8 * colliders + 66);
 }
 
 void TriggerPairs::UseProject(const Project& p, uint64_t revision) {
@@ -99,6 +124,15 @@ void TriggerPairs::UseProject(const Project& p, uint64_t revision) {
             for (size_t b = 0; b < n; ++b)
                 if (at(a, b) || at(b, a)) bits |= 1u << b;
         collide_[a] = bits;
+    }
+    layerPairCount_ = usedLayerCount_ = 0;
+    for (int a = 0; a < kMaxLayers; ++a) {
+        if (collide_[a]) usedLayers_[usedLayerCount_++] = static_cast<uint8_t>(a);
+        for (int b = a; b < kMaxLayers; ++b)
+            if (collide_[a] & (1u << b)) {
+                layerPairs_[layerPairCount_][0] = static_cast<uint8_t>(a);
+                layerPairs_[layerPairCount_++][1] = static_cast<uint8_t>(b);
+            }
     }
 }
 
@@ -134,15 +168,16 @@ inline void TriggerPairs::Add(const Entry& a, const Entry& b) {
     if ((a.order >> kComponentBits) == (b.order >> kComponentBits)) return;
     Room(1);
     if (a.rank < b.rank)
-        cur_[used_++] = Pair{a.rank * rankCount_ + b.rank, a.proxy, b.proxy};
+        cur_[used_++] = Pair{a.rank * rankCount_ + b.rank, a.proxy | a.quiet, b.proxy | b.quiet};
     else
-        cur_[used_++] = Pair{b.rank * rankCount_ + a.rank, b.proxy, a.proxy};
+        cur_[used_++] = Pair{b.rank * rankCount_ + a.rank, b.proxy | b.quiet, a.proxy | a.quiet};
 }
 
 void TriggerPairs::Grow(size_t n) {
     // The room there is first: a step like the last one allocates nothing.
     const size_t need = used_ + n;
     cur_.resize(need <= cur_.capacity() ? cur_.capacity() : std::max(2 * cur_.capacity(), need + 256));
+    if (sortTmp_.capacity() < cur_.size()) sortTmp_.reserve(cur_.size());
 }
 
 void TriggerPairs::BuildGrid(const std::vector<Entry>& entries, float growX, float growY) {
@@ -152,6 +187,7 @@ void TriggerPairs::BuildGrid(const std::vector<Entry>& entries, float growX, flo
     float mean = static_cast<float>(extent / static_cast<double>(entries.size()));
     float cell = std::max((mean + 2 * std::max(growX, growY)) * kCellPerExtent, 1e-3f);
     g.inv = 1.0f / cell;
+    Fit(g.ranges, entries.size() * 4);
     g.ranges.resize(entries.size() * 4);
     g.oversize.clear();
     size_t total = 0;
@@ -168,6 +204,7 @@ void TriggerPairs::BuildGrid(const std::vector<Entry>& entries, float growX, flo
         r[3] = CellOf((e.maxY + growY + slop) * g.inv);
         int64_t cells = (int64_t(r[2]) - r[0] + 1) * (int64_t(r[3]) - r[1] + 1);
         if (cells > kMaxCellsPerEntry) {
+            Fit(g.oversize, g.oversize.size() + 1);
             g.oversize.push_back(static_cast<uint32_t>(i));
             r[0] = 1;
             r[2] = 0;
@@ -194,6 +231,8 @@ void TriggerPairs::BuildGrid(const std::vector<Entry>& entries, float growX, flo
         g.mask = buckets - 1;
     }
     g.empty = buckets - 1;  // dense: the extra last bucket; hashed: any bucket does, cells are checked
+    Fit(g.start, buckets + 1);
+    Fit(g.cursor, buckets);
     g.start.assign(buckets + 1, 0);
     for (size_t i = 0; i < entries.size(); ++i) {
         const int32_t* r = &g.ranges[i * 4];
@@ -202,7 +241,9 @@ void TriggerPairs::BuildGrid(const std::vector<Entry>& entries, float growX, flo
     }
     for (uint32_t b = 0; b < buckets; ++b) g.start[b + 1] += g.start[b];
     g.cursor.assign(g.start.begin(), g.start.end() - 1);
+    Fit(g.items, total);
     g.items.resize(total);
+    if (!g.dense) Fit(g.cells, total);
     g.cells.resize(g.dense ? 0 : total);
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
@@ -210,8 +251,9 @@ void TriggerPairs::BuildGrid(const std::vector<Entry>& entries, float growX, flo
         for (int32_t y = r[1]; y <= r[3]; ++y)
             for (int32_t x = r[0]; x <= r[2]; ++x) {
                 uint32_t k = g.cursor[Bucket(g, x, y)]++;
+                const uint32_t tagged = e.proxy | e.quiet;
                 g.items[k] = Item{
-                    e.cx, e.cy, e.r, static_cast<uint32_t>(i), e.proxy, e.rank, e.order >> kComponentBits};
+                    e.cx, e.cy, e.r, static_cast<uint32_t>(i), tagged, e.rank, e.order >> kComponentBits};
                 if (!g.dense) g.cells[k] = CellKey(x, y);
             }
     }
@@ -223,6 +265,10 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
     const std::vector<Entry>& query = layer_[qLayer];
     const std::vector<Entry>& gridded = layer_[gLayer];
     const size_t nq = query.size(), ng = gridded.size();
+    if (!self && ng <= kBruteForceBelow) {
+        Few(query, gridded);
+        return;
+    }
     if (ng <= kBruteForceBelow || (self && nq <= kBruteForceBelow)) {
         for (size_t qi = 0; qi < nq; ++qi)
             for (size_t gi = self ? qi + 1 : 0; gi < ng; ++gi)
@@ -242,6 +288,34 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
              : Ask<false, false>(query, gridded, growX, growY);
 }
 
+// Every asker against a few shapes of another layer: the circles among them apart from the
+// polygons, so that each test is made without asking which kinds meet.
+void TriggerPairs::Few(const std::vector<Entry>& query, const std::vector<Entry>& few) {
+    const Entry* circles[kBruteForceBelow];
+    const Entry* polygons[kBruteForceBelow];
+    size_t nc = 0, np = 0;
+    for (const Entry& o : few) {
+        if (o.r >= 0)
+            circles[nc++] = &o;
+        else
+            polygons[np++] = &o;
+    }
+    for (const Entry& q : query) {
+        if (q.r >= 0) {
+            for (size_t i = 0; i < nc; ++i) {
+                const Entry& o = *circles[i];
+                float dx = q.cx - o.cx, dy = q.cy - o.cy, rr = q.r + o.r;
+                if (dx * dx + dy * dy <= rr * rr) Add(q, o);
+            }
+        } else {
+            for (size_t i = 0; i < nc; ++i)
+                if (BoxesOverlap(q, *circles[i]) && Narrow(q, *circles[i])) Add(q, *circles[i]);
+        }
+        for (size_t i = 0; i < np; ++i)
+            if (BoxesOverlap(q, *polygons[i]) && Narrow(q, *polygons[i])) Add(q, *polygons[i]);
+    }
+}
+
 // The askers against the grid of the other layer's entries (kSelf: the same layer).
 template <bool kDense, bool kSelf>
 void TriggerPairs::Ask(const std::vector<Entry>& query, const std::vector<Entry>& gridded, float growX,
@@ -252,43 +326,74 @@ void TriggerPairs::Ask(const std::vector<Entry>& query, const std::vector<Entry>
     const float inv = g.inv;
     // The layer's sizes were taken as these halves are: no asker is larger than the growth.
     const bool allSmall = halfX_[askers_] <= growX && halfY_[askers_] <= growY;
+    // In locals: the pairs written below could otherwise be the grid for all the compiler knows.
+    const uint32_t* __restrict start = g.start.data();
+    const Item* __restrict items = g.items.data();
+    const uint64_t* __restrict cellKeys = g.cells.data();
+    const uint64_t ranks = rankCount_;
+    // The candidates of one cell for a small asker. Every candidate is written and kept only
+    // when it pairs: whether two circles touch is a coin toss a branch would mostly get wrong.
+    auto scan = [&](const Entry& q, size_t qi, uint32_t begin, uint32_t end, uint64_t key, Pair* out,
+                    size_t n) {
+        const uint64_t object = q.order >> kComponentBits;
+        const uint32_t qProxy = q.proxy | q.quiet;
+        for (uint32_t k = begin; k < end; ++k) {
+            const Item& it = items[k];
+            bool keep = object != it.object;
+            if constexpr (!kDense) keep &= cellKeys[k] == key;
+            if constexpr (kSelf) keep &= it.entry > qi;
+            if ((q.r >= 0) & (it.r >= 0)) {
+                float dx = q.cx - it.cx, dy = q.cy - it.cy, rr = q.r + it.r;
+                keep &= dx * dx + dy * dy <= rr * rr;
+            } else {
+                keep = keep && Touch(q, gridded[it.entry]);
+            }
+            const bool lower = q.rank < it.rank;
+            out[n] = lower ? Pair{q.rank * ranks + it.rank, qProxy, it.proxy}
+                           : Pair{it.rank * ranks + q.rank, it.proxy, qProxy};
+            n += keep;
+        }
+        return n;
+    };
+    auto cellUnder = [&](const Entry& q, uint32_t& h) {
+        // The one cell under the centre holds every candidate, once.
+        int32_t x = CellOf((q.minX + q.maxX) * 0.5f * inv), y = CellOf((q.minY + q.maxY) * 0.5f * inv);
+        if constexpr (kDense) {
+            uint32_t ux = static_cast<uint32_t>(x - g.x0), uy = static_cast<uint32_t>(y - g.y0);
+            h = ux < g.nx && uy < g.ny ? uy * g.nx + ux : g.empty;
+        } else {
+            h = Bucket(g, x, y);
+        }
+        return CellKey(x, y);
+    };
+    if (allSmall && g.oversize.empty()) {
+        // The common case in a loop of its own, the count of pairs kept in a local.
+        size_t n = used_, room = cur_.size();
+        Pair* out = cur_.data();
+        for (size_t qi = 0; qi < nq; ++qi) {
+            const Entry& q = query[qi];
+            uint32_t h;
+            const uint64_t key = cellUnder(q, h);
+            const uint32_t begin = start[h], end = start[h + 1];
+            if (n + (end - begin) > room) {
+                used_ = n;
+                Grow(end - begin);
+                out = cur_.data();
+                room = cur_.size();
+            }
+            n = scan(q, qi, begin, end, key, out, n);
+        }
+        used_ = n;
+        return;
+    }
     for (size_t qi = 0; qi < nq; ++qi) {
         const Entry& q = query[qi];
         if (allSmall || ((q.maxX - q.minX) * 0.5f <= growX && (q.maxY - q.minY) * 0.5f <= growY)) {
-            // The one cell under the centre holds every candidate, once.
-            int32_t x = CellOf((q.minX + q.maxX) * 0.5f * inv), y = CellOf((q.minY + q.maxY) * 0.5f * inv);
             uint32_t h;
-            if constexpr (kDense) {
-                uint32_t ux = static_cast<uint32_t>(x - g.x0), uy = static_cast<uint32_t>(y - g.y0);
-                h = ux < g.nx && uy < g.ny ? uy * g.nx + ux : g.empty;
-            } else {
-                h = Bucket(g, x, y);
-            }
-            uint64_t key = CellKey(x, y);
-            const uint32_t begin = g.start[h], end = g.start[h + 1];
-            // Every candidate is written and kept only when it pairs: whether two circles
-            // touch is a coin toss a branch would mostly get wrong.
-            const uint64_t object = q.order >> kComponentBits;
+            const uint64_t key = cellUnder(q, h);
+            const uint32_t begin = start[h], end = start[h + 1];
             Room(end - begin);
-            size_t n = used_;
-            Pair* out = cur_.data();
-            for (uint32_t k = begin; k < end; ++k) {
-                const Item& it = g.items[k];
-                bool keep = object != it.object;
-                if constexpr (!kDense) keep &= g.cells[k] == key;
-                if constexpr (kSelf) keep &= it.entry > qi;
-                if ((q.r >= 0) & (it.r >= 0)) {
-                    float dx = q.cx - it.cx, dy = q.cy - it.cy, rr = q.r + it.r;
-                    keep &= dx * dx + dy * dy <= rr * rr;
-                } else {
-                    keep = keep && Touch(q, gridded[it.entry]);
-                }
-                const bool lower = q.rank < it.rank;
-                out[n] = lower ? Pair{q.rank * rankCount_ + it.rank, q.proxy, it.proxy}
-                               : Pair{it.rank * rankCount_ + q.rank, it.proxy, q.proxy};
-                n += keep;
-            }
-            used_ = n;
+            used_ = scan(q, qi, begin, end, key, cur_.data(), used_);
         } else {
             int32_t x0 = CellOf(q.minX * inv), y0 = CellOf(q.minY * inv);
             int32_t x1 = CellOf(q.maxX * inv), y1 = CellOf(q.maxY * inv);
@@ -331,7 +436,8 @@ void TriggerPairs::Begin() {
 
 void TriggerPairs::Find() {
     // Sizes per layer in a pass of their own: summed in entry order, with no store between.
-    for (int l = 0; l < kMaxLayers; ++l) {
+    for (int u = 0; u < usedLayerCount_; ++u) {
+        const int l = usedLayers_[u];
         float hx = 0, hy = 0, sum = 0;
         for (const Entry& e : layer_[l]) {
             float w = e.maxX - e.minX, h = e.maxY - e.minY;
@@ -344,35 +450,32 @@ void TriggerPairs::Find() {
         sumExtent_[l] = sum;
     }
     used_ = 0;
-    for (int a = 0; a < kMaxLayers; ++a) {
-        if (layer_[a].empty()) continue;
-        for (int b = a; b < kMaxLayers; ++b) {
-            if (!(collide_[a] & (1u << b)) || layer_[b].empty()) continue;
-            // Grid the smaller layer; the larger one asks it.
-            if (layer_[a].size() <= layer_[b].size())
-                Layers(b, a);
-            else
-                Layers(a, b);
-        }
+    for (int k = 0; k < layerPairCount_; ++k) {
+        const int a = layerPairs_[k][0], b = layerPairs_[k][1];
+        if (layer_[a].empty() || layer_[b].empty()) continue;
+        // Grid the smaller layer; the larger one asks it.
+        if (layer_[a].size() <= layer_[b].size())
+            Layers(b, a);
+        else
+            Layers(a, b);
     }
-    cur_.resize(used_);
-    SortPairs(cur_, sortTmp_, rankCount_ * rankCount_);
+    SortPairs(cur_, used_, sortTmp_, rankCount_ * rankCount_);
     Diff();
 }
 
 void TriggerPairs::Diff() {
     events_.clear();
     size_t i = 0, j = 0;
+    const size_t np = prevUsed_, nc = used_;
     // Until an event reaches a component nothing can change what hears them: events nobody on
     // either object hears are dropped up to the first one somebody does.
     bool delivering = false;
-    auto quiet = [](ColliderProxy& x) {
-        x.Listen();
-        return x.hearing == 0 && x.heard <= 64;
-    };
-    auto event = [&](int kind, const Pair& p) {
-        ColliderProxy& a = proxies_[p.a];
-        ColliderProxy& b = proxies_[p.b];
+    auto quiet = [](const ColliderProxy& x) { return x.quiet; };
+    // fresh: a pair of this step, whose proxies were alive when it was found and still are.
+    auto event = [&](int kind, const Pair& p, bool fresh) {
+        if (!delivering && fresh && (p.a & p.b & kQuietBit)) return;
+        ColliderProxy& a = proxies_[p.a & kSlotMask];
+        ColliderProxy& b = proxies_[p.b & kSlotMask];
         // No exit for a destroyed collider, on either side.
         if (!a.collider || !b.collider) return;  // dead
         if (!delivering) {
@@ -382,16 +485,16 @@ void TriggerPairs::Diff() {
         events_.push_back(Event{kind, a.heard, b.heard, a.collider, b.collider, a.owner, b.owner, a.handle,
                                 b.handle, a.hearing, b.hearing});
     };
-    while (i < prev_.size() || j < cur_.size()) {
-        if (j == cur_.size() || (i < prev_.size() && prev_[i].key < cur_[j].key)) {
-            event(kExit, prev_[i++]);
-        } else if (i == prev_.size() || cur_[j].key < prev_[i].key) {
+    while (i < np || j < nc) {
+        if (j == nc || (i < np && prev_[i].key < cur_[j].key)) {
+            event(kExit, prev_[i++], false);
+        } else if (i == np || cur_[j].key < prev_[i].key) {
             // Stay reaches every step of an overlap, its first one included (a damaging area
             // hurts on the step its target arrives).
-            event(kEnter, cur_[j]);
-            event(kStay, cur_[j++]);
+            event(kEnter, cur_[j], true);
+            event(kStay, cur_[j++], true);
         } else {
-            event(kStay, cur_[j]);
+            event(kStay, cur_[j], true);
             ++i;
             ++j;
         }

@@ -47,41 +47,51 @@ public:
     void Begin();
     void Enter(uint32_t slot, int layer) {
         const ColliderProxy& p = proxies_[slot];
+        const uint32_t quiet = p.quiet ? kQuietBit : 0;
         const b2AABB& b = p.aabb;
         layer_[layer].push_back(Entry{b.lowerBound.x, b.lowerBound.y, b.upperBound.x, b.upperBound.y, p.cx,
-                                      p.cy, p.kind == ProxyShape::Circle ? p.r : -1.0f, slot, p.rank,
+                                      p.cy, p.kind == ProxyShape::Circle ? p.r : -1.0f, slot, p.rank, quiet,
                                       p.order});
     }
     // The pairs overlapping now and the events against last step's; the proxies that went
     // dead since are still in their slots.
     void Find();
     // After the dead slots are freed: this step's pairs become the last step's.
-    void Finish() { prev_.swap(cur_); }
+    void Finish() {
+        prev_.swap(cur_);
+        prevUsed_ = used_;
+    }
 
     const std::vector<Event>& Events() const { return events_; }
-    size_t PairCount() const { return prev_.size(); }
+    size_t PairCount() const { return prevUsed_; }
 
 private:
+    // Beside a proxy's slot in a pair: as the step found it, nobody on its object hears
+    // triggers. A pair of two such makes no event and its proxies need not be looked at.
+    static constexpr uint32_t kQuietBit = 1u << 31;
+    static constexpr uint32_t kSlotMask = kQuietBit - 1;
+
     // One collider in its layer's list for one step; circles are tested from here alone.
     struct Entry {
         float minX, minY, maxX, maxY;
         float cx, cy, r;  // r < 0: a polygon, tested through its proxy
         uint32_t proxy;
         uint32_t rank;
+        uint32_t quiet;  // kQuietBit or 0
         uint64_t order;
     };
     // An overlapping pair; key = rank of the lower collider * proxies in use + rank of the other.
     struct Pair {
         uint64_t key;
-        uint32_t a, b;  // proxies, a the lower
+        uint32_t a, b;  // proxies, a the lower, with their kQuietBit as of the step that found them
     };
     // An entry in a cell with all that the test of two circles and the making of their pair
     // read, so that the candidates of a cell are read in a row.
     struct Item {
         float cx, cy, r;  // r < 0: a polygon, its bounds in its entry
         uint32_t entry;
-        uint32_t proxy, rank;
-        uint64_t object;  // creation index of the collider's object
+        uint32_t proxy, rank;  // proxy with its kQuietBit
+        uint64_t object;       // creation index of the collider's object
     };
     // Uniform grid over one layer's entries, bucketed by counting sort: a dense array of cells
     // over the shapes' bounds, or hashed cells when the shapes are spread thinly over a large
@@ -105,6 +115,7 @@ private:
     static uint32_t Bucket(const Grid& g, int32_t x, int32_t y);
     void Rank();
     void Layers(int qLayer, int gLayer);
+    void Few(const std::vector<Entry>& query, const std::vector<Entry>& few);
     template <bool kDense, bool kSelf>
     void Ask(const std::vector<Entry>& query, const std::vector<Entry>& gridded, float growX, float growY);
     void BuildGrid(const std::vector<Entry>& entries, float growX, float growY);
@@ -112,8 +123,9 @@ private:
     bool Narrow(const Entry& a, const Entry& b) const;
     void Add(const Entry& a, const Entry& b);
     void Diff();
-    // Room for n more pairs of this step in cur_, which is kept larger than what is used while
-    // the pairs are found.
+    // Room for n more pairs of this step in cur_. The pair lists keep their length between
+    // steps (only the first used_ / prevUsed_ count), so a step like the last one neither
+    // allocates nor clears.
     void Room(size_t n) {
         if (used_ + n > cur_.size()) Grow(n);
     }
@@ -125,12 +137,18 @@ private:
     uint64_t rankCount_ = 1;
     uint64_t tableRevision_ = 0;  // the project revision the table was built from
     uint32_t collide_[physics::kMaxLayers]{};
+    // The pairs of layers that collide (lower first, in order) and the layers in any of them.
+    uint8_t layerPairs_[physics::kMaxLayers * (physics::kMaxLayers + 1) / 2][2]{};
+    int layerPairCount_ = 0;
+    uint8_t usedLayers_[physics::kMaxLayers]{};
+    int usedLayerCount_ = 0;
     std::vector<Entry> layer_[physics::kMaxLayers];
     float halfX_[physics::kMaxLayers]{}, halfY_[physics::kMaxLayers]{}, sumExtent_[physics::kMaxLayers]{};
     Grid grid_;
     std::vector<Pair> prev_, cur_, sortTmp_;
-    size_t used_ = 0;  // pairs in cur_ while they are found
-    int askers_ = 0;   // the layer asking the grid
+    size_t used_ = 0;      // pairs in cur_
+    size_t prevUsed_ = 0;  // pairs in prev_
+    int askers_ = 0;       // the layer asking the grid
     std::vector<Event> events_;
 };
 

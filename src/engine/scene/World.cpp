@@ -168,6 +168,7 @@ Component* World::NewComponent(GameObject& obj, const ClassInfo& info) {
     raw->class_ = &info;
     raw->world_ = this;  // registered when its handle is first asked for
     obj.components_.push_back(std::move(c));
+    if (obj.transform.channel_ != TransformNotes::kUnwatched) physics_->ComponentAdded(obj);
     obj.handlesReleased_ = false;  // a late addition to a destroyed object is released when freed
     if (obj.isTemplate_) OnTemplateTreeChanged();
     return raw;
