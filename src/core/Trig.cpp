@@ -1,6 +1,9 @@
 #include "core/Trig.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace hd {
@@ -108,25 +111,45 @@ double Atan2Double(double y, double x) {
     return std::copysign(a, y);
 }
 
+// The last angles asked for, by their bits: a projectile flies at one angle all its life, and
+// most callers want the sine and the cosine of one angle in turn. Same bits, same results.
+struct Memo {
+    uint32_t bits;
+    float s, c;
+};
+constexpr int kMemoBits = 8;
+constexpr std::array<Memo, 1 << kMemoBits> EmptyMemo() {
+    std::array<Memo, 1 << kMemoBits> m{};
+    for (Memo& e : m) e = {0, 0.0f, 1.0f};  // the entry of +0
+    return m;
+}
+constinit thread_local std::array<Memo, 1 << kMemoBits> g_memo = EmptyMemo();
+
+const Memo& Lookup(float radians) {
+    const uint32_t bits = std::bit_cast<uint32_t>(radians);
+    Memo& m = g_memo[(bits * 2654435769u) >> (32 - kMemoBits)];
+    if (m.bits != bits) {
+        double s, c;
+        SinCosDouble(radians, s, c);
+        m = {bits, static_cast<float>(s), static_cast<float>(c)};
+    }
+    return m;
+}
+
 }  // namespace
 
 float Sin(float radians) {
-    double s, c;
-    SinCosDouble(radians, s, c);
-    return static_cast<float>(s);
+    return Lookup(radians).s;
 }
 
 float Cos(float radians) {
-    double s, c;
-    SinCosDouble(radians, s, c);
-    return static_cast<float>(c);
+    return Lookup(radians).c;
 }
 
 void SinCos(float radians, float& s, float& c) {
-    double sd, cd;
-    SinCosDouble(radians, sd, cd);
-    s = static_cast<float>(sd);
-    c = static_cast<float>(cd);
+    const Memo& m = Lookup(radians);
+    s = m.s;
+    c = m.c;
 }
 
 float Atan2(float y, float x) {
