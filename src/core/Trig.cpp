@@ -125,31 +125,50 @@ constexpr std::array<Memo, 1 << kMemoBits> EmptyMemo() {
 }
 constinit thread_local std::array<Memo, 1 << kMemoBits> g_memo = EmptyMemo();
 
-const Memo& Lookup(float radians) {
-    const uint32_t bits = std::bit_cast<uint32_t>(radians);
-    Memo& m = g_memo[(bits * 2654435769u) >> (32 - kMemoBits)];
-    if (m.bits != bits) {
-        double s, c;
-        SinCosDouble(radians, s, c);
-        m = {bits, static_cast<float>(s), static_cast<float>(c)};
-    }
+Memo& Entry(uint32_t bits) {
+    return g_memo[(bits * 2654435769u) >> (32 - kMemoBits)];
+}
+
+// Apart, and called last, so a hit does not pay for the miss's registers.
+[[gnu::noinline]] const Memo& Fill(Memo& m, uint32_t bits, float radians) {
+    double s, c;
+    SinCosDouble(radians, s, c);
+    m = {bits, static_cast<float>(s), static_cast<float>(c)};
     return m;
+}
+[[gnu::noinline]] void FillInto(Memo& m, uint32_t bits, float radians, float& s, float& c) {
+    Fill(m, bits, radians);
+    s = m.s;
+    c = m.c;
 }
 
 }  // namespace
 
 float Sin(float radians) {
-    return Lookup(radians).s;
+    const uint32_t bits = std::bit_cast<uint32_t>(radians);
+    Memo& m = Entry(bits);
+    if (m.bits == bits) [[likely]]
+        return m.s;
+    return Fill(m, bits, radians).s;
 }
 
 float Cos(float radians) {
-    return Lookup(radians).c;
+    const uint32_t bits = std::bit_cast<uint32_t>(radians);
+    Memo& m = Entry(bits);
+    if (m.bits == bits) [[likely]]
+        return m.c;
+    return Fill(m, bits, radians).c;
 }
 
 void SinCos(float radians, float& s, float& c) {
-    const Memo& m = Lookup(radians);
-    s = m.s;
-    c = m.c;
+    const uint32_t bits = std::bit_cast<uint32_t>(radians);
+    Memo& m = Entry(bits);
+    if (m.bits == bits) [[likely]] {
+        s = m.s;
+        c = m.c;
+        return;
+    }
+    FillInto(m, bits, radians, s, c);
 }
 
 float Atan2(float y, float x) {
