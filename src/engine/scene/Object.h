@@ -65,7 +65,7 @@ Object* ResolveHandleElsewhere(const Handle& h);
 
 // Resolves a handle to its live object, or null when the object is gone or its world is.
 inline Object* ResolveHandle(const Handle& h) {
-    if (h.world != LastHandleWorld::id) return ResolveHandleElsewhere(h);
+    if (h.world != LastHandleWorld::id) return h.world ? ResolveHandleElsewhere(h) : nullptr;
     const std::vector<HandleSlot>& slots = *LastHandleWorld::slots;
     if (h.index >= slots.size()) return nullptr;
     const HandleSlot& s = slots[h.index];
