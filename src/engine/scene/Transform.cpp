@@ -95,7 +95,12 @@ void Transform::TranslateLocal(Vec3 d) {
     float r = Rotation() * kDeg2Rad;
     float c, s;
     hd::SinCos(r, s, c);
-    Translate({d.x * c - d.y * s, d.x * s + d.y * c, d.z});
+    const Vec3 step{d.x * c - d.y * s, d.x * s + d.y * c, d.z};
+    // Most projectiles fly at the root, where world and local positions are one.
+    if (!parent_)
+        SetLocalPosition(localPosition + step);
+    else
+        Translate(step);
 }
 
 void Transform::RotateAround(Vec3 pivot, float degrees) {
