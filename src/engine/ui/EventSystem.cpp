@@ -37,8 +37,10 @@ struct HitSearch {
         const bool canvas = o.GetComponent<Canvas>() != nullptr;
         if (auto* rt = o.GetComponent<RectTransform>()) {
             own = canvas ? RectTransform::CanvasFrame() : rt->FrameIn(parent);
-            auto* img = o.GetComponent<Image>();
-            if ((!img || img->raycastTarget) && RectTransform::RectOf(own).Contains(ref)) out.push_back(&o);
+            if (RectTransform::RectOf(own).Contains(ref)) {
+                auto* img = o.GetComponent<Image>();
+                if (!img || img->raycastTarget) out.push_back(&o);
+            }
         } else if (canvas) {
             own = RectTransform::CanvasFrame();
         }
