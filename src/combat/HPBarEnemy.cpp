@@ -28,20 +28,23 @@ void HPBarEnemy::OnStart() {
 }
 
 void HPBarEnemy::OnFrame() {
-    if (!enemy) {
+    hd::GameObject* followed = enemy.Get();
+    if (!followed) {
         Destroy(&Owner());
         return;
     }
-    if (_hpScript && bar) {
-        float share = maxHP != 0 ? _hpScript->hitPoints / maxHP : 0;
+    HPEnemy* hp = _hpScript.Get();
+    hd::SpriteRenderer* shownBar = hp ? bar.Get() : nullptr;
+    if (shownBar) {
+        float share = maxHP != 0 ? hp->hitPoints / maxHP : 0;
         if (share != 1) {
             hd::Rgba shown = startColor;
             shown.a = 1;
-            bar->color = shown;
+            shownBar->color = shown;
         }
-        bar->size = {share, 1};
+        shownBar->size = {share, 1};
     }
-    SetPosition(enemy->transform.Position() + offset);
+    SetPosition(followed->transform.Position() + offset);
 }
 
 }  // namespace game

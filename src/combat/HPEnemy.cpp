@@ -29,9 +29,11 @@ hd::ParticleEmitter* EmitterOf(const hd::Ref<hd::GameObject>& obj) {
 }
 
 void ShowEffect(const hd::Ref<hd::ParticleEmitter>& emitter, float lifetime, float size) {
-    if (!emitter) return;
-    emitter->startLifetime = lifetime;
-    emitter->startSize = size;
+    // Looked up once: every enemy hides its idle effects every frame.
+    hd::ParticleEmitter* e = emitter.Get();
+    if (!e) return;
+    e->startLifetime = lifetime;
+    e->startSize = size;
 }
 
 void HideEffect(const hd::Ref<hd::ParticleEmitter>& emitter) {

@@ -122,7 +122,7 @@ void HPShip::OnFrame() {
     canAnim -= dt;
     if (textHP) {
         // Formatted again only when the armour, the label or the language changes.
-        const bool russian = Store().GetString("Language", "en") == "ru";
+        const bool russian = Language(GetWorld()) == "ru";
         if (hitPoints != shownHitPoints_ || textHP.Get() != shownOn_ || russian != shownRussian_) {
             textHP->SetText(Text(GetWorld(), "hud.armour") + std::to_string(hitPoints));
             shownHitPoints_ = hitPoints;

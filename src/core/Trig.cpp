@@ -1,6 +1,9 @@
 #include "core/Trig.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace hd {
@@ -108,25 +111,64 @@ double Atan2Double(double y, double x) {
     return std::copysign(a, y);
 }
 
+// The last angles asked for, by their bits: a projectile flies at one angle all its life, and
+// most callers want the sine and the cosine of one angle in turn. Same bits, same results.
+struct Memo {
+    uint32_t bits;
+    float s, c;
+};
+constexpr int kMemoBits = 8;
+constexpr std::array<Memo, 1 << kMemoBits> EmptyMemo() {
+    std::array<Memo, 1 << kMemoBits> m{};
+    for (Memo& e : m) e = {0, 0.0f, 1.0f};  // the entry of +0
+    return m;
+}
+constinit thread_local std::array<Memo, 1 << kMemoBits> g_memo = EmptyMemo();
+
+Memo& Entry(uint32_t bits) {
+    return g_memo[(bits * 2654435769u) >> (32 - kMemoBits)];
+}
+
+// Apart, and called last, so a hit does not pay for the miss's registers.
+[[gnu::noinline]] const Memo& Fill(Memo& m, uint32_t bits, float radians) {
+    double s, c;
+    SinCosDouble(radians, s, c);
+    m = {bits, static_cast<float>(s), static_cast<float>(c)};
+    return m;
+}
+[[gnu::noinline]] void FillInto(Memo& m, uint32_t bits, float radians, float& s, float& c) {
+    Fill(m, bits, radians);
+    s = m.s;
+    c = m.c;
+}
+
 }  // namespace
 
 float Sin(float radians) {
-    double s, c;
-    SinCosDouble(radians, s, c);
-    return static_cast<float>(s);
+    const uint32_t bits = std::bit_cast<uint32_t>(radians);
+    Memo& m = Entry(bits);
+    if (m.bits == bits) [[likely]]
+        return m.s;
+    return Fill(m, bits, radians).s;
 }
 
 float Cos(float radians) {
-    double s, c;
-    SinCosDouble(radians, s, c);
-    return static_cast<float>(c);
+    const uint32_t bits = std::bit_cast<uint32_t>(radians);
+    Memo& m = Entry(bits);
+    if (m.bits == bits) [[likely]]
+        return m.c;
+    return Fill(m, bits, radians).c;
 }
 
 void SinCos(float radians, float& s, float& c) {
-    double sd, cd;
-    SinCosDouble(radians, sd, cd);
-    s = static_cast<float>(sd);
-    c = static_cast<float>(cd);
+    const uint32_t bits = std::bit_cast<uint32_t>(radians);
+    Memo& m = Entry(bits);
+    if (m.bits == bits) [[likely]] {
+        s = m.s;
+        c = m.c;
+        return;
+    }
+    FillInto(m, bits, radians, s, c);
 }
 
 float Atan2(float y, float x) {

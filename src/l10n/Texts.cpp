@@ -1,5 +1,7 @@
 #include "l10n/Texts.h"
 
+#include <cstdint>
+
 #include "engine/data/TextTable.h"
 #include "engine/scene/World.h"
 #include "engine/store/SettingsStore.h"
@@ -7,7 +9,15 @@
 namespace game {
 
 std::string Language(hd::World& world) {
-    return world.Store().GetString("Language", "en") == "ru" ? "ru" : "en";
+    // Asked by every label every frame: the store is read again only once it has changed.
+    static thread_local uint64_t readAt = 0;
+    static thread_local bool russian = false;
+    const hd::SettingsStore& store = world.Store();
+    if (store.Revision() != readAt) {
+        russian = store.GetString("Language", "en") == "ru";
+        readAt = store.Revision();
+    }
+    return russian ? "ru" : "en";
 }
 
 std::string Text(hd::World& world, std::string_view id) {

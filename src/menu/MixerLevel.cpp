@@ -30,8 +30,14 @@ void MixerLevel::OnCreate() {
 
 void MixerLevel::OnFrame() {
     // Deleting the saved data removes the key too: the sound stays at the default, not silent.
-    const int level = Store().HasKey(keyPP) ? Store().GetInt(keyPP) : defaultLevel;
-    const float db = Decibels(level, maxLevel);
+    const hd::SettingsStore& store = Store();
+    if (store.Revision() != readAt_ || keyPP != readKey_ || defaultLevel != readDefault_) {
+        level_ = store.HasKey(keyPP) ? store.GetInt(keyPP) : defaultLevel;
+        readAt_ = store.Revision();
+        readKey_ = keyPP;
+        readDefault_ = defaultLevel;
+    }
+    const float db = Decibels(level_, maxLevel);
     for (const std::string& p : parameters) GetWorld().Audio().Mixer().SetFloat(p, db);
 }
 

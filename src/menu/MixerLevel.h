@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@ public:
     void OnFrame() override;
 
     static void Describe(hd::ClassBuilder<MixerLevel>& b);
+
+private:
+    // The level as last read, and what it was read under: the store's revision, key and default.
+    int level_ = 0;
+    uint64_t readAt_ = 0;
+    std::string readKey_;
+    int readDefault_ = 0;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "state/SavedKeys.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <set>
 #include <string>
@@ -125,6 +126,13 @@ constexpr SavedKey kKeys[] = {
     Later("SocialPageUrl", KeyKind::String, "nobody: set by hand to override the shipped page"),
 };
 
+// The names with their lengths, measured at compile time: a lookup compares lengths first.
+constexpr auto kNames = [] {
+    std::array<std::string_view, std::size(kKeys)> names{};
+    for (size_t i = 0; i < names.size(); ++i) names[i] = kKeys[i].name;
+    return names;
+}();
+
 std::set<std::string, std::less<>>& Reported() {
     static std::set<std::string, std::less<>> reported;
     return reported;
@@ -137,8 +145,8 @@ std::span<const SavedKey> SavedKeys::All() {
 }
 
 const SavedKey* SavedKeys::Find(std::string_view name) {
-    for (const SavedKey& k : kKeys)
-        if (name == k.name) return &k;
+    for (size_t i = 0; i < kNames.size(); ++i)
+        if (kNames[i] == name) return &kKeys[i];
     return nullptr;
 }
 

@@ -13,10 +13,15 @@ void ColorScheme::Describe(hd::ClassBuilder<ColorScheme>& b) {
 }
 
 void ColorScheme::OnFrame() {
-    const hd::Rgba scheme = SavedKeys::InterfaceColour(Store());
-    r = scheme.r;
-    g = scheme.g;
-    b = scheme.b;
+    // The sliders write the store rarely; reading three keys every frame for every tinted widget did not pay.
+    const hd::SettingsStore& store = Store();
+    if (store.Revision() != readAt_) {
+        const hd::Rgba scheme = SavedKeys::InterfaceColour(store);
+        r = scheme.r;
+        g = scheme.g;
+        b = scheme.b;
+        readAt_ = store.Revision();
+    }
     const hd::Rgba c{r, g, b, alpha};
     if (istext) {
         if (auto* text = Owner().GetComponent<hd::Text>()) text->color = c;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Component.h"
 
@@ -15,6 +17,9 @@ public:
     void OnFrame() override;
 
     static void Describe(hd::ClassBuilder<ColorScheme>& b);
+
+private:
+    uint64_t readAt_ = 0;  // the store's revision when the colour was last read; 0: never
 };
 
 }  // namespace game

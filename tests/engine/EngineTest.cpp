@@ -555,6 +555,29 @@ TEST_F(EngineTest, ComponentHandlesComeWhenAskedAndNeverForTheDestroyed) {
     EXPECT_EQ(ref.Get(), nullptr);
 }
 
+// The world last looked up is read without a call: a handle of another world, one of a world
+// gone, and one whose world grew its table since must each still read as themselves.
+TEST_F(EngineTest, HandlesOfTwoWorldsResolveEachInTheirOwnAndNullOnceTheirWorldIsGone) {
+    GameObject* here = SpawnJson(R"({"components": [{"class": "Recorder"}]})");
+    auto other = std::make_unique<World>(WorldOptions{});
+    GameObject* there = other->Spawn(other->Templates().AddFromText("t/There", R"({"name": "There"})"), {});
+    const Handle h = here->GetHandle(), t = there->GetHandle();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ResolveHandle(h), here);
+        EXPECT_EQ(ResolveHandle(t), there);
+    }
+    // Spawns that grow this world's table after it was looked up.
+    std::vector<GameObject*> more;
+    for (int i = 0; i < 200; ++i) more.push_back(SpawnJson(R"({"name": "More"})"));
+    EXPECT_EQ(ResolveHandle(more.back()->GetHandle()), more.back());
+    EXPECT_EQ(ResolveHandle(h), here);
+    EXPECT_EQ(ResolveHandle(t), there);
+    other.reset();
+    EXPECT_EQ(ResolveHandle(t), nullptr);
+    EXPECT_EQ(ResolveHandle(Handle{}), nullptr);
+    EXPECT_EQ(ResolveHandle(h), here);
+}
+
 // Calls of many delays, more than have lanes of their own, some scheduled while others run: they
 // come due by time, then in the order they were made.
 TEST_F(EngineTest, DelayedCallsOfManyDelaysRunByDueTimeThenScheduleOrder) {

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -202,6 +203,43 @@ TEST(SettingsStore, MakingRoomLeavesKeysAndChangesAlone) {
     EXPECT_EQ(s.GetInt("key99"), 99);
     EXPECT_EQ(s.GetString("name"), "kept");
     EXPECT_EQ(s.All().size(), 102u);
+}
+
+// Readers keep what they read under the revision: a change that left it alone would leave them stale.
+TEST(SettingsStore, RevisionMovesWithEveryChangeAndOnlyThen) {
+    TempDir dir;
+    SettingsStore s;
+    const std::pair<const char*, std::function<void(SettingsStore&)>> changes[] = {
+        {"opened on a save", [&dir](SettingsStore& t) { EXPECT_EQ(t.Open(dir.Path(), {}), OpenResult::Ok); }},
+        {"a first key", [](SettingsStore& t) { t.SetInt("a", 1); }},
+        {"a first float", [](SettingsStore& t) { t.SetFloat("f", 2); }},
+        {"a new key", [](SettingsStore& t) { t.SetInt("b", 1); }},
+        {"the same value again", [](SettingsStore& t) { t.SetInt("a", 1); }},
+        {"another kind", [](SettingsStore& t) { t.SetString("a", "x"); }},
+        {"a float", [](SettingsStore& t) { t.SetFloat("f", 3); }},
+        {"a deleted key", [](SettingsStore& t) { t.DeleteKey("f"); }},
+        {"a key deleted twice", [](SettingsStore& t) { t.DeleteKey("f"); }},
+        {"everything deleted", [](SettingsStore& t) { t.DeleteAll(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const uint64_t before = s.Revision();
+        change(s);
+        EXPECT_NE(s.Revision(), before);
+    }
+    s.SetInt("a", 1);
+    const uint64_t kept = s.Revision();
+    EXPECT_EQ(s.GetInt("a"), 1);
+    EXPECT_FALSE(s.HasKey("gone"));
+    s.MakeRoom();
+    EXPECT_TRUE(s.Save());
+    s.SetFloat("f", std::nanf(""));  // refused
+    EXPECT_EQ(s.Revision(), kept);
+    // A store made where another was never shows that one's revision.
+    auto first = std::make_unique<SettingsStore>();
+    const uint64_t old = first->Revision();
+    first.reset();
+    EXPECT_NE(SettingsStore().Revision(), old);
 }
 
 TEST(SettingsStore, InMemorySaveOnlyClearsTheChangeList) {

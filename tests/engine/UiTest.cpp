@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -173,6 +174,43 @@ TEST_F(Ui, ElementRectsFollowParentsAnchorsPivotsAndScale) {
     EXPECT_EQ(c->ScreenRect(), (Rect{{360, 380}, {100, 50}}));
     EXPECT_TRUE(c->ContainsScreenPoint({400, 400}));
     EXPECT_FALSE(c->ContainsScreenPoint({400, 440}));
+}
+
+// The search for the elements under a point makes each frame from its parent's on the way down:
+// it must find exactly the elements whose own rectangles, made from the root, hold the point.
+TEST_F(Ui, ElementsAtAPointAreThoseWhoseRectsHoldItThroughNestedFrames) {
+    SpawnUi(R"({"name": "Canvas", "canvas": {}, "children": [
+        {"name": "P", "scale": [2, 2], "rect": {"anchor": [0.3, 0.6], "size": [400, 200]}, "children": [
+            {"name": "Plain", "scale": [3, 3], "children": [
+                {"name": "C", "rect": {"anchor": [1, 1], "pivot": [1, 1], "anchoredPosition": [-10, 0], "size": [100, 50]}}]},
+            {"name": "Inner", "canvas": {}, "rect": {"size": [10, 10]}, "children": [
+                {"name": "D", "rect": {"anchor": [0, 0], "pivot": [0, 0], "size": [300, 300]}}]},
+            {"name": "Off", "active": false, "rect": {"size": [2000, 2000]}}]},
+        {"name": "M", "scale": [-1, 0.5], "rect": {"anchoredPosition": [50, -300], "size": [500, 400]}, "children": [
+            {"name": "E", "rect": {"anchor": [0, 1], "size": [120, 90]}, "image": {}},
+            {"name": "Glass", "rect": {"size": [800, 800]}, "image": {"raycastTarget": false}}]}]})");
+    std::vector<GameObject*> preorder;
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        preorder.push_back(&o);
+        for (GameObject* c : o.transform.Children()) walk(*c);
+    };
+    walk(*ui);
+    int hits = 0;
+    for (float x = 5; x < 540; x += 20)
+        for (float y = 5; y < 960; y += 20) {
+            std::vector<GameObject*> want;
+            for (auto it = preorder.rbegin(); it != preorder.rend(); ++it) {
+                GameObject* o = *it;
+                auto* rt = o->GetComponent<RectTransform>();
+                auto* img = o->GetComponent<Image>();
+                if (o->ActiveInHierarchy() && rt && (!img || img->raycastTarget) &&
+                    rt->ContainsScreenPoint({x, y}))
+                    want.push_back(o);
+            }
+            hits += static_cast<int>(want.size());
+            ASSERT_EQ(world->Events().ElementsAt({x, y}), want) << x << "," << y;
+        }
+    EXPECT_GT(hits, 1000);  // the points fell on elements, nested ones among them
 }
 
 TEST(CanvasFit, ScalesToFitAndCentres) {

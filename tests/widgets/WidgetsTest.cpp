@@ -157,8 +157,10 @@ TEST_F(WidgetsTest, SwitchesPictureColourAndLanguageLayout) {
     EXPECT_TRUE(pair->FindChild("Ru"));
     store->SetInt("CodeGun", 0);
     store->SetString("Language", "en");
+    store->SetFloat("CSG", 127.5f);
     StepFrames(1);
     EXPECT_EQ(icon->GetComponent<hd::Image>()->sprite, "ui/button");
+    EXPECT_FLOAT_EQ(icon->GetComponent<hd::Image>()->color.g, 0.5f);  // a slider moved since
     EXPECT_FALSE(pair->FindChild("En"));  // only a scene load brings the other version back
 }
 

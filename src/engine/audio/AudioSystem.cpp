@@ -17,6 +17,7 @@ AudioSystem::AudioSystem(World& world) : world_(world), backend_(std::make_uniqu
     idle_.reserve(256);
     const auto& section = world_.GetProject().mixer;
     if (section && !section->empty()) mixer_.Configure(*section);
+    groupGains_.resize(static_cast<size_t>(mixer_.GroupCount()));
     if (!world_.ContentDir().empty())
         ClipGenerator::LoadInto(*this, world_.ContentDir(), !world_.NeverAudible());
 }
@@ -244,8 +245,11 @@ void AudioSystem::Push(Sound& sound, const AudioSource& s, int group, float gain
 void AudioSystem::Update(float unscaledDelta) {
     float dt = std::isfinite(unscaledDelta) && unscaledDelta > 0 ? unscaledDelta : 0.0f;
     mixer_.Advance(dt);
+    // The mixer holds still for the rest of the update: a group's gain is worked out once, not per source.
+    groupGains_.resize(static_cast<size_t>(mixer_.GroupCount()));
     for (int g = 0; g < mixer_.GroupCount(); ++g) {
-        backend_->SetGroupGain(g, mixer_.ChainGain(g));
+        groupGains_[static_cast<size_t>(g)] = mixer_.ChainGain(g);
+        backend_->SetGroupGain(g, groupGains_[static_cast<size_t>(g)]);
         backend_->SetGroupLowPass(g, mixer_.ChainLowPass(g));
     }
 
@@ -256,7 +260,7 @@ void AudioSystem::Update(float unscaledDelta) {
         s->volume = std::isfinite(s->volume) ? std::clamp(s->volume, 0.0f, 1.0f) : 0.0f;
         s->pitch = std::isfinite(s->pitch) ? std::clamp(s->pitch, 0.0f, 3.0f) : 1.0f;
         int group = GroupOf(*s);
-        float gain = s->volume * mixer_.ChainGain(group);
+        float gain = s->volume * groupGains_[static_cast<size_t>(group)];
         Sound& main = s->main_;
         if (main.playing && (!main.name || *main.name != s->clip)) {
             main.playing = false;

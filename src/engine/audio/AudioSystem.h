@@ -110,6 +110,7 @@ private:
     bool backgroundStarted_ = false;
     std::vector<AudioSource*> sources_;  // the ones with something to play, in order of first play
     std::vector<AudioSource*> idle_;     // scratch of Update
+    std::vector<float> groupGains_;      // scratch of Update: each group's chain gain this frame
     std::set<std::string> logged_;
 };
 

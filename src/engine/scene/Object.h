@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/scene/BlockPool.h"
 
@@ -45,7 +46,30 @@ private:
     World* world_ = nullptr;
 };
 
+// A world's entry for one handle index: the object there and the generation a handle needs.
+struct HandleSlot {
+    Object* ptr = nullptr;
+    uint32_t gen = 1;
+};
+
+// The slot table of the world a handle was last resolved in: nearly every handle of a frame
+// names that world, and is then read here without a call.
+struct LastHandleWorld {
+    static inline const std::vector<HandleSlot> kNone;
+    static inline uint32_t id = 0;
+    static inline const std::vector<HandleSlot>* slots = &kNone;
+};
+
+// Handles of any other world (and null ones).
+Object* ResolveHandleElsewhere(const Handle& h);
+
 // Resolves a handle to its live object, or null when the object is gone or its world is.
-Object* ResolveHandle(const Handle& h);
+inline Object* ResolveHandle(const Handle& h) {
+    if (h.world != LastHandleWorld::id) return h.world ? ResolveHandleElsewhere(h) : nullptr;
+    const std::vector<HandleSlot>& slots = *LastHandleWorld::slots;
+    if (h.index >= slots.size()) return nullptr;
+    const HandleSlot& s = slots[h.index];
+    return s.gen == h.gen ? s.ptr : nullptr;
+}
 
 }  // namespace hd

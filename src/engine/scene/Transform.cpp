@@ -17,13 +17,15 @@ Vec3 LocalToParent(const Transform& t, Vec3 p) {
     const Vec3& lp = t.LocalPosition();
     Vec3 s{p.x * ls.x, p.y * ls.y, p.z * ls.z};
     float r = t.LocalRotation() * kDeg2Rad;
-    float c = hd::Cos(r), sn = hd::Sin(r);
+    float c, sn;
+    hd::SinCos(r, sn, c);
     return {lp.x + s.x * c - s.y * sn, lp.y + s.x * sn + s.y * c, lp.z + s.z};
 }
 Vec3 ParentToLocal(const Transform& t, Vec3 p) {
     Vec3 d = p - t.LocalPosition();
     float r = -t.LocalRotation() * kDeg2Rad;
-    float c = hd::Cos(r), sn = hd::Sin(r);
+    float c, sn;
+    hd::SinCos(r, sn, c);
     Vec3 q{d.x * c - d.y * sn, d.x * sn + d.y * c, d.z};
     auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     const Vec3& ls = t.LocalScale();
@@ -91,8 +93,14 @@ void Transform::SetUp(Vec3 v) {
 
 void Transform::TranslateLocal(Vec3 d) {
     float r = Rotation() * kDeg2Rad;
-    float c = hd::Cos(r), s = hd::Sin(r);
-    Translate({d.x * c - d.y * s, d.x * s + d.y * c, d.z});
+    float c, s;
+    hd::SinCos(r, s, c);
+    const Vec3 step{d.x * c - d.y * s, d.x * s + d.y * c, d.z};
+    // Most projectiles fly at the root, where world and local positions are one.
+    if (!parent_)
+        SetLocalPosition(localPosition + step);
+    else
+        Translate(step);
 }
 
 void Transform::RotateAround(Vec3 pivot, float degrees) {
@@ -102,13 +110,15 @@ void Transform::RotateAround(Vec3 pivot, float degrees) {
 
 Vec3 Transform::TransformDirection(Vec3 local) const {
     float r = Rotation() * kDeg2Rad;
-    float c = hd::Cos(r), s = hd::Sin(r);
+    float c, s;
+    hd::SinCos(r, s, c);
     return {local.x * c - local.y * s, local.x * s + local.y * c, local.z};
 }
 
 Vec3 Transform::InverseTransformDirection(Vec3 world) const {
     float r = -Rotation() * kDeg2Rad;
-    float c = hd::Cos(r), s = hd::Sin(r);
+    float c, s;
+    hd::SinCos(r, s, c);
     return {world.x * c - world.y * s, world.x * s + world.y * c, world.z};
 }
 

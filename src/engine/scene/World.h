@@ -175,6 +175,8 @@ public:
     void StepPhysics(int n);  // n physics ticks with the current input, no frame tick
     void StepFrames(int n, double dt = 1.0 / 60.0);
 
+    // The table handles of this world index.
+    const std::vector<HandleSlot>& HandleSlots() const { return slots_; }
     // A handle of this world to its live object, or null.
     Object* Resolve(const Handle& h) const {
         if (h.world != id_ || h.index >= slots_.size()) return nullptr;
@@ -208,10 +210,7 @@ private:
     void PrepareSpawnPlans();
     void OnComponentEnabledChanged(Component& c);
 
-    struct Slot {
-        Object* ptr = nullptr;
-        uint32_t gen = 1;
-    };
+    using Slot = HandleSlot;
 
     void Construct(const WorldOptions& options);
     void ReleaseHandle(Object& o);

@@ -25,6 +25,10 @@ uint32_t WorldRegistry::Add(World* w) {
 
 void WorldRegistry::Remove(uint32_t id) {
     Registry().erase(id);
+    if (LastHandleWorld::id == id) {
+        LastHandleWorld::id = 0;
+        LastHandleWorld::slots = &LastHandleWorld::kNone;
+    }
     if (g_cacheId == id) {
         g_cacheId = 0;
         g_cacheWorld = nullptr;
@@ -40,10 +44,13 @@ World* WorldRegistry::Find(uint32_t id) {
     return it->second;
 }
 
-Object* ResolveHandle(const Handle& h) {
+Object* ResolveHandleElsewhere(const Handle& h) {
     if (h.world == 0) return nullptr;
     World* w = WorldRegistry::Find(h.world);
-    return w ? w->Resolve(h) : nullptr;
+    if (!w) return nullptr;
+    LastHandleWorld::id = h.world;
+    LastHandleWorld::slots = &w->HandleSlots();
+    return w->Resolve(h);
 }
 
 }  // namespace hd

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -68,7 +69,13 @@ constexpr size_t kKeyRoom = 40;
 constexpr size_t kWarmNodes = 32;
 }  // namespace
 
+void SettingsStore::Touch() {
+    static std::atomic<uint64_t> revisions{0};
+    revision_ = revisions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 SettingsStore::SettingsStore() {
+    Touch();
     // The lists of kept nodes have their room from the start: keeping a node never allocates.
     spareValues_.reserve(kSpareNodes);
     spareIndex_.reserve(kSpareNodes);
@@ -120,6 +127,7 @@ void SettingsStore::Close() {
 
 SettingsStore::OpenResult SettingsStore::Open(const std::string& dir, const LogFn& log) {
     Close();
+    Touch();
     values_.clear();
     indexStale_ = true;
     loose_.clear();
@@ -225,6 +233,7 @@ SettingsStore::OpenResult SettingsStore::Unusable(const std::string& why, bool r
 }
 
 void SettingsStore::ForgetLoaded() {
+    Touch();
     values_.clear();
     indexStale_ = true;
     loose_.clear();
@@ -240,6 +249,7 @@ void SettingsStore::KeptRow::Free() {
 }
 
 bool SettingsStore::LoadAll() {
+    Touch();
     Stmt s;
     if (Prepare(db_, "SELECT key, kind, value FROM prefs", s) != SQLITE_OK) return false;
     int rc;
@@ -545,6 +555,7 @@ void SettingsStore::KeepDirtyNodes() {
 }
 
 void SettingsStore::MarkDirty(std::string_view key) {
+    Touch();  // every write and delete passes here
     if (dirty_.find(key) != dirty_.end()) return;
     if (spareDirty_.empty()) {
         dirty_.emplace(key);
@@ -590,6 +601,7 @@ void SettingsStore::DeleteKey(std::string_view key) {
 }
 
 void SettingsStore::DeleteAll() {
+    Touch();
     while (!values_.empty()) KeepValue(values_.begin());
     values_.clear();
     indexStale_ = true;

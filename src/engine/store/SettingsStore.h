@@ -80,8 +80,13 @@ public:
     // to lasting storage after each (the browser's IndexedDB), this says when.
     uint64_t DirectCommits() const { return directCommits_; }
     const std::map<std::string, Value, std::less<>>& All() const { return values_; }
+    // Moves on with every change of what reads give; unique across stores, so a reader that keeps
+    // what it read under this number reads again exactly when it could differ.
+    uint64_t Revision() const { return revision_; }
 
 private:
+    void Touch();
+    uint64_t revision_ = 0;
     struct Batch;
     class Writer;
     // One save's changes, taken out of the change list.

@@ -24,19 +24,29 @@ bool Handles(const GameObject& o, unsigned bits) {
     return false;
 }
 
-bool IsHit(const GameObject& o, Vec2 px) {
-    auto* rt = o.GetComponent<RectTransform>();
-    if (!rt) return false;
-    if (auto* img = o.GetComponent<Image>(); img && !img->raycastTarget) return false;
-    return rt->ContainsScreenPoint(px);
-}
+// One search for the elements under a point: the point in reference units, and each element's
+// frame made from its parent's on the way down rather than again from the root for each.
+struct HitSearch {
+    Vec2 ref;
+    std::vector<GameObject*>& out;
 
-// Pre-order: parents are drawn before their children, so later entries are on top.
-void CollectHits(GameObject& o, Vec2 px, std::vector<GameObject*>& out) {
-    if (!o.ActiveInHierarchy() || o.IsMarked()) return;
-    if (IsHit(o, px)) out.push_back(&o);
-    for (GameObject* ch : o.transform.Children()) CollectHits(*ch, px, out);
-}
+    // Pre-order: parents are drawn before their children, so later entries are on top.
+    void Collect(GameObject& o, const RectTransform::Frame& parent) {
+        if (!o.ActiveInHierarchy() || o.IsMarked()) return;
+        RectTransform::Frame own = parent;  // an object that is neither passes its parent's on
+        const bool canvas = o.GetComponent<Canvas>() != nullptr;
+        if (auto* rt = o.GetComponent<RectTransform>()) {
+            own = canvas ? RectTransform::CanvasFrame() : rt->FrameIn(parent);
+            if (RectTransform::RectOf(own).Contains(ref)) {
+                auto* img = o.GetComponent<Image>();
+                if (!img || img->raycastTarget) out.push_back(&o);
+            }
+        } else if (canvas) {
+            own = RectTransform::CanvasFrame();
+        }
+        for (GameObject* ch : o.transform.Children()) Collect(*ch, own);
+    }
+};
 
 }  // namespace
 
@@ -65,7 +75,11 @@ void EventSystem::ElementsAt(Vec2 px, std::vector<GameObject*>& hits) const {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
                                                   : a->Owner().CreationIndex() < b->Owner().CreationIndex();
     });
-    for (Canvas* c : canvases) CollectHits(c->Owner(), px, hits);
+    const Canvas::Fit fit = Canvas::FitTo(world_.ScreenSize());
+    if (fit.scale > 0) {
+        HitSearch search{Canvas::ScreenToReference(px, fit), hits};
+        for (Canvas* c : canvases) search.Collect(c->Owner(), RectTransform::CanvasFrame());
+    }
     std::reverse(hits.begin(), hits.end());
 }
 

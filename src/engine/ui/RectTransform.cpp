@@ -12,10 +12,10 @@ Vec2 Mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
 }
 
-RectTransform::Frame CanvasFrame() {
-    RectTransform::Frame f;
-    f.local = Canvas::ReferenceArea();
-    return f;
+using Frame = RectTransform::Frame;
+
+Frame CanvasFrame() {
+    return RectTransform::CanvasFrame();
 }
 
 // Frame of one object as a layout parent, or false when it is neither an element nor a canvas.
@@ -49,7 +49,10 @@ RectTransform::Frame RectTransform::ParentFrameOf(const GameObject& obj) {
 
 RectTransform::Frame RectTransform::GetFrame() const {
     if (Owner().GetComponent<Canvas>()) return CanvasFrame();
-    Frame parent = ParentFrameOf(Owner());
+    return FrameIn(ParentFrameOf(Owner()));
+}
+
+RectTransform::Frame RectTransform::FrameIn(const Frame& parent) const {
     Vec2 anchorPoint = parent.local.min + Mul(anchor, parent.local.size);
     Vec2 pivotPoint = anchorPoint + anchoredPosition;
     Vec3 ls = Owner().transform.LocalScale();
@@ -61,7 +64,10 @@ RectTransform::Frame RectTransform::GetFrame() const {
 }
 
 Rect RectTransform::ReferenceRect() const {
-    Frame f = GetFrame();
+    return RectOf(GetFrame());
+}
+
+Rect RectTransform::RectOf(const Frame& f) {
     Vec2 a = f.origin + Mul(f.scale, f.local.min);
     Vec2 b = f.origin + Mul(f.scale, f.local.Max());
     // Negative scales or sizes mirror the rectangle; keep min as the bottom-left corner.

@@ -26,6 +26,11 @@ public:
         Rect local{};  // own rectangle in local space
     };
     Frame GetFrame() const;
+    // The element's frame inside its parent's, as GetFrame finds the parent's (no Canvas here).
+    Frame FrameIn(const Frame& parent) const;
+    // The rectangle of a frame in reference units, min = bottom-left.
+    static Rect RectOf(const Frame& f);
+    static Frame CanvasFrame() { return Frame{{}, {1, 1}, Canvas::ReferenceArea()}; }
     // The frame children are laid out in: that of the nearest RectTransform or Canvas above
     // 'obj' (objects without either are passed through); the reference area at the root.
     static Frame ParentFrameOf(const GameObject& obj);
