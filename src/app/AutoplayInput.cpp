@@ -113,7 +113,17 @@ AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed, const Style& style
     near_.reserve(3 * kCrowd);
     targets_.reserve(2 * kCrowd);
     buttons_.reserve(128);
+    // The moves weighed at every decision: the style does not change, nor do they.
+    const float maxSpeed = style_.maxStepPixels / style_.dragPixelsPerUnit;
     candidates_.reserve(2 + 2 * 16);
+    candidates_.push_back({{}, true});
+    candidates_.push_back({{}, false});
+    for (int i = 0; i < 16; ++i) {
+        float a = static_cast<float>(i) * (2.0f * hd::kPi / 16.0f);
+        hd::Vec2 dir{hd::Cos(a), hd::Sin(a)};
+        candidates_.push_back({dir * maxSpeed, false});
+        candidates_.push_back({dir * (0.4f * maxSpeed), false});
+    }
 }
 
 void AutoplayInput::ScheduleLift(double now) {
@@ -341,7 +351,8 @@ void AutoplayInput::Observe(hd::Camera& cam, hd::Vec2 ship) {
     }
 }
 
-float AutoplayInput::Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float shipRadius) const {
+float AutoplayInput::Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float shipRadius, const Rest& rest,
+                            float beat) const {
     const float horizon = static_cast<float>(style_.horizonFrames);
     const float moveSpan = static_cast<float>(std::min(moveFrames, style_.horizonFrames));
     const float reach = vel.Length() * moveSpan;
@@ -360,6 +371,8 @@ float AutoplayInput::Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float s
         if (d >= keep) continue;
         // What is about to hit counts most; a graze far ahead can still be dodged later.
         cost += 100.0f * (keep - d + 0.2f) / (1.0f + at / 8.0f);
+        // Every term is positive: once the move cannot win, the rest of the threats do not matter.
+        if (rest.Plus(cost) >= beat) return cost;
     }
     return cost;
 }
@@ -378,15 +391,6 @@ hd::Vec2 AutoplayInput::ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goa
 
     const float maxSpeed = style_.maxStepPixels / style_.dragPixelsPerUnit;
     const int horizon = style_.horizonFrames;
-    candidates_.clear();
-    candidates_.push_back({{}, true});
-    candidates_.push_back({{}, false});
-    for (int i = 0; i < 16; ++i) {
-        float a = static_cast<float>(i) * (2.0f * hd::kPi / 16.0f);
-        hd::Vec2 dir{hd::Cos(a), hd::Sin(a)};
-        candidates_.push_back({dir * maxSpeed, false});
-        candidates_.push_back({dir * (0.4f * maxSpeed), false});
-    }
 
     // What Danger asks of each threat whatever the move: the same for every candidate.
     near_.clear();
@@ -418,8 +422,11 @@ hd::Vec2 AutoplayInput::ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goa
             if (frames == 0) v = {};
         }
         hd::Vec2 end = ship + v * static_cast<float>(std::min(frames, horizon));
-        float cost = Danger(ship, v, frames, shipRadius) + 1.0f * std::fabs(end.x - goal.x) +
-                     0.5f * std::fabs(end.y - goal.y) + 0.5f * v.Length() / maxSpeed;
+        const Rest rest{1.0f * std::fabs(end.x - goal.x), 0.5f * std::fabs(end.y - goal.y),
+                        0.5f * v.Length() / maxSpeed};
+        // The danger only adds: a move that loses without it is not weighed against the shots.
+        if (rest.Plus(0) >= bestCost) continue;
+        float cost = rest.Plus(Danger(ship, v, frames, shipRadius, rest, bestCost));
         if (cost < bestCost) {
             bestCost = cost;
             best = v;

@@ -101,8 +101,15 @@ private:
     void Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool asTarget);
     // The move for the next frames (world units per frame) and how many frames it runs.
     hd::Vec2 ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goal, hd::Camera& cam, int& frames);
+    // What a move costs besides its danger (off the goal in x and y, its speed), added in that order.
+    struct Rest {
+        float x, y, speed;
+        float Plus(float danger) const { return danger + x + y + speed; }
+    };
     // Cost of a path: moving at vel for moveFrames, then standing, against every projected threat.
-    float Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float shipRadius) const;
+    // Stops early with a part of it once rest.Plus of that part reaches `beat`.
+    float Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float shipRadius, const Rest& rest,
+                 float beat) const;
     hd::Vec2 PressPoint() const;
     bool InsideMargin(hd::Vec2 px) const;
     void ScheduleLift(double now);

@@ -96,8 +96,10 @@ bool AutoplayShopper::InView(const Seen& s) const {
 }
 
 const AutoplayShopper::Seen* AutoplayShopper::Control(const char* id) const {
+    const Words& w = WordsOf(id);
     for (const Seen& s : seen_) {
-        if (!Says(s.label->text, id) || !InView(s)) continue;
+        const std::string& text = s.label->text;
+        if ((text != w.en && text != w.ru) || !InView(s)) continue;
         // The words belong to the control they sit on, or are the control; it must take the press.
         hd::GameObject* top =
             world_.Events().TopmostHandler(s.centre, hd::kHandlesClick | hd::kHandlesPointerDown);
