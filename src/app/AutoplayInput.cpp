@@ -62,7 +62,7 @@ bool StartsTheLevel(const hd::Button& b) {
 
 // How big an object looks: most drawn shapes fill a little less than their box.
 constexpr float kMaxRadius = 4.0f;  // above every fallback too
-float DrawnRadius(const hd::SpriteRenderer* s, float fallback) {
+[[gnu::always_inline]] inline float DrawnRadius(const hd::SpriteRenderer* s, float fallback) {
     if (!s || !s->IsActiveAndEnabled() || s->shape.empty()) return fallback;
     // WorldSize, without the walk up for the many that have no parent.
     const hd::Transform& tf = s->Tf();
@@ -79,7 +79,8 @@ hd::Vec2 Rounded(hd::Vec2 p) {
 }
 
 // Closest approach of a relative position moving linearly, over [0, span] frames.
-void ClosestApproach(hd::Vec2 rel, hd::Vec2 relVel, float span, float& dist, float& at) {
+[[gnu::always_inline]] inline void ClosestApproach(hd::Vec2 rel, hd::Vec2 relVel, float span, float& dist,
+                                                   float& at) {
     float vv = relVel.SqrLength();
     float t = 0;
     if (vv > 1e-12f) t = std::clamp(-(rel.x * relVel.x + rel.y * relVel.y) / vv, 0.0f, span);
@@ -108,7 +109,6 @@ AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed, const Style& style
     // Room for a crowded screen from the start: a bot made for one fight does not allocate in it.
     constexpr size_t kCrowd = 512;
     seen_.reserve(kCrowd);
-    found_.reserve(kCrowd);
     threats_.reserve(3 * kCrowd);
     near_.reserve(3 * kCrowd);
     targets_.reserve(2 * kCrowd);
@@ -280,9 +280,17 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
     const float upp = cam.UnitsPerPixel();
     const hd::Vec3 c = cam.Owner().transform.Position();
     const float farPx = kMaxRadius / upp;
-    world_.FindAllWithTag(tag, found_);
+    const bool enemy = std::string_view(tag) == hd::tags::kEnemy;
+    // The tag's own list, walked as FindAllWithTag would copy it: nothing here makes or destroys.
+    const hd::ObjectIndex::Items* items = world_.TagItems(tag);
+    if (!items) {
+        if (bullet) shotsInView_ = shots;
+        return;
+    }
     size_t seenAt = 0;
-    for (hd::GameObject* o : found_) {
+    for (const auto& item : *items) {
+        hd::GameObject* o = item.second;
+        if (!o || !o->ActiveInHierarchy() || o->IsMarked()) continue;
         const hd::Transform& tf = o->transform;
         hd::Vec2 p = (tf.Parent() ? tf.Position() : tf.LocalPosition()).XY();
         hd::Vec2 px =
@@ -317,7 +325,7 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
         s.pos = p;
         s.frame = frame_;
         s.radius = r;
-        s.enemy = std::string_view(tag) == hd::tags::kEnemy;
+        s.enemy = enemy;
         if (frame_ < s.noticedAt) continue;
         // Something just come into view is taken to fall the way shots and ships come.
         hd::Vec2 v = s.hasVel ? s.vel : hd::Vec2{0, bullet ? -0.1f : -0.03f};

@@ -159,7 +159,6 @@ private:
 
     // By creation index, sorted: a flat list, so a warm frame does not allocate.
     std::vector<std::pair<uint64_t, Seen>> seen_;
-    std::vector<hd::GameObject*> found_;  // scratch of Track
     std::vector<Threat> threats_;
     struct Near {
         hd::Vec2 rel;    // from the threat to the ship
