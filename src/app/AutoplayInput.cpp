@@ -293,10 +293,11 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
         if (!o || !o->ActiveInHierarchy() || o->IsMarked()) continue;
         const hd::Transform& tf = o->transform;
         hd::Vec2 p = (tf.Parent() ? tf.Position() : tf.LocalPosition()).XY();
-        hd::Vec2 px =
-            upp <= 0 ? hd::Vec2{}
-                     : hd::Vec2{screen.x * 0.5f + (p.x - c.x) / upp, screen.y * 0.5f - (p.y - c.y) / upp};
-        if (px.x < -farPx || px.y < -farPx || px.x > screen.x + farPx || px.y > screen.y + farPx) continue;
+        // Height first: what is off the screen is mostly above or below it.
+        const float py = upp <= 0 ? 0.0f : screen.y * 0.5f - (p.y - c.y) / upp;
+        if (py < -farPx || py > screen.y + farPx) continue;
+        const hd::Vec2 px{upp <= 0 ? 0.0f : screen.x * 0.5f + (p.x - c.x) / upp, py};
+        if (px.x < -farPx || px.x > screen.x + farPx) continue;
         // Both lists are in creation order: what was seen before is found walking forward.
         const uint64_t key = o->CreationIndex();
         while (seenAt < seen_.size() && seen_[seenAt].first < key) ++seenAt;
