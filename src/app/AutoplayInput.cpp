@@ -126,6 +126,18 @@ AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed, const Style& style
     }
 }
 
+const hd::ObjectIndex::Items* AutoplayInput::ListOf(TagList& list) {
+    if (!list.items) list.items = world_.TagItems(list.tag);
+    return list.items;
+}
+
+hd::GameObject* AutoplayInput::FirstOf(TagList& list) {
+    if (const hd::ObjectIndex::Items* items = ListOf(list))
+        for (const auto& item : *items)
+            if (item.second && item.second->ActiveInHierarchy() && !item.second->IsMarked()) return item.second;
+    return nullptr;
+}
+
 void AutoplayInput::ScheduleLift(double now) {
     nextLift_ = now + rng_.RandomFloat(static_cast<float>(style_.liftEveryMin),
                                        static_cast<float>(style_.liftEveryMax));
@@ -204,8 +216,9 @@ hd::InputFrame AutoplayInput::Next(double realDelta) {
             break;
     }
 
-    hd::GameObject* ship = world_.FindWithTag(hd::tags::kPlayer);
-    hd::Camera* cam = hd::Camera::Main(world_);
+    hd::GameObject* ship = FirstOf(players_);
+    hd::GameObject* camera = FirstOf(cameras_);  // Camera::Main, through the list kept
+    hd::Camera* cam = camera ? camera->GetComponent<hd::Camera>() : nullptr;
     if (!ship || !cam || !cam->IsActiveAndEnabled()) {
         lastCommand_ = {};
         return held_ ? Release() : Up();
@@ -216,7 +229,7 @@ hd::InputFrame AutoplayInput::Next(double realDelta) {
 // ---- buttons ----
 
 bool AutoplayInput::FindWantedButton(hd::Vec2& centre) {
-    hd::GameObject* camera = world_.FindWithTag(hd::tags::kMainCamera);
+    hd::GameObject* camera = FirstOf(cameras_);
     uint64_t scene = camera ? camera->CreationIndex() : 0;
     if (scene != buttonsScene_ || ++buttonsAge_ >= 20) {
         buttonsScene_ = scene;
@@ -270,9 +283,10 @@ bool AutoplayInput::FindWantedButton(hd::Vec2& centre) {
 
 // ---- play ----
 
-void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool asTarget) {
+void AutoplayInput::Track(TagList& list, hd::Camera& cam, hd::Vec2 ship, bool asTarget) {
+    const std::string_view tag = list.tag;
     const hd::Vec2 screen = world_.ScreenSize();
-    const bool bullet = std::string_view(tag) == hd::tags::kEnemyBullet;
+    const bool bullet = tag == hd::tags::kEnemyBullet;
     const float horizon = static_cast<float>(style_.horizonFrames);
     int shots = 0;
     // Camera::WorldToScreen's own arithmetic with the camera read once: most shots are off the screen,
@@ -280,9 +294,9 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
     const float upp = cam.UnitsPerPixel();
     const hd::Vec3 c = cam.Owner().transform.Position();
     const float farPx = kMaxRadius / upp;
-    const bool enemy = std::string_view(tag) == hd::tags::kEnemy;
+    const bool enemy = tag == hd::tags::kEnemy;
     // The tag's own list, walked as FindAllWithTag would copy it: nothing here makes or destroys.
-    const hd::ObjectIndex::Items* items = world_.TagItems(tag);
+    const hd::ObjectIndex::Items* items = ListOf(list);
     if (!items) {
         if (bullet) shotsInView_ = shots;
         return;
@@ -341,9 +355,9 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
 void AutoplayInput::Observe(hd::Camera& cam, hd::Vec2 ship) {
     threats_.clear();
     targets_.clear();
-    Track(hd::tags::kEnemyBullet, cam, ship, false);
-    Track(hd::tags::kEnemy, cam, ship, true);
-    Track(hd::tags::kMeteore, cam, ship, true);
+    Track(shots_, cam, ship, false);
+    Track(enemies_, cam, ship, true);
+    Track(meteors_, cam, ship, true);
     seen_.erase(std::remove_if(seen_.begin(), seen_.end(),
                                [this](const std::pair<uint64_t, Seen>& e) {
                                    if (e.second.frame == frame_) return false;

@@ -7,8 +7,10 @@
 
 #include "app/AutoplayAbilities.h"
 #include "core/Math.h"
+#include "core/Names.h"
 #include "core/Random.h"
 #include "engine/input/InputFrame.h"
+#include "engine/scene/ObjectIndex.h"
 #include "engine/scene/Ref.h"
 
 namespace hd {
@@ -88,6 +90,15 @@ private:
         bool toGoal;   // head for the goal and stop there
     };
 
+    // A tag's list in the world's index, found once it exists: the index never drops a list.
+    struct TagList {
+        const char* tag;
+        const hd::ObjectIndex::Items* items = nullptr;
+    };
+    const hd::ObjectIndex::Items* ListOf(TagList& list);
+    // The first active object of the tag, as World::FindWithTag finds it.
+    hd::GameObject* FirstOf(TagList& list);
+
     hd::InputFrame Frame(bool held, bool pressed, bool released);
     hd::InputFrame Up();
     hd::InputFrame Release();
@@ -98,7 +109,7 @@ private:
     bool FindWantedButton(hd::Vec2& centre);
     hd::InputFrame Play(hd::GameObject& ship, hd::Camera& cam);
     void Observe(hd::Camera& cam, hd::Vec2 ship);
-    void Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool asTarget);
+    void Track(TagList& list, hd::Camera& cam, hd::Vec2 ship, bool asTarget);
     // The move for the next frames (world units per frame) and how many frames it runs.
     hd::Vec2 ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goal, hd::Camera& cam, int& frames);
     // What a move costs besides its danger (off the goal in x and y, its speed), added in that order.
@@ -115,6 +126,8 @@ private:
     void ScheduleLift(double now);
 
     hd::World& world_;
+    TagList players_{hd::tags::kPlayer}, cameras_{hd::tags::kMainCamera}, shots_{hd::tags::kEnemyBullet},
+        enemies_{hd::tags::kEnemy}, meteors_{hd::tags::kMeteore};
     Style style_;
     hd::Random rng_;
 
