@@ -26,20 +26,27 @@ namespace {
 // Keeps the bot's draws apart from the world's generators, which take the seed as it is.
 constexpr uint64_t kSeedSalt = 0xA076'1D64'78BD'642Full;
 
+constexpr size_t kLongestWanted = sizeof "NEXT LEVEL" - 1;  // of WantedLabels
+
 // Upper case, outer blanks dropped, inner runs of blanks as one space: "  Next  level" -> "NEXT LEVEL".
-std::string Normalised(std::string_view s) {
-    std::string out;
+// Into a buffer on the stack, cut after `room` letters: longer words than that match no label.
+std::string_view Normalised(std::string_view s, char* out, size_t room) {
+    size_t n = 0;
     bool blank = false;
     for (unsigned char c : s) {
         if (std::isspace(c)) {
-            blank = !out.empty();
+            blank = n > 0;
             continue;
         }
-        if (blank) out += ' ';
+        if (blank) {
+            if (n == room) break;
+            out[n++] = ' ';
+        }
         blank = false;
-        out += static_cast<char>(std::toupper(c));
+        if (n == room) break;
+        out[n++] = static_cast<char>(std::toupper(c));
     }
-    return out;
+    return {out, n};
 }
 
 // The words drawn on a button: the first visible label on it or below it.
@@ -254,7 +261,9 @@ bool AutoplayInput::FindWantedButton(hd::Vec2& centre) {
         if (!rect || !rect->IsActiveAndEnabled() || !canvas || !canvas->IsActiveAndEnabled()) continue;
         int rank = INT_MAX;
         if (const hd::Text* label = VisibleLabel(*o)) {
-            auto it = std::find(wanted.begin(), wanted.end(), Normalised(label->text));
+            char words[kLongestWanted + 1];
+            const std::string_view said = Normalised(label->text, words, sizeof words);
+            auto it = std::find(wanted.begin(), wanted.end(), said);
             if (it != wanted.end()) rank = static_cast<int>(it - wanted.begin());
         }
         if (rank == INT_MAX && StartsTheLevel(*button)) rank = static_cast<int>(wanted.size());

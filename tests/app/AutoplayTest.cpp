@@ -126,6 +126,7 @@ TEST_F(Autoplay, PressesTheVisibleButtonByItsLabel) {
          "Play"},
         {"off the screen", {ButtonJson("Retry", "RETRY", {2000, 0})}, ""},
         {"known by its words, not its name", {ButtonJson("Retry", "MENU", {0, 0})}, ""},
+        {"words that only begin the same", {ButtonJson("Next", "Next levels", {0, 0})}, ""},
         {"words not shown", {ButtonJson("Retry", "RETRY", {0, 0}, true, false)}, ""},
         {"drawn under another button",
          {ButtonJson("Retry", "RETRY", {0, 0}), ButtonJson("Menu", "MENU", {0, 20})},
