@@ -141,7 +141,8 @@ const hd::ObjectIndex::Items* AutoplayInput::ListOf(TagList& list) {
 hd::GameObject* AutoplayInput::FirstOf(TagList& list) {
     if (const hd::ObjectIndex::Items* items = ListOf(list))
         for (const auto& item : *items)
-            if (item.second && item.second->ActiveInHierarchy() && !item.second->IsMarked()) return item.second;
+            if (item.second && item.second->ActiveInHierarchy() && !item.second->IsMarked())
+                return item.second;
     return nullptr;
 }
 
@@ -239,11 +240,24 @@ bool AutoplayInput::FindWantedButton(hd::Vec2& centre) {
     hd::GameObject* camera = FirstOf(cameras_);
     uint64_t scene = camera ? camera->CreationIndex() : 0;
     if (scene != buttonsScene_ || ++buttonsAge_ >= 20) {
+        // As a walk of every object would find them: an object gets its components when it is
+        // made, so only those made since the last look are asked, and the gone are dropped.
+        const auto& objects = world_.Objects();
+        size_t from = 0;
+        if (scene != buttonsScene_) {
+            buttons_.clear();
+        } else {
+            buttons_.erase(std::remove_if(buttons_.begin(), buttons_.end(),
+                                          [](const hd::Ref<hd::Button>& r) { return !r; }),
+                           buttons_.end());
+            from = objects.size();
+            while (from > 0 && objects[from - 1]->CreationIndex() > buttonsUpTo_) --from;
+        }
+        for (size_t i = from; i < objects.size(); ++i)
+            if (auto* b = objects[i]->GetComponent<hd::Button>()) buttons_.emplace_back(b);
+        if (!objects.empty()) buttonsUpTo_ = std::max(buttonsUpTo_, objects.back()->CreationIndex());
         buttonsScene_ = scene;
         buttonsAge_ = 0;
-        buttons_.clear();
-        for (const auto& up : world_.Objects())
-            if (auto* b = up->GetComponent<hd::Button>()) buttons_.emplace_back(b);
     }
 
     const hd::Vec2 screen = world_.ScreenSize();

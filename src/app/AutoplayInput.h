@@ -158,6 +158,7 @@ private:
     // scene is walked only when the scene changes and once in a while.
     std::vector<hd::Ref<hd::Button>> buttons_;
     uint64_t buttonsScene_ = 0;  // the camera object the list was made under
+    uint64_t buttonsUpTo_ = 0;   // creation index of the newest object looked at
     int buttonsAge_ = 0;
     bool candidateSeen_ = false;
     uint64_t candidateId_ = 0;

@@ -414,7 +414,8 @@ TEST_F(Autoplay, UsesTheAbilityButtonThatWouldTakeThePressOnlyWhenItsRingIsFull)
         {"the first covered, the second not ready", true, 1, 0.5f, nullptr},
     };
     auto ability = [](const char* name, float x, float ring) {
-        return std::string(R"({"name": ")") + name + R"(", "rect": {"anchoredPosition": [)" + std::to_string(x) +
+        return std::string(R"({"name": ")") + name + R"(", "rect": {"anchoredPosition": [)" +
+               std::to_string(x) +
                R"(, -700], "size": [160, 160]}, "button": {"onClick": [{"target": "#Probe", "call": "UseActivation.Use"}]},
                "children": [{"name": "Ring", "rect": {"size": [160, 160]},
                "image": {"fillMethod": "radial", "fillAmount": )" +
@@ -428,7 +429,8 @@ TEST_F(Autoplay, UsesTheAbilityButtonThatWouldTakeThePressOnlyWhenItsRingIsFull)
         AddShip({0, -6, 0});
         AddEnemy({0, 5, 0});
         std::string children = R"({"name": "Probe", "components": [{"class": "ClickProbe"}]}, )" +
-                               ability("First", -300, c.firstRing) + ", " + ability("Second", 300, c.secondRing);
+                               ability("First", -300, c.firstRing) + ", " +
+                               ability("Second", 300, c.secondRing);
         if (c.firstCovered)
             children += R"(, {"name": "Cover", "rect": {"anchoredPosition": [-300, -700], "size": [200, 200]},
                 "button": {}})";
@@ -445,6 +447,28 @@ TEST_F(Autoplay, UsesTheAbilityButtonThatWouldTakeThePressOnlyWhenItsRingIsFull)
             continue;
         }
         ASSERT_FALSE(onButtons.empty());
-        EXPECT_EQ(onButtons.front(), ui->FindChild(c.pressed)->GetComponent<RectTransform>()->ScreenRect().Center());
+        EXPECT_EQ(onButtons.front(),
+                  ui->FindChild(c.pressed)->GetComponent<RectTransform>()->ScreenRect().Center());
     }
+}
+
+TEST_F(Autoplay, FindsAButtonMadeAfterItsFirstLookAndNotOneGoneSince) {
+    auto menu = [&](const std::string& button) {
+        return SpawnJson(R"({"name": "Canvas", "canvas": {}, "children": [
+            {"name": "Probe", "components": [{"class": "ClickProbe"}]}, )" +
+                         button + "]}");
+    };
+    AutoplayInput bot(*world, 7);
+    Run(bot, 60);
+    GameObject* gone = menu(ButtonJson("Play", "PLAY", {0, 300}));
+    Run(bot, 1);
+    world->Destroy(gone);
+    Run(bot, 60);
+    GameObject* ui = menu(ButtonJson("Retry", "RETRY", {0, -300}));
+    Run(bot, 240);
+    const std::vector<std::string>& clicked = ui->FindChild("Probe")->GetComponent<ClickProbe>()->clicked;
+    ASSERT_FALSE(clicked.empty());
+    EXPECT_EQ(clicked, std::vector<std::string>(clicked.size(), "Retry"));
+    const Vec2 retry = ui->FindChild("Retry")->GetComponent<RectTransform>()->ScreenRect().Center();
+    for (const InputFrame& f : Presses()) EXPECT_EQ(f.position, retry);
 }
