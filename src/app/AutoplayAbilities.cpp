@@ -105,8 +105,8 @@ bool AutoplayAbilities::ReadyAbilityButton(hd::Vec2& centre) {
         if (!OnScreen(c, world_.ScreenSize())) continue;
         shown_.push_back({&o, c});
     }
-    // The first one that would take the press is the one; asking what lies over a button costs
-    // more than its ring, so the ring is read first: not full on the last one, no answer is yes.
+    // The first one that would take the press decides. What lies over a button costs more to ask
+    // than its ring, so the ring is read first: the last one in view, not full, is a no either way.
     for (size_t i = 0; i < shown_.size(); ++i) {
         const hd::GameObject& o = *shown_[i].first;
         const hd::Image* ring = Ring(o);
