@@ -73,6 +73,7 @@ AutoplayAbilities::AutoplayAbilities(hd::World& world, uint64_t seed)
     : world_(world), rng_(seed ^ kSeedSalt) {
     buttons_.reserve(256);
     named_.reserve(64);
+    shown_.reserve(8);
 }
 
 void AutoplayAbilities::NoteButtons() {
@@ -87,8 +88,9 @@ void AutoplayAbilities::NoteButtons() {
         buttons_.end());
 }
 
-bool AutoplayAbilities::AbilityButton(hd::Vec2& centre, bool& ready) {
+bool AutoplayAbilities::ReadyAbilityButton(hd::Vec2& centre) {
     NoteButtons();
+    shown_.clear();
     for (const hd::Ref<hd::Button>& ref : buttons_) {
         hd::Button* b = ref.Get();
         if (!b) continue;
@@ -101,10 +103,18 @@ bool AutoplayAbilities::AbilityButton(hd::Vec2& centre, bool& ready) {
         hd::Vec2 c = rect->ScreenRect().Center();
         c = {std::round(c.x), std::round(c.y)};
         if (!OnScreen(c, world_.ScreenSize())) continue;
-        if (world_.Events().TopmostHandler(c, hd::kHandlesClick) != &o) continue;
+        shown_.push_back({&o, c});
+    }
+    // The first one that would take the press decides. What lies over a button costs more to ask
+    // than its ring, so the ring is read first: the last one in view, not full, is a no either way.
+    for (size_t i = 0; i < shown_.size(); ++i) {
+        const hd::GameObject& o = *shown_[i].first;
         const hd::Image* ring = Ring(o);
-        ready = ring && ring->fillAmount >= 0.999f;
-        centre = c;
+        const bool ready = ring && ring->fillAmount >= 0.999f;
+        if (!ready && i + 1 == shown_.size()) return false;
+        if (world_.Events().TopmostHandler(shown_[i].second, hd::kHandlesClick) != &o) continue;
+        if (!ready) return false;
+        centre = shown_[i].second;
         return true;
     }
     return false;
@@ -137,8 +147,7 @@ AutoplayAbilities::Act AutoplayAbilities::Decide(const hd::GameObject& ship, hd:
         hd::Vec2 at;
         if (wantAbility_) {
             wantAbility_ = false;
-            bool ready = false;
-            if (AbilityButton(at, ready) && ready) {
+            if (ReadyAbilityButton(at)) {
                 ++abilityPresses_;
                 LogPress(world_, "ability");
                 after_ = After::ReleaseButton;
@@ -160,8 +169,7 @@ AutoplayAbilities::Act AutoplayAbilities::Decide(const hd::GameObject& ship, hd:
     const bool near =
         std::any_of(targets.begin(), targets.end(), [&](hd::Vec2 t) { return (t - s).Length() < kNear; });
     hd::Vec2 at;
-    bool ready = false;
-    if (near && ArmourLeft() >= kKeepArmour && AbilityButton(at, ready) && ready) {
+    if (near && ArmourLeft() >= kKeepArmour && ReadyAbilityButton(at)) {
         wantAbility_ = true;
         return {Kind::Release, {}};
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/Math.h"
@@ -37,7 +38,8 @@ public:
     int EnhancerTaps() const { return enhancerTaps_; }
 
 private:
-    bool AbilityButton(hd::Vec2& centre, bool& ready);
+    // The ability button that would take a press, if its ring is full.
+    bool ReadyAbilityButton(hd::Vec2& centre);
     bool EnhancerButton(hd::Camera& cam, hd::Vec2& centre) const;
     float ArmourLeft() const;
     // Adds the buttons of objects made since the last look and drops those destroyed.
@@ -57,6 +59,7 @@ private:
     std::vector<hd::Ref<hd::Button>> buttons_;
     uint64_t buttonsUpTo_ = 0;                    // creation index of the newest object looked at
     mutable std::vector<hd::GameObject*> named_;  // scratch of the lookups by name
+    std::vector<std::pair<const hd::GameObject*, hd::Vec2>> shown_;  // scratch: ability buttons in view
 };
 
 }  // namespace game

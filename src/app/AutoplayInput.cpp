@@ -26,20 +26,27 @@ namespace {
 // Keeps the bot's draws apart from the world's generators, which take the seed as it is.
 constexpr uint64_t kSeedSalt = 0xA076'1D64'78BD'642Full;
 
+constexpr size_t kLongestWanted = sizeof "NEXT LEVEL" - 1;  // of WantedLabels
+
 // Upper case, outer blanks dropped, inner runs of blanks as one space: "  Next  level" -> "NEXT LEVEL".
-std::string Normalised(std::string_view s) {
-    std::string out;
+// Into a buffer on the stack, cut after `room` letters: longer words than that match no label.
+std::string_view Normalised(std::string_view s, char* out, size_t room) {
+    size_t n = 0;
     bool blank = false;
     for (unsigned char c : s) {
         if (std::isspace(c)) {
-            blank = !out.empty();
+            blank = n > 0;
             continue;
         }
-        if (blank) out += ' ';
+        if (blank) {
+            if (n == room) break;
+            out[n++] = ' ';
+        }
         blank = false;
-        out += static_cast<char>(std::toupper(c));
+        if (n == room) break;
+        out[n++] = static_cast<char>(std::toupper(c));
     }
-    return out;
+    return {out, n};
 }
 
 // The words drawn on a button: the first visible label on it or below it.
@@ -62,7 +69,7 @@ bool StartsTheLevel(const hd::Button& b) {
 
 // How big an object looks: most drawn shapes fill a little less than their box.
 constexpr float kMaxRadius = 4.0f;  // above every fallback too
-float DrawnRadius(const hd::SpriteRenderer* s, float fallback) {
+[[gnu::always_inline]] inline float DrawnRadius(const hd::SpriteRenderer* s, float fallback) {
     if (!s || !s->IsActiveAndEnabled() || s->shape.empty()) return fallback;
     // WorldSize, without the walk up for the many that have no parent.
     const hd::Transform& tf = s->Tf();
@@ -79,7 +86,8 @@ hd::Vec2 Rounded(hd::Vec2 p) {
 }
 
 // Closest approach of a relative position moving linearly, over [0, span] frames.
-void ClosestApproach(hd::Vec2 rel, hd::Vec2 relVel, float span, float& dist, float& at) {
+[[gnu::always_inline]] inline void ClosestApproach(hd::Vec2 rel, hd::Vec2 relVel, float span, float& dist,
+                                                   float& at) {
     float vv = relVel.SqrLength();
     float t = 0;
     if (vv > 1e-12f) t = std::clamp(-(rel.x * relVel.x + rel.y * relVel.y) / vv, 0.0f, span);
@@ -108,12 +116,34 @@ AutoplayInput::AutoplayInput(hd::World& world, uint64_t seed, const Style& style
     // Room for a crowded screen from the start: a bot made for one fight does not allocate in it.
     constexpr size_t kCrowd = 512;
     seen_.reserve(kCrowd);
-    found_.reserve(kCrowd);
     threats_.reserve(3 * kCrowd);
     near_.reserve(3 * kCrowd);
     targets_.reserve(2 * kCrowd);
     buttons_.reserve(128);
+    // The moves weighed at every decision: the style does not change, nor do they.
+    const float maxSpeed = style_.maxStepPixels / style_.dragPixelsPerUnit;
     candidates_.reserve(2 + 2 * 16);
+    candidates_.push_back({{}, true});
+    candidates_.push_back({{}, false});
+    for (int i = 0; i < 16; ++i) {
+        float a = static_cast<float>(i) * (2.0f * hd::kPi / 16.0f);
+        hd::Vec2 dir{hd::Cos(a), hd::Sin(a)};
+        candidates_.push_back({dir * maxSpeed, false});
+        candidates_.push_back({dir * (0.4f * maxSpeed), false});
+    }
+}
+
+const hd::ObjectIndex::Items* AutoplayInput::ListOf(TagList& list) {
+    if (!list.items) list.items = world_.TagItems(list.tag);
+    return list.items;
+}
+
+hd::GameObject* AutoplayInput::FirstOf(TagList& list) {
+    if (const hd::ObjectIndex::Items* items = ListOf(list))
+        for (const auto& item : *items)
+            if (item.second && item.second->ActiveInHierarchy() && !item.second->IsMarked())
+                return item.second;
+    return nullptr;
 }
 
 void AutoplayInput::ScheduleLift(double now) {
@@ -194,8 +224,9 @@ hd::InputFrame AutoplayInput::Next(double realDelta) {
             break;
     }
 
-    hd::GameObject* ship = world_.FindWithTag(hd::tags::kPlayer);
-    hd::Camera* cam = hd::Camera::Main(world_);
+    hd::GameObject* ship = FirstOf(players_);
+    hd::GameObject* camera = FirstOf(cameras_);  // Camera::Main, through the list kept
+    hd::Camera* cam = camera ? camera->GetComponent<hd::Camera>() : nullptr;
     if (!ship || !cam || !cam->IsActiveAndEnabled()) {
         lastCommand_ = {};
         return held_ ? Release() : Up();
@@ -206,14 +237,27 @@ hd::InputFrame AutoplayInput::Next(double realDelta) {
 // ---- buttons ----
 
 bool AutoplayInput::FindWantedButton(hd::Vec2& centre) {
-    hd::GameObject* camera = world_.FindWithTag(hd::tags::kMainCamera);
+    hd::GameObject* camera = FirstOf(cameras_);
     uint64_t scene = camera ? camera->CreationIndex() : 0;
     if (scene != buttonsScene_ || ++buttonsAge_ >= 20) {
+        // As a walk of every object would find them: an object gets its components when it is
+        // made, so only those made since the last look are asked, and the gone are dropped.
+        const auto& objects = world_.Objects();
+        size_t from = 0;
+        if (scene != buttonsScene_) {
+            buttons_.clear();
+        } else {
+            buttons_.erase(std::remove_if(buttons_.begin(), buttons_.end(),
+                                          [](const hd::Ref<hd::Button>& r) { return !r; }),
+                           buttons_.end());
+            from = objects.size();
+            while (from > 0 && objects[from - 1]->CreationIndex() > buttonsUpTo_) --from;
+        }
+        for (size_t i = from; i < objects.size(); ++i)
+            if (auto* b = objects[i]->GetComponent<hd::Button>()) buttons_.emplace_back(b);
+        if (!objects.empty()) buttonsUpTo_ = std::max(buttonsUpTo_, objects.back()->CreationIndex());
         buttonsScene_ = scene;
         buttonsAge_ = 0;
-        buttons_.clear();
-        for (const auto& up : world_.Objects())
-            if (auto* b = up->GetComponent<hd::Button>()) buttons_.emplace_back(b);
     }
 
     const hd::Vec2 screen = world_.ScreenSize();
@@ -231,7 +275,9 @@ bool AutoplayInput::FindWantedButton(hd::Vec2& centre) {
         if (!rect || !rect->IsActiveAndEnabled() || !canvas || !canvas->IsActiveAndEnabled()) continue;
         int rank = INT_MAX;
         if (const hd::Text* label = VisibleLabel(*o)) {
-            auto it = std::find(wanted.begin(), wanted.end(), Normalised(label->text));
+            char words[kLongestWanted + 1];
+            const std::string_view said = Normalised(label->text, words, sizeof words);
+            auto it = std::find(wanted.begin(), wanted.end(), said);
             if (it != wanted.end()) rank = static_cast<int>(it - wanted.begin());
         }
         if (rank == INT_MAX && StartsTheLevel(*button)) rank = static_cast<int>(wanted.size());
@@ -260,9 +306,10 @@ bool AutoplayInput::FindWantedButton(hd::Vec2& centre) {
 
 // ---- play ----
 
-void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool asTarget) {
+void AutoplayInput::Track(TagList& list, hd::Camera& cam, hd::Vec2 ship, bool asTarget) {
+    const std::string_view tag = list.tag;
     const hd::Vec2 screen = world_.ScreenSize();
-    const bool bullet = std::string_view(tag) == hd::tags::kEnemyBullet;
+    const bool bullet = tag == hd::tags::kEnemyBullet;
     const float horizon = static_cast<float>(style_.horizonFrames);
     int shots = 0;
     // Camera::WorldToScreen's own arithmetic with the camera read once: most shots are off the screen,
@@ -270,15 +317,24 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
     const float upp = cam.UnitsPerPixel();
     const hd::Vec3 c = cam.Owner().transform.Position();
     const float farPx = kMaxRadius / upp;
-    world_.FindAllWithTag(tag, found_);
+    const bool enemy = tag == hd::tags::kEnemy;
+    // The tag's own list, walked as FindAllWithTag would copy it: nothing here makes or destroys.
+    const hd::ObjectIndex::Items* items = ListOf(list);
+    if (!items) {
+        if (bullet) shotsInView_ = shots;
+        return;
+    }
     size_t seenAt = 0;
-    for (hd::GameObject* o : found_) {
+    for (const auto& item : *items) {
+        hd::GameObject* o = item.second;
+        if (!o || !o->ActiveInHierarchy() || o->IsMarked()) continue;
         const hd::Transform& tf = o->transform;
         hd::Vec2 p = (tf.Parent() ? tf.Position() : tf.LocalPosition()).XY();
-        hd::Vec2 px =
-            upp <= 0 ? hd::Vec2{}
-                     : hd::Vec2{screen.x * 0.5f + (p.x - c.x) / upp, screen.y * 0.5f - (p.y - c.y) / upp};
-        if (px.x < -farPx || px.y < -farPx || px.x > screen.x + farPx || px.y > screen.y + farPx) continue;
+        // Height first: what is off the screen is mostly above or below it.
+        const float py = upp <= 0 ? 0.0f : screen.y * 0.5f - (p.y - c.y) / upp;
+        if (py < -farPx || py > screen.y + farPx) continue;
+        const hd::Vec2 px{upp <= 0 ? 0.0f : screen.x * 0.5f + (p.x - c.x) / upp, py};
+        if (px.x < -farPx || px.x > screen.x + farPx) continue;
         // Both lists are in creation order: what was seen before is found walking forward.
         const uint64_t key = o->CreationIndex();
         while (seenAt < seen_.size() && seen_[seenAt].first < key) ++seenAt;
@@ -307,7 +363,7 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
         s.pos = p;
         s.frame = frame_;
         s.radius = r;
-        s.enemy = std::string_view(tag) == hd::tags::kEnemy;
+        s.enemy = enemy;
         if (frame_ < s.noticedAt) continue;
         // Something just come into view is taken to fall the way shots and ships come.
         hd::Vec2 v = s.hasVel ? s.vel : hd::Vec2{0, bullet ? -0.1f : -0.03f};
@@ -322,9 +378,9 @@ void AutoplayInput::Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool 
 void AutoplayInput::Observe(hd::Camera& cam, hd::Vec2 ship) {
     threats_.clear();
     targets_.clear();
-    Track(hd::tags::kEnemyBullet, cam, ship, false);
-    Track(hd::tags::kEnemy, cam, ship, true);
-    Track(hd::tags::kMeteore, cam, ship, true);
+    Track(shots_, cam, ship, false);
+    Track(enemies_, cam, ship, true);
+    Track(meteors_, cam, ship, true);
     seen_.erase(std::remove_if(seen_.begin(), seen_.end(),
                                [this](const std::pair<uint64_t, Seen>& e) {
                                    if (e.second.frame == frame_) return false;
@@ -341,7 +397,8 @@ void AutoplayInput::Observe(hd::Camera& cam, hd::Vec2 ship) {
     }
 }
 
-float AutoplayInput::Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float shipRadius) const {
+float AutoplayInput::Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float shipRadius, const Rest& rest,
+                            float beat) const {
     const float horizon = static_cast<float>(style_.horizonFrames);
     const float moveSpan = static_cast<float>(std::min(moveFrames, style_.horizonFrames));
     const float reach = vel.Length() * moveSpan;
@@ -360,6 +417,8 @@ float AutoplayInput::Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float s
         if (d >= keep) continue;
         // What is about to hit counts most; a graze far ahead can still be dodged later.
         cost += 100.0f * (keep - d + 0.2f) / (1.0f + at / 8.0f);
+        // Every term is positive: once the move cannot win, the rest of the threats do not matter.
+        if (rest.Plus(cost) >= beat) return cost;
     }
     return cost;
 }
@@ -378,15 +437,6 @@ hd::Vec2 AutoplayInput::ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goa
 
     const float maxSpeed = style_.maxStepPixels / style_.dragPixelsPerUnit;
     const int horizon = style_.horizonFrames;
-    candidates_.clear();
-    candidates_.push_back({{}, true});
-    candidates_.push_back({{}, false});
-    for (int i = 0; i < 16; ++i) {
-        float a = static_cast<float>(i) * (2.0f * hd::kPi / 16.0f);
-        hd::Vec2 dir{hd::Cos(a), hd::Sin(a)};
-        candidates_.push_back({dir * maxSpeed, false});
-        candidates_.push_back({dir * (0.4f * maxSpeed), false});
-    }
 
     // What Danger asks of each threat whatever the move: the same for every candidate.
     near_.clear();
@@ -418,8 +468,11 @@ hd::Vec2 AutoplayInput::ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goa
             if (frames == 0) v = {};
         }
         hd::Vec2 end = ship + v * static_cast<float>(std::min(frames, horizon));
-        float cost = Danger(ship, v, frames, shipRadius) + 1.0f * std::fabs(end.x - goal.x) +
-                     0.5f * std::fabs(end.y - goal.y) + 0.5f * v.Length() / maxSpeed;
+        const Rest rest{1.0f * std::fabs(end.x - goal.x), 0.5f * std::fabs(end.y - goal.y),
+                        0.5f * v.Length() / maxSpeed};
+        // The danger only adds: a move that loses without it is not weighed against the shots.
+        if (rest.Plus(0) >= bestCost) continue;
+        float cost = rest.Plus(Danger(ship, v, frames, shipRadius, rest, bestCost));
         if (cost < bestCost) {
             bestCost = cost;
             best = v;

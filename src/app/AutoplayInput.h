@@ -7,8 +7,10 @@
 
 #include "app/AutoplayAbilities.h"
 #include "core/Math.h"
+#include "core/Names.h"
 #include "core/Random.h"
 #include "engine/input/InputFrame.h"
+#include "engine/scene/ObjectIndex.h"
 #include "engine/scene/Ref.h"
 
 namespace hd {
@@ -88,6 +90,15 @@ private:
         bool toGoal;   // head for the goal and stop there
     };
 
+    // A tag's list in the world's index, found once it exists: the index never drops a list.
+    struct TagList {
+        const char* tag;
+        const hd::ObjectIndex::Items* items = nullptr;
+    };
+    const hd::ObjectIndex::Items* ListOf(TagList& list);
+    // The first active object of the tag, as World::FindWithTag finds it.
+    hd::GameObject* FirstOf(TagList& list);
+
     hd::InputFrame Frame(bool held, bool pressed, bool released);
     hd::InputFrame Up();
     hd::InputFrame Release();
@@ -98,16 +109,25 @@ private:
     bool FindWantedButton(hd::Vec2& centre);
     hd::InputFrame Play(hd::GameObject& ship, hd::Camera& cam);
     void Observe(hd::Camera& cam, hd::Vec2 ship);
-    void Track(const char* tag, hd::Camera& cam, hd::Vec2 ship, bool asTarget);
+    void Track(TagList& list, hd::Camera& cam, hd::Vec2 ship, bool asTarget);
     // The move for the next frames (world units per frame) and how many frames it runs.
     hd::Vec2 ChooseMove(hd::Vec2 ship, float shipRadius, hd::Vec2 goal, hd::Camera& cam, int& frames);
+    // What a move costs besides its danger (off the goal in x and y, its speed), added in that order.
+    struct Rest {
+        float x, y, speed;
+        float Plus(float danger) const { return danger + x + y + speed; }
+    };
     // Cost of a path: moving at vel for moveFrames, then standing, against every projected threat.
-    float Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float shipRadius) const;
+    // Stops early with a part of it once rest.Plus of that part reaches `beat`.
+    float Danger(hd::Vec2 ship, hd::Vec2 vel, int moveFrames, float shipRadius, const Rest& rest,
+                 float beat) const;
     hd::Vec2 PressPoint() const;
     bool InsideMargin(hd::Vec2 px) const;
     void ScheduleLift(double now);
 
     hd::World& world_;
+    TagList players_{hd::tags::kPlayer}, cameras_{hd::tags::kMainCamera}, shots_{hd::tags::kEnemyBullet},
+        enemies_{hd::tags::kEnemy}, meteors_{hd::tags::kMeteore};
     Style style_;
     hd::Random rng_;
 
@@ -138,6 +158,7 @@ private:
     // scene is walked only when the scene changes and once in a while.
     std::vector<hd::Ref<hd::Button>> buttons_;
     uint64_t buttonsScene_ = 0;  // the camera object the list was made under
+    uint64_t buttonsUpTo_ = 0;   // creation index of the newest object looked at
     int buttonsAge_ = 0;
     bool candidateSeen_ = false;
     uint64_t candidateId_ = 0;
@@ -152,7 +173,6 @@ private:
 
     // By creation index, sorted: a flat list, so a warm frame does not allocate.
     std::vector<std::pair<uint64_t, Seen>> seen_;
-    std::vector<hd::GameObject*> found_;  // scratch of Track
     std::vector<Threat> threats_;
     struct Near {
         hd::Vec2 rel;    // from the threat to the ship

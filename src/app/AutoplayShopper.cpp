@@ -63,12 +63,26 @@ void AutoplayShopper::Look() {
     hd::GameObject* camera = world_.FindWithTag(hd::tags::kMainCamera);
     const uint64_t scene = camera ? camera->CreationIndex() : 0;
     if (scene != scene_ || ++age_ >= 20) {
+        // As a walk of every object would find them: an object gets its components when it is
+        // made, so only those made since the last look are asked, and the gone are dropped.
+        const auto& objects = world_.Objects();
+        size_t from = 0;
+        if (scene != scene_) {
+            labels_.clear();
+        } else {
+            labels_.erase(
+                std::remove_if(labels_.begin(), labels_.end(), [](const hd::Ref<hd::Text>& r) { return !r; }),
+                labels_.end());
+            from = objects.size();
+            while (from > 0 && objects[from - 1]->CreationIndex() > labelsUpTo_) --from;
+        }
+        for (size_t i = from; i < objects.size(); ++i)
+            if (auto* t = objects[i]->GetComponent<hd::Text>();
+                t && objects[i]->GetComponent<hd::RectTransform>())
+                labels_.emplace_back(t);
+        if (!objects.empty()) labelsUpTo_ = std::max(labelsUpTo_, objects.back()->CreationIndex());
         scene_ = scene;
         age_ = 0;
-        labels_.clear();
-        for (const auto& up : world_.Objects())
-            if (auto* t = up->GetComponent<hd::Text>(); t && up->GetComponent<hd::RectTransform>())
-                labels_.emplace_back(t);
     }
     seen_.clear();
     for (const auto& ref : labels_) {
@@ -96,8 +110,10 @@ bool AutoplayShopper::InView(const Seen& s) const {
 }
 
 const AutoplayShopper::Seen* AutoplayShopper::Control(const char* id) const {
+    const Words& w = WordsOf(id);
     for (const Seen& s : seen_) {
-        if (!Says(s.label->text, id) || !InView(s)) continue;
+        const std::string& text = s.label->text;
+        if ((text != w.en && text != w.ru) || !InView(s)) continue;
         // The words belong to the control they sit on, or are the control; it must take the press.
         hd::GameObject* top =
             world_.Events().TopmostHandler(s.centre, hd::kHandlesClick | hd::kHandlesPointerDown);

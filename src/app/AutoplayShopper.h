@@ -58,6 +58,7 @@ private:
     bool buying_;
     std::vector<hd::Ref<hd::Text>> labels_;  // every label of the scene, shown or not
     uint64_t scene_ = 0;
+    uint64_t labelsUpTo_ = 0;  // creation index of the newest object looked at
     int age_ = 0;
     std::vector<Seen> seen_;  // the labels shown on this look, in view or not
 

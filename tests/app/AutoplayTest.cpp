@@ -126,6 +126,7 @@ TEST_F(Autoplay, PressesTheVisibleButtonByItsLabel) {
          "Play"},
         {"off the screen", {ButtonJson("Retry", "RETRY", {2000, 0})}, ""},
         {"known by its words, not its name", {ButtonJson("Retry", "MENU", {0, 0})}, ""},
+        {"words that only begin the same", {ButtonJson("Next", "Next levels", {0, 0})}, ""},
         {"words not shown", {ButtonJson("Retry", "RETRY", {0, 0}, true, false)}, ""},
         {"drawn under another button",
          {ButtonJson("Retry", "RETRY", {0, 0}), ButtonJson("Menu", "MENU", {0, 20})},
@@ -385,3 +386,89 @@ TEST_F(AutoplayRun, ClearsSeveralLevelsInFifteenMinutes) {
 }
 
 }  // namespace
+
+TEST_F(Autoplay, LinesUpOnlyUnderEnemiesThatAreThere) {
+    AddControlPanel();
+    GameObject* ship = AddShip({0, -6, 0});
+    AddEnemy({4, 6, 0});
+    AddEnemy({-1, 5, 0})->SetActive(false);  // nearer, but switched off: still on the tag's list
+    GameObject* doomed = AddEnemy({-2, 5, 0});
+    AutoplayInput bot(*world, 11);
+    Run(bot, 30);
+    world->Destroy(doomed);
+    Run(bot, 210);
+    EXPECT_NEAR(ship->transform.Position().x, 4.0f, 0.5f);
+}
+
+TEST_F(Autoplay, UsesTheAbilityButtonThatWouldTakeThePressOnlyWhenItsRingIsFull) {
+    struct Case {
+        const char* what;
+        bool firstCovered;
+        float firstRing, secondRing;
+        const char* pressed;  // null: no ability press
+    };
+    const Case cases[] = {
+        {"the first ready", false, 1, 1, "First"},
+        {"the first not ready decides, though the second is", false, 0.5f, 1, nullptr},
+        {"the first covered: the second", true, 0.5f, 1, "Second"},
+        {"the first covered, the second not ready", true, 1, 0.5f, nullptr},
+    };
+    auto ability = [](const char* name, float x, float ring) {
+        return std::string(R"({"name": ")") + name + R"(", "rect": {"anchoredPosition": [)" +
+               std::to_string(x) +
+               R"(, -700], "size": [160, 160]}, "button": {"onClick": [{"target": "#Probe", "call": "UseActivation.Use"}]},
+               "children": [{"name": "Ring", "rect": {"size": [160, 160]},
+               "image": {"fillMethod": "radial", "fillAmount": )" +
+               std::to_string(ring) + "}}]}";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        frames.clear();
+        AddControlPanel();
+        AddShip({0, -6, 0});
+        AddEnemy({0, 5, 0});
+        std::string children = R"({"name": "Probe", "components": [{"class": "ClickProbe"}]}, )" +
+                               ability("First", -300, c.firstRing) + ", " +
+                               ability("Second", 300, c.secondRing);
+        if (c.firstCovered)
+            children += R"(, {"name": "Cover", "rect": {"anchoredPosition": [-300, -700], "size": [200, 200]},
+                "button": {}})";
+        GameObject* ui = SpawnJson(R"({"name": "Canvas", "canvas": {}, "children": [)" + children + "]}");
+        AutoplayInput bot(*world, 3);
+        Run(bot, 240);
+        std::vector<Vec2> onButtons;
+        for (const InputFrame& f : Presses())
+            for (const char* name : {"First", "Second"})
+                if (f.position == ui->FindChild(name)->GetComponent<RectTransform>()->ScreenRect().Center())
+                    onButtons.push_back(f.position);
+        if (!c.pressed) {
+            EXPECT_TRUE(onButtons.empty());
+            continue;
+        }
+        ASSERT_FALSE(onButtons.empty());
+        EXPECT_EQ(onButtons.front(),
+                  ui->FindChild(c.pressed)->GetComponent<RectTransform>()->ScreenRect().Center());
+    }
+}
+
+TEST_F(Autoplay, FindsAButtonMadeAfterItsFirstLookAndNotOneGoneSince) {
+    auto menu = [&](const std::string& button) {
+        return SpawnJson(R"({"name": "Canvas", "canvas": {}, "children": [
+            {"name": "Probe", "components": [{"class": "ClickProbe"}]}, )" +
+                         button + "]}");
+    };
+    AutoplayInput bot(*world, 7);
+    Run(bot, 60);
+    GameObject* gone = menu(ButtonJson("Play", "PLAY", {0, 300}));
+    Run(bot, 1);
+    world->Destroy(gone);
+    Run(bot, 60);
+    GameObject* ui = menu(ButtonJson("Retry", "RETRY", {0, -300}));
+    Run(bot, 240);
+    const std::vector<std::string>& clicked = ui->FindChild("Probe")->GetComponent<ClickProbe>()->clicked;
+    ASSERT_FALSE(clicked.empty());
+    EXPECT_EQ(clicked, std::vector<std::string>(clicked.size(), "Retry"));
+    const Vec2 retry = ui->FindChild("Retry")->GetComponent<RectTransform>()->ScreenRect().Center();
+    for (const InputFrame& f : Presses()) EXPECT_EQ(f.position, retry);
+}

@@ -133,6 +133,11 @@ void ObjectIndex::FindAllWithTag(std::string_view tag, std::vector<GameObject*>&
         if (g && g->activeInHierarchy_ && !g->marked_) out.push_back(g);
 }
 
+const ObjectIndex::Items* ObjectIndex::TagItems(std::string_view tag) const {
+    auto it = byTag_.find(tag);
+    return it == byTag_.end() ? nullptr : &it->second.items;
+}
+
 GameObject* ObjectIndex::FindPath(std::string_view path) const {
     size_t p = path.find('/');
     auto it = byName_.find(path.substr(0, p));

@@ -29,6 +29,11 @@ public:
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    // A tag's list as kept, in creation order, for a caller that filters while it walks: destroyed
+    // objects are null, inactive and marked ones are in. Null when the tag was never met; once
+    // there, the list stays at that address (lists are never erased), its items change.
+    using Items = std::vector<std::pair<uint64_t, GameObject*>>;
+    const Items* TagItems(std::string_view tag) const;
     GameObject* FindPath(std::string_view path) const;
     void FindAllWithNamePrefix(std::string_view prefix, std::vector<GameObject*>& out) const;
 

@@ -118,6 +118,8 @@ public:
     void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
         index_.FindAllWithTag(tag, out);
     }
+    // The list FindAllWithTag filters, unfiltered (see ObjectIndex::TagItems).
+    const ObjectIndex::Items* TagItems(std::string_view tag) const { return index_.TagItems(tag); }
     GameObject* FindPath(std::string_view path) const { return index_.FindPath(path); }
     // Active scene objects whose name starts with `prefix`, in creation order, into a caller's
     // buffer (cleared first): through the name index, not a walk of every object.
