@@ -58,6 +58,8 @@ namespace game {
 namespace {
 std::atomic<bool>& g_stop = QuitSignal::Requested();
 
+constexpr size_t kLogLinesKept = 256;
+
 long long ResidentKb() {
     std::ifstream statm("/proc/self/statm");
     long long pages = 0, resident = 0;
@@ -327,6 +329,9 @@ int RunApp(int argc, char** argv) {
             else
                 world->Log().ContinueFile(logPath);
             world->Log().SetVerbose(opt.verbose);
+            // The program reads its log only from the file: in memory a long session keeps just
+            // the last lines, not every line of every level.
+            world->Log().SetCapacity(kLogLinesKept);
             RunFacts facts;
             facts.saveDir = saveDir;
             facts.content = content.dir + " (" + content.how + ")";
