@@ -28,7 +28,7 @@ void ContentCheck::Texts(const std::string& contentDir) {
 
 void ContentCheck::Shapes(hd::World& world, const std::string& contentDir) {
     hd::ShapeLibrary shapes;
-    shapes.LoadDir((fs::path(contentDir) / "shapes").string());
+    shapes.LoadDir((fs::path(contentDir) / "shapes").string(), false);
     if (!shapes.Errors().empty()) throw hd::DataError("shapes/", "", shapes.Errors().front());
     auto known = [&](std::string_view name) { return name.empty() || shapes.Find(std::string(name)); };
     // `file` and the object path name where the reference was written.

@@ -76,4 +76,31 @@ TEST(JsonMerge, NestingBuiltPastTheLimitIsADataErrorNamingTheFile) {
     }
 }
 
+TEST(JsonMerge, ObjectsByKeyChildrenByNameComponentsByClass) {
+    using nlohmann::json;
+    struct Case {
+        const char *base, *over, *merged;
+    } cases[] = {
+        {R"({"a": 1, "o": {"x": 1, "y": 2}})", R"({"a": 2, "o": {"y": 3}, "b": [1]})",
+         R"({"a": 2, "b": [1], "o": {"x": 1, "y": 3}})"},
+        // A name given twice in `over` merges into the child the first one added.
+        {R"({"children": [{"name": "g", "p": 1}]})",
+         R"({"children": [{"name": "g", "q": 2}, {"name": "n", "r": 1}, {"name": "n", "s": 2}]})",
+         R"({"children": [{"name": "g", "p": 1, "q": 2}, {"name": "n", "r": 1, "s": 2}]})"},
+        {R"({"components": [{"class": "C", "v": 1, "w": {"k": 1}}]})",
+         R"({"components": [{"class": "C", "w": {"j": 2}}, {"class": "D"}, {"v": 3}]})",
+         R"({"components": [{"class": "C", "v": 1, "w": {"j": 2, "k": 1}}, {"class": "D"}, {"v": 3}]})"},
+        // Unlike kinds replace.
+        {R"({"o": {"x": 1}, "children": {"x": 1}})", R"({"o": [1], "children": [{"name": "c"}]})",
+         R"({"children": [{"name": "c"}], "o": [1]})"},
+    };
+    for (const Case& c : cases) {
+        const json base = json::parse(c.base), over = json::parse(c.over), want = json::parse(c.merged);
+        EXPECT_EQ(hd::MergeTemplateJson(base, over), want) << c.over;
+        EXPECT_EQ(over, json::parse(c.over)) << "the copying merge changed what it was given";
+        EXPECT_EQ(hd::MergeTemplateJson(base, json(over)), want) << c.over;
+        EXPECT_EQ(base, json::parse(c.base));
+    }
+}
+
 }  // namespace

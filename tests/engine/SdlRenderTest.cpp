@@ -130,26 +130,30 @@ TEST(ShapeFormat, ErrorsNameTheFileAndTheJsonPath) {
         {R"({"polygons": [{"rect": [0, 0, 0.1, 0.1]}], "shadow": 1})", "/shadow", "unknown key"},
         {R"({"polygons": [{"rect": [0, 0, 1e400, 0.1]}]})", "/", "number overflow"},
     };
-    for (const Case& c : cases) {
-        try {
-            hd::VectorShape::Parse(c.text, "shapes/bad.json");
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const hd::DataError& e) {
-            EXPECT_EQ(e.File(), "shapes/bad.json");
-            EXPECT_EQ(e.JsonPath().empty() ? std::string("/") : e.JsonPath(), c.path) << c.text;
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    // The content check parses without geometry: it must refuse exactly what drawing refuses.
+    for (bool geometry : {true, false})
+        for (const Case& c : cases) {
+            try {
+                hd::VectorShape::Parse(c.text, "shapes/bad.json", geometry);
+                ADD_FAILURE() << "accepted: " << c.text << " geometry " << geometry;
+            } catch (const hd::DataError& e) {
+                EXPECT_EQ(e.File(), "shapes/bad.json");
+                EXPECT_EQ(e.JsonPath().empty() ? std::string("/") : e.JsonPath(), c.path) << c.text;
+                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            }
         }
-    }
 }
 
 TEST(ShapeFormat, LibraryKeepsGoodFilesAndReportsBadOnes) {
-    hd::ShapeLibrary lib;
-    lib.LoadDir(std::string(HD_SOURCE_DIR) + "/tests/fixtures/shapes");
-    EXPECT_NE(lib.Find("good/dot"), nullptr);
-    EXPECT_EQ(lib.Find("bad"), nullptr);
-    EXPECT_EQ(lib.Find("good"), nullptr);
-    ASSERT_EQ(lib.Errors().size(), 1u);
-    EXPECT_NE(lib.Errors()[0].find("shapes/bad.json"), std::string::npos) << lib.Errors()[0];
+    for (bool geometry : {true, false}) {
+        hd::ShapeLibrary lib;
+        lib.LoadDir(std::string(HD_SOURCE_DIR) + "/tests/fixtures/shapes", geometry);
+        EXPECT_NE(lib.Find("good/dot"), nullptr);
+        EXPECT_EQ(lib.Find("bad"), nullptr);
+        EXPECT_EQ(lib.Find("good"), nullptr);
+        ASSERT_EQ(lib.Errors().size(), 1u);
+        EXPECT_NE(lib.Errors()[0].find("shapes/bad.json"), std::string::npos) << lib.Errors()[0];
+    }
 }
 
 // Every shape the content names exists and every shape file parses.

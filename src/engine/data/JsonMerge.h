@@ -11,6 +11,9 @@ namespace hd {
 // DataError naming `file`.
 nlohmann::json MergeTemplateJson(const nlohmann::json& base, const nlohmann::json& over,
                                  const std::string& file = {});
+// The same, taking `over` apart instead of copying it.
+nlohmann::json MergeTemplateJson(const nlohmann::json& base, nlohmann::json&& over,
+                                 const std::string& file = {});
 
 // Reads a JSON file with comments allowed; throws DataError naming the file on failure.
 nlohmann::json ReadJsonFile(const std::string& path, const std::string& displayName);

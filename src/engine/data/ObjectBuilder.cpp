@@ -53,6 +53,13 @@ const char* ShorthandClass(const std::string& key) {
     return nullptr;
 }
 
+GameObject* ObjectBuilder::BuildStructure(json&& j, GameObject* parent,
+                                          std::vector<std::unique_ptr<GameObject>>& out,
+                                          const std::string& defaultName) {
+    ownedDescs_.push_back(std::make_unique<const json>(std::move(j)));
+    return BuildStructure(*ownedDescs_.back(), parent, out, defaultName);
+}
+
 GameObject* ObjectBuilder::BuildStructure(const json& j, GameObject* parent,
                                           std::vector<std::unique_ptr<GameObject>>& out,
                                           const std::string& defaultName) {
@@ -117,7 +124,7 @@ GameObject* ObjectBuilder::BuildStructure(const json& j, GameObject* parent,
         const ClassInfo* info = ClassRegistry::Get().Find(cls);
         if (!info) ctx_.Fail("unknown class \"" + cls + "\"");
         Component* c = world_.NewComponent(*go, *info);
-        pending_.push_back(PendingFields{c, data, ctx_.file, path});
+        pending_.push_back(PendingFields{c, &data, ctx_.file, path});
     };
     for (auto& s : kShorthands) {
         if (!j.contains(s.key)) continue;
@@ -163,6 +170,7 @@ void ObjectBuilder::BuildIncluded(const json& desc, GameObject* parent,
     const std::string file = desc["include"].get<std::string>();
     auto list = include_(file);
     if (!list) ctx_.Fail("cannot read \"" + file + "\"");
+    includedLists_.push_back(list);
     // Errors inside name the included file and the path within it.
     const std::string savedFile = ctx_.file, savedPath = ctx_.path;
     ctx_.file = file;
@@ -182,7 +190,7 @@ void ObjectBuilder::ApplyFields() {
     const std::string saved = ctx_.path, savedFile = ctx_.file;
     for (auto& p : pending_) {
         const ClassInfo& info = p.component->Class();
-        for (auto it = p.data.begin(); it != p.data.end(); ++it) {
+        for (auto it = p.data->begin(); it != p.data->end(); ++it) {
             if (it.key() == "class") continue;
             ctx_.file = p.file;
             ctx_.path = p.path + "/" + it.key();
@@ -197,6 +205,8 @@ void ObjectBuilder::ApplyFields() {
         }
     }
     pending_.clear();
+    ownedDescs_.clear();
+    includedLists_.clear();
     ctx_.path = saved;
     ctx_.file = savedFile;
 }

@@ -22,6 +22,10 @@ public:
     // Pass 1 for one root; objects are appended to `out` in pre-order.
     GameObject* BuildStructure(const nlohmann::json& j, GameObject* parent,
                                std::vector<std::unique_ptr<GameObject>>& out, const std::string& defaultName);
+    // The same for a description made for this build alone (a merge): the builder keeps it
+    // until ApplyFields, which reads its component fields.
+    GameObject* BuildStructure(nlohmann::json&& j, GameObject* parent,
+                               std::vector<std::unique_ptr<GameObject>>& out, const std::string& defaultName);
     // Pass 2 for everything built so far.
     void ApplyFields();
 
@@ -34,7 +38,8 @@ public:
 private:
     struct PendingFields {
         Component* component;
-        nlohmann::json data;
+        // Into a description that lives until ApplyFields: the caller's, or one kept below.
+        const nlohmann::json* data;
         std::string file;
         std::string path;
     };
@@ -44,6 +49,8 @@ private:
     LoadContext& ctx_;
     bool templates_;
     std::vector<PendingFields> pending_;
+    std::vector<std::unique_ptr<const nlohmann::json>> ownedDescs_;
+    std::vector<std::shared_ptr<const nlohmann::json>> includedLists_;
     IncludeFn include_;
     bool including_ = false;
 };

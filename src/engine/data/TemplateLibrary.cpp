@@ -130,19 +130,23 @@ const json& TemplateLibrary::Merged(const std::string& name, const std::string& 
     }
     if (!e.raw.is_object()) throw DataError(e.file, "", "expected an object description");
     e.merging = true;
-    json result = e.raw;
-    if (e.raw.contains("extends")) {
-        if (!e.raw["extends"].is_string()) throw DataError(e.file, "/extends", "expected a template name");
-        std::string base = e.raw["extends"].get<std::string>();
-        json over = e.raw;
+    // Merged once: the text as written is not needed again, so the merge takes it apart.
+    json result;
+    auto ext = e.raw.find("extends");
+    if (ext != e.raw.end()) {
+        if (!ext->is_string()) throw DataError(e.file, "/extends", "expected a template name");
+        std::string base = ext->get<std::string>();
+        json over = std::move(e.raw);
+        e.raw = json();
         over.erase("extends");
-        result = MergeTemplateJson(Merged(base, e.file), over, e.file);
+        result = MergeTemplateJson(Merged(base, e.file), std::move(over), e.file);
+    } else {
+        result = std::move(e.raw);
+        e.raw = json();
     }
     e.merging = false;
     e.mergedJson = std::move(result);
     e.merged = true;
-    // Merged once: the text as written is not needed again.
-    e.raw = json();
     return e.mergedJson;
 }
 

@@ -11,7 +11,7 @@ namespace hd {
 
 namespace fs = std::filesystem;
 
-void ShapeLibrary::LoadDir(const std::string& dir) {
+void ShapeLibrary::LoadDir(const std::string& dir, bool geometry) {
     std::error_code ec;
     ++revision_;
     if (!fs::is_directory(dir, ec)) return;
@@ -22,7 +22,7 @@ void ShapeLibrary::LoadDir(const std::string& dir) {
         std::ifstream in(it->path(), std::ios::binary);
         std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         try {
-            shapes_[name] = VectorShape::Parse(text, file);
+            shapes_[name] = VectorShape::Parse(text, file, geometry);
         } catch (const DataError& e) {
             errors_.push_back(e.what());
         }

@@ -13,8 +13,9 @@ namespace hd {
 class ShapeLibrary {
 public:
     // Reads every file below 'dir'; a file that will not parse is left out and its error
-    // kept in Errors(). A missing folder is an empty library.
-    void LoadDir(const std::string& dir);
+    // kept in Errors(). A missing folder is an empty library. Without 'geometry' the shapes
+    // are only checked (VectorShape::Parse) and cannot be drawn.
+    void LoadDir(const std::string& dir, bool geometry = true);
     // Adds or replaces one shape from text (tests). Throws DataError.
     void AddFromText(const std::string& name, std::string_view text);
     // Null when there is no such shape.

@@ -96,7 +96,7 @@ bool CoveredBy(const std::vector<Vec2>& ring, const std::vector<Vec2>& by) {
     return true;
 }
 
-ShapePart ReadPart(const json& j, LoadContext& ctx) {
+ShapePart ReadPart(const json& j, LoadContext& ctx, bool geometry) {
     if (!j.is_object()) ctx.Fail("expected a polygon object");
     ShapePart part;
     int outlines = 0;
@@ -232,6 +232,7 @@ ShapePart ReadPart(const json& j, LoadContext& ctx) {
     }
 
     if (part.kind == ShapePart::Kind::Stroke) {
+        if (!geometry) return part;
         std::vector<Vec2> outer;
         Offset(pts, part.closed, part.stroke * 0.5f, outer);
         Offset(pts, part.closed, -part.stroke * 0.5f, part.inner);
@@ -253,7 +254,7 @@ ShapePart ReadPart(const json& j, LoadContext& ctx) {
 
 }  // namespace
 
-VectorShape VectorShape::Parse(std::string_view text, const std::string& file) {
+VectorShape VectorShape::Parse(std::string_view text, const std::string& file, bool geometry) {
     ShapeContext ctx;
     ctx.file = file;
     json j;
@@ -275,7 +276,7 @@ VectorShape VectorShape::Parse(std::string_view text, const std::string& file) {
         const json& a = j["polygons"];
         for (size_t i = 0; i < a.size(); ++i) {
             LoadContext::Scope si(ctx, i);
-            shape.parts.push_back(ReadPart(a[i], ctx));
+            shape.parts.push_back(ReadPart(a[i], ctx, geometry));
         }
     }
     if (j.contains("glow")) {
@@ -298,6 +299,7 @@ VectorShape VectorShape::Parse(std::string_view text, const std::string& file) {
             width = Number(g["width"], ctx, "a width in unit-box units");
             if (width <= 0 || width > 0.5f) ctx.Fail("expected a width above 0 and at most 0.5");
         }
+        if (!geometry) return shape;
         // Outlines inside another part's (the fill under a stroke, a cockpit) would only
         // brighten the halo where they overlap.
         std::vector<const ShapePart*> outlines;
@@ -320,6 +322,7 @@ VectorShape VectorShape::Parse(std::string_view text, const std::string& file) {
         }
         shape.hasGlow = !shape.glow.empty();
     }
+    if (!geometry) return shape;
     Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
     auto grow = [&](const std::vector<Vec2>& pts) {
         for (Vec2 p : pts) {

@@ -48,8 +48,9 @@ struct VectorShape {
     Vec2 boundsMin{-0.5f, -0.5f}, boundsMax{0.5f, 0.5f};  // including the glow
 
     // Parses a shape file's text (comments allowed). Throws DataError naming 'file' and the
-    // JSON path of the bad value.
-    static VectorShape Parse(std::string_view text, const std::string& file);
+    // JSON path of the bad value. Without 'geometry' it only validates: the same errors, but no
+    // stroke edges, glow rings, miters or bounds (a content check that draws nothing).
+    static VectorShape Parse(std::string_view text, const std::string& file, bool geometry = true);
     // What a missing shape draws: a small neutral diamond.
     static const VectorShape& Placeholder();
 };
