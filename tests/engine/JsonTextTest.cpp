@@ -62,6 +62,15 @@ TEST(JsonText, AcceptsWhatContentIsMadeOf) {
     EXPECT_EQ(JsonText::Parse(Nested(100, "[", "]"), "f.json").dump(), Nested(100, "[", "]"));
     const auto j = JsonText::Parse("// a note\n[{\"a\": 1}, {\"a\": 2, \"b\": {\"a\": 3}}]", "f.json");
     EXPECT_EQ(j[1]["b"]["a"], 3);
+    // Every kind of value lands where the text puts it.
+    const char* mixed =
+        R"({"f": -1.5e-3, "u": 18446744073709551615, "i": -7, "s": "a\"\u00e9", "n": null, "b": [true, false],
+            "e": {}, "ea": [], "x": [[{}], {"k": [1, {"z": 2}]}, "t"]})";
+    EXPECT_EQ(JsonText::Parse(mixed, "f.json"), nlohmann::json::parse(mixed));
+    EXPECT_EQ(JsonText::Parse("7", "f.json"), 7);
+    // Code's own text: the last of a repeated key counts.
+    EXPECT_EQ(JsonText::Parse(R"({"a": 1, "a": {"b": 2}})", "f.json", JsonText::Keys::LastWins),
+              nlohmann::json::parse(R"({"a": {"b": 2}})"));
 }
 
 TEST(JsonMerge, NestingBuiltPastTheLimitIsADataErrorNamingTheFile) {
