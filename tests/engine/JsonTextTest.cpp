@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/data/DataError.h"
@@ -71,6 +74,64 @@ TEST(JsonText, AcceptsWhatContentIsMadeOf) {
     // Code's own text: the last of a repeated key counts.
     EXPECT_EQ(JsonText::Parse(R"({"a": 1, "a": {"b": 2}})", "f.json", JsonText::Keys::LastWins),
               nlohmann::json::parse(R"({"a": {"b": 2}})"));
+}
+
+// The text of a tree with the kind of every value (a whole number read as unsigned or signed).
+std::string Kinds(const nlohmann::json& j) {
+    std::string out = std::to_string(static_cast<int>(j.type())) + ":";
+    if (j.is_structured()) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            out += (j.is_object() ? it.key() : std::string()) + "(" + Kinds(*it) + ")";
+        return out;
+    }
+    return out + j.dump();
+}
+
+// Whatever path the text takes through the reader, it builds what the JSON parser builds (same
+// kinds of number included) or refuses what that parser refuses.
+TEST(JsonText, ReadsAsTheJsonParserDoes) {
+    const std::string cases[] = {
+        "0", "-0", "7", "-7", "1e5", "1E+2", "-1.5e-3", "0.1", "1e-400", "18446744073709551615",
+        "18446744073709551616", "-9223372036854775808", "-9223372036854775809", "[0.30000000000000004]",
+        R"("a\"b\\c\/d\b\f\n\r\t")", R"("\u00e9\ud83d\ude00")", "\"\xc3\xa9\"", "\xef\xbb\xbf{\"a\": 1}",
+        "/* a */ [1, /* b */ 2] // c", "// c\r[1]", "[1, 2]/**/", "{\"a\": {\"b\": [[], {}]}}", " \t\n\r1 ",
+        // Refused.
+        "", "01", "1.", "-", "+1", ".5", "1e", "[1,]", "{\"a\": 1,}", "{\"a\" 1}", "{a: 1}", "tru", "nul",
+        "/* open", "/ 1", "[1] x", "\"\x01\"", R"("\x")", R"("\ud800")", "\"\xff\"", "\"open", "[1 2]",
+        "1e400", "[", "{\"a\": 1}}",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        nlohmann::json want;
+        bool valid = true;
+        try {
+            want = nlohmann::json::parse(text, nullptr, true, true);
+        } catch (const nlohmann::json::exception&) {
+            valid = false;
+        }
+        try {
+            const nlohmann::json got = JsonText::Parse(text, "f.json");
+            EXPECT_TRUE(valid) << "accepted";
+            EXPECT_EQ(Kinds(got), Kinds(want));
+        } catch (const hd::DataError& e) {
+            EXPECT_FALSE(valid) << e.what();
+            EXPECT_NE(std::string(e.what()).find("not valid JSON"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(JsonText, EveryContentFileReadsAsTheJsonParserDoes) {
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(std::string(HD_SOURCE_DIR) + "/data")) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(Kinds(JsonText::Parse(text, "f.json")), Kinds(nlohmann::json::parse(text, nullptr, true, true)))
+            << e.path();
+        ++files;
+    }
+    EXPECT_GT(files, 100);
 }
 
 TEST(JsonMerge, NestingBuiltPastTheLimitIsADataErrorNamingTheFile) {

@@ -1,5 +1,8 @@
 #include "engine/data/JsonText.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/data/DataError.h"
@@ -132,10 +135,198 @@ private:
     json* slot_ = nullptr;
 };
 
+
+// A quick read of plain content text: ASCII strings without \\u escapes, within the depth
+// limit, no key twice. It gives up on anything else, every error included, and the full parser
+// reads the text again and names the fault: what it returns is what the full parser builds.
+class QuickReader {
+public:
+    QuickReader(std::string_view text, JsonText::Keys keys)
+        : p_(text.data()), end_(text.data() + text.size()), keys_(keys) {}
+
+    bool Read(json& out) { return Value(out, 0) && Skip() && p_ == end_; }
+
+private:
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+    // Whitespace and comments; false on a comment left open.
+    bool Skip() {
+        for (;;) {
+            while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+            if (end_ - p_ < 2 || *p_ != '/') return true;
+            if (p_[1] == '/') {
+                p_ += 2;
+                while (p_ < end_ && *p_ != '\n' && *p_ != '\r') ++p_;
+            } else if (p_[1] == '*') {
+                p_ += 2;
+                for (;;) {
+                    if (end_ - p_ < 2) return false;
+                    if (p_[0] == '*' && p_[1] == '/') break;
+                    ++p_;
+                }
+                p_ += 2;
+            } else {
+                return true;
+            }
+        }
+    }
+
+    bool Literal(const char* word, size_t n) {
+        if (static_cast<size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+        p_ += n;
+        return true;
+    }
+
+    bool String(std::string& out) {
+        ++p_;  // the opening quote
+        for (;;) {
+            const char* run = p_;
+            while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
+                   static_cast<unsigned char>(*p_) < 0x80)
+                ++p_;
+            out.append(run, p_);
+            if (p_ == end_) return false;
+            if (*p_ == '"') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != '\\' || end_ - p_ < 2) return false;
+            switch (p_[1]) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                default: return false;
+            }
+            p_ += 2;
+        }
+    }
+
+    bool Number(json& out) {
+        const char* begin = p_;
+        bool real = false;
+        if (*p_ == '-') ++p_;
+        if (p_ == end_) return false;
+        if (*p_ == '0')
+            ++p_;
+        else if (Digit(*p_))
+            while (p_ < end_ && Digit(*p_)) ++p_;
+        else
+            return false;
+        if (p_ < end_ && *p_ == '.') {
+            real = true;
+            if (++p_ == end_ || !Digit(*p_)) return false;
+            while (p_ < end_ && Digit(*p_)) ++p_;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            real = true;
+            if (++p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == end_ || !Digit(*p_)) return false;
+            while (p_ < end_ && Digit(*p_)) ++p_;
+        }
+        // Whole numbers out of range are reals to the full parser: left to it.
+        if (!real && *begin == '-') {
+            json::number_integer_t v = 0;
+            auto r = std::from_chars(begin, p_, v);
+            if (r.ec != std::errc() || r.ptr != p_) return false;
+            out = v;
+        } else if (!real) {
+            json::number_unsigned_t v = 0;
+            auto r = std::from_chars(begin, p_, v);
+            if (r.ec != std::errc() || r.ptr != p_) return false;
+            out = v;
+        } else {
+            json::number_float_t v = 0;
+            auto r = std::from_chars(begin, p_, v);
+            if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v)) return false;
+            out = v;
+        }
+        return true;
+    }
+
+    bool Value(json& out, int depth) {
+        if (!Skip() || p_ == end_) return false;
+        switch (*p_) {
+            case '{': {
+                if (depth >= JsonText::kMaxDepth) return false;
+                ++p_;
+                out = json::object();
+                auto& members = out.get_ref<json::object_t&>();
+                if (!Skip()) return false;
+                if (p_ < end_ && *p_ == '}') {
+                    ++p_;
+                    return true;
+                }
+                for (;;) {
+                    if (!Skip() || p_ == end_ || *p_ != '"') return false;
+                    std::string key;
+                    if (!String(key) || !Skip() || p_ == end_ || *p_ != ':') return false;
+                    ++p_;
+                    auto [it, fresh] = members.try_emplace(std::move(key));
+                    if (!fresh && keys_ == JsonText::Keys::Unique) return false;
+                    if (!Value(it->second, depth + 1) || !Skip() || p_ == end_) return false;
+                    if (*p_ == '}') {
+                        ++p_;
+                        return true;
+                    }
+                    if (*p_++ != ',') return false;
+                }
+            }
+            case '[': {
+                if (depth >= JsonText::kMaxDepth) return false;
+                ++p_;
+                out = json::array();
+                auto& items = out.get_ref<json::array_t&>();
+                if (!Skip()) return false;
+                if (p_ < end_ && *p_ == ']') {
+                    ++p_;
+                    return true;
+                }
+                for (;;) {
+                    items.emplace_back();
+                    if (!Value(items.back(), depth + 1) || !Skip() || p_ == end_) return false;
+                    if (*p_ == ']') {
+                        ++p_;
+                        return true;
+                    }
+                    if (*p_++ != ',') return false;
+                }
+            }
+            case '"': {
+                std::string v;
+                if (!String(v)) return false;
+                out = std::move(v);
+                return true;
+            }
+            case 't':
+                out = true;
+                return Literal("true", 4);
+            case 'f':
+                out = false;
+                return Literal("false", 5);
+            case 'n':
+                out = nullptr;
+                return Literal("null", 4);
+            default:
+                return Number(out);
+        }
+    }
+
+    const char* p_;
+    const char* end_;
+    JsonText::Keys keys_;
+};
+
 }  // namespace
 
 json JsonText::Parse(std::string_view text, const std::string& file, Keys keys) {
     json root;
+    if (QuickReader(text, keys).Read(root)) return root;
+    root = json();
     Builder builder(root, file, keys);
     // A number past double range ("1e400") comes as an out_of_range through parse_error.
     try {
