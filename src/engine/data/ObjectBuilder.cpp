@@ -192,8 +192,8 @@ void ObjectBuilder::ApplyFields() {
         const ClassInfo& info = p.component->Class();
         for (auto it = p.data->begin(); it != p.data->end(); ++it) {
             if (it.key() == "class") continue;
-            ctx_.file = p.file;
-            ctx_.path = p.path + "/" + it.key();
+            if (ctx_.file != p.file) ctx_.file = p.file;
+            ctx_.path.assign(p.path).append(1, '/').append(it.key());
             const FieldDesc* f = info.FindField(it.key());
             if (!f) ctx_.Fail("unknown field \"" + it.key() + "\" of " + info.name);
             f->ops->fromJson(f->address(p.component), *it, ctx_, *f->ops);

@@ -17,8 +17,9 @@ void ShapeLibrary::LoadDir(const std::string& dir, bool geometry) {
     if (!fs::is_directory(dir, ec)) return;
     for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-        std::string name = fs::relative(it->path(), dir, ec).replace_extension().generic_string();
-        std::string file = (fs::path("shapes") / fs::relative(it->path(), dir, ec)).generic_string();
+        fs::path rel = fs::relative(it->path(), dir, ec);
+        std::string file = (fs::path("shapes") / rel).generic_string();
+        std::string name = rel.replace_extension().generic_string();
         std::ifstream in(it->path(), std::ios::binary);
         std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         try {
