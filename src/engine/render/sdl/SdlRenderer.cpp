@@ -292,6 +292,111 @@ void SdlRenderer::PrepareSprite(World& world, const SpriteRenderer& s, SpriteDra
     d.visible = Visible(*d.shape, d.a);
 }
 
+void SdlRenderer::PrepareAtlas(World& world, const std::vector<DrawItem>& items) {
+    const char* why = nullptr;
+    atlasOn_ = atlas_.Begin(renderer_, shapes_.Revision(), feather_, &why);
+    if (why && !atlasWarned_) {
+        world.Log(std::string("shapes are drawn as geometry: ") + why + " (" + SDL_GetError() + ")");
+        atlasWarned_ = true;
+    }
+    atlasTarget_ = false;
+    sprites_.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const SpriteRenderer* sprite = items[i].sprite;
+        if (!sprite) continue;
+        SpriteDraw& d = sprites_[i];
+        PrepareSprite(world, *sprite, d);
+        d.glow = d.body = nullptr;
+        if (!atlasOn_ || !d.visible) continue;
+        // A tint past 1 is clamped per part, a stretch or shear changes the soft edges: only
+        // the geometry draws those exactly.
+        const Rgba& t = sprite->color;
+        if (!(t.r >= 0 && t.r <= 1 && t.g >= 0 && t.g <= 1 && t.b >= 0 && t.b <= 1 && t.a >= 0 && t.a <= 1))
+            continue;
+        if (!TurnOf(d.a).ok) continue;
+        const int bucket = ShapeAtlas::Bucket(d.a.ax.Length());
+        if (d.shape->hasGlow) d.glow = AtlasSlot(*d.shape, bucket, ShapeAtlas::Pass::Glow);
+        // Faded parts show the ones below them; a faded picture of all of them would not.
+        if (sprite->additive || t.a >= 1 || d.shape->parts.size() < 2)
+            d.body = AtlasSlot(*d.shape, bucket,
+                               sprite->additive ? ShapeAtlas::Pass::AddedBody : ShapeAtlas::Pass::Body);
+    }
+    if (atlasTarget_) {
+        batch_.Flush();
+        SDL_SetRenderTarget(renderer_, frameTarget_);
+        atlasTarget_ = false;
+    }
+}
+
+const ShapeAtlas::Slot* SdlRenderer::AtlasSlot(const VectorShape& s, int bucket, ShapeAtlas::Pass pass) {
+    bool known = false;
+    const ShapeAtlas::Slot* found = atlas_.Find(&s, bucket, pass, known);
+    if (known) return found;
+    // Added light is clipped at white once in the texture but after the tint on the screen:
+    // only art whose parts cannot add up past white looks the same both ways.
+    auto peak = [](const Rgba& c) { return std::max({c.r, c.g, c.b}) * c.a; };
+    float added = 0;
+    if (pass == ShapeAtlas::Pass::Glow)
+        added = peak(s.glowColor) * static_cast<float>(s.glow.size());
+    else if (pass == ShapeAtlas::Pass::AddedBody)
+        for (const ShapePart& part : s.parts) {
+            float p = part.kind == ShapePart::Kind::Gradient ? std::max(peak(part.color), peak(part.edge))
+                                                             : peak(part.color);
+            for (const Rgba& c : part.colors) p = std::max(p, peak(c));
+            added += p;
+        }
+    if (added > 256.0f / 255.0f) {
+        atlas_.Refuse(&s, bucket, pass);
+        return nullptr;
+    }
+    Vec2 lo = s.boundsMin, hi = s.boundsMax;
+    if (pass != ShapeAtlas::Pass::Glow) {
+        lo = {1e9f, 1e9f};
+        hi = {-1e9f, -1e9f};
+        for (const ShapePart& part : s.parts)
+            for (const std::vector<Vec2>* ring : {&part.ring, &part.inner})
+                for (Vec2 p : *ring) {
+                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+                }
+        if (!(lo.x <= hi.x)) {  // nothing to draw
+            atlas_.Refuse(&s, bucket, pass);
+            return nullptr;
+        }
+    }
+    // Room for soft edges pushed out along the sharpest corner's miter.
+    const ShapeAtlas::Placement at = atlas_.Add(&s, bucket, pass, lo, hi, 3.0f * feather_ + 1.0f);
+    if (!at.slot) return nullptr;
+    if (!atlasTarget_) {
+        frameTarget_ = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, atlas_.Texture());
+        batch_.Begin(renderer_);
+        atlasTarget_ = true;
+    }
+    // Untinted and unturned: the quad's colour and corners bring both. Over a clear texture,
+    // SDL's blending leaves premultiplied colour.
+    const Affine a{at.origin, {at.scale, 0}, {0, -at.scale}};
+    const Rgba white{1, 1, 1, 1};
+    if (pass == ShapeAtlas::Pass::Glow) {
+        batch_.SetBlend(SDL_BLENDMODE_ADD);
+        DrawGlow(s, a, white);
+    } else {
+        batch_.SetBlend(pass == ShapeAtlas::Pass::Body ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD);
+        DrawBody(s, a, white);
+    }
+    ++stats_.atlasSlotsMade;
+    return at.slot;
+}
+
+void SdlRenderer::DrawQuad(const ShapeAtlas::Slot& slot, const Affine& a, const Rgba& t) {
+    const Vec2 p[4] = {a({slot.unitMin.x, slot.unitMax.y}), a(slot.unitMax),
+                       a({slot.unitMax.x, slot.unitMin.y}), a(slot.unitMin)};
+    const SDL_FRect& r = slot.uv;
+    const SDL_FPoint uv[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    batch_.AddQuad(p, uv, ToColor({t.r * t.a, t.g * t.a, t.b * t.a, t.a}));
+    ++stats_.atlasQuads;
+}
+
 void SdlRenderer::DrawParticles(World& world, const ParticleEmitter& p) {
     batch_.SetBlend(p.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     if (p.particleShape.empty()) {
@@ -360,13 +465,6 @@ void SdlRenderer::Draw(World& world, const Letterbox& area) {
     stats_ = {};
     area_ = area.Size();
 
-    SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_RenderClear(renderer_);
-    SDL_Rect vp{area.x, area.y, area.w, area.h};
-    SDL_RenderSetViewport(renderer_, &vp);
-
     // The main camera, or the project's default view centred on the origin.
     Camera* cam = Camera::Main(world);
     const float ortho = cam ? cam->orthographicSize : world.GetProject().cameraSize;
@@ -374,38 +472,52 @@ void SdlRenderer::Draw(World& world, const Letterbox& area) {
     view_.center = cam ? cam->Owner().transform.Position().XY() : Vec2{};
     view_.ppu = ortho > 0 ? area_.y / (2.0f * ortho) : 1.0f;
     view_.half = area_ * 0.5f;
+    const float dpi = area_.y > 1400 ? area_.y / 960.0f : 1.0f;
+    feather_ = 1.2f * std::min(dpi, 2.0f);
+    list_.Collect(world);
+    const auto& items = list_.Items();
+    stats_.items = static_cast<int>(items.size());
+    PrepareAtlas(world, items);
+
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(renderer_);
+    SDL_Rect vp{area.x, area.y, area.w, area.h};
+    SDL_RenderSetViewport(renderer_, &vp);
     SDL_Color b = ToColor(bg);
     SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
     SDL_RenderFillRect(renderer_, nullptr);
 
-    const float dpi = area_.y > 1400 ? area_.y / 960.0f : 1.0f;
-    feather_ = 1.2f * std::min(dpi, 2.0f);
     batch_.Begin(renderer_);
-    list_.Collect(world);
-    const auto& items = list_.Items();
-    stats_.items = static_cast<int>(items.size());
     // Within a run of one sorting order the glows go first, so a halo never covers the body
     // of a neighbour; across orders the order wins.
     for (size_t runStart = 0; runStart < items.size();) {
         size_t runEnd = runStart;
         while (runEnd < items.size() && items[runEnd].order == items[runStart].order) ++runEnd;
-        bool glowSet = false;
-        runSprites_.resize(runEnd - runStart);  // room kept between frames
         for (size_t i = runStart; i < runEnd; ++i) {
             if (!items[i].sprite) continue;
-            SpriteDraw& d = runSprites_[i - runStart];
-            PrepareSprite(world, *items[i].sprite, d);
-            if (!glowSet) {
+            const SpriteDraw& d = sprites_[i];
+            if (!d.visible || !d.shape->hasGlow) continue;
+            if (d.glow) {
+                batch_.SetTextured(atlas_.AddMode(), atlas_.Texture());
+                DrawQuad(*d.glow, d.a, items[i].sprite->color);
+            } else {
                 batch_.SetBlend(SDL_BLENDMODE_ADD);
-                glowSet = true;
+                DrawGlow(*d.shape, d.a, items[i].sprite->color);
             }
-            if (d.visible && d.shape->hasGlow) DrawGlow(*d.shape, d.a, items[i].sprite->color);
         }
         for (size_t i = runStart; i < runEnd; ++i) {
             const DrawItem& it = items[i];
             if (it.sprite) {
-                const SpriteDraw& d = runSprites_[i - runStart];
+                const SpriteDraw& d = sprites_[i];
                 if (!d.visible) continue;
+                if (d.body) {
+                    batch_.SetTextured(it.sprite->additive ? atlas_.AddMode() : atlas_.OverMode(),
+                                       atlas_.Texture());
+                    DrawQuad(*d.body, d.a, it.sprite->color);
+                    continue;
+                }
                 batch_.SetBlend(it.sprite->additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
                 DrawBody(*d.shape, d.a, it.sprite->color);
             } else if (it.particles)
