@@ -121,6 +121,7 @@ void BM_Draw(benchmark::State& state) {
     state.counters["calls"] = renderer.LastStats().geometryCalls;
     state.counters["atlas_quads"] = renderer.LastStats().atlasQuads;
     state.counters["atlas_slots"] = renderer.Atlas().SlotCount();
+    state.counters["as_geometry"] = renderer.LastStats().spriteGeometry;
     state.counters["us_per_item"] = seconds * 1e6 / static_cast<double>(state.iterations()) / items;
 }
 

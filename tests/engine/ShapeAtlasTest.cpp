@@ -194,5 +194,5 @@ TEST_F(AtlasDraw, LostTargetsAreDrawnAgain) {
     EXPECT_EQ(Draw(hd::ShapeAtlas::kDefaultSize), first);
     EXPECT_GT(renderer->LastStats().atlasSlotsMade, 0);
     EXPECT_EQ(renderer->Atlas().Rebuilds(), rebuilds + 1);
-    EXPECT_EQ(renderer->LastStats().atlasQuads, 3);  // the wing's glow and body, the bolt's body
+    EXPECT_EQ(renderer->LastStats().atlasQuads, 4);  // glow and body of each
 }

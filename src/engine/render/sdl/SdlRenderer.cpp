@@ -43,6 +43,54 @@ const CircleTable<10> kCircle10;
 const CircleTable<16> kCircle16;
 const CircleTable<28> kCircle28;
 
+// Added light is clipped at white once in the atlas but only after the tint on the screen: art
+// whose pieces could add up past white somewhere would look different. Pieces overlap only
+// where their boxes do, so the brightest pile is at most the brightest sum over one piece's
+// box, grown by the reach of the soft edges.
+float PeakAddedLight(const VectorShape& s, bool glow, float reach) {
+    struct Piece {
+        Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        float light = 0;
+        void Cover(const std::vector<Vec2>& pts) {
+            for (Vec2 p : pts) {
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+        }
+    };
+    auto peak = [](const Rgba& c) { return std::max({c.r, c.g, c.b}) * c.a; };
+    std::vector<Piece> pieces;
+    if (glow) {
+        for (const VectorShape::GlowRing& g : s.glow) {
+            Piece p;
+            p.Cover(g.outer);
+            p.Cover(g.inner);
+            p.light = peak(s.glowColor);
+            pieces.push_back(p);
+        }
+    } else {
+        for (const ShapePart& part : s.parts) {
+            Piece p;
+            p.Cover(part.ring);
+            p.Cover(part.inner);
+            p.light = part.kind == ShapePart::Kind::Gradient ? std::max(peak(part.color), peak(part.edge))
+                                                             : peak(part.color);
+            for (const Rgba& c : part.colors) p.light = std::max(p.light, peak(c));
+            pieces.push_back(p);
+        }
+    }
+    float most = 0;
+    for (const Piece& a : pieces) {
+        float sum = 0;
+        for (const Piece& b : pieces)
+            if (a.lo.x - reach <= b.hi.x && b.lo.x - reach <= a.hi.x && a.lo.y - reach <= b.hi.y &&
+                b.lo.y - reach <= a.hi.y)
+                sum += b.light;
+        most = std::max(most, sum);
+    }
+    return most;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -332,22 +380,20 @@ const ShapeAtlas::Slot* SdlRenderer::AtlasSlot(const VectorShape& s, int bucket,
     bool known = false;
     const ShapeAtlas::Slot* found = atlas_.Find(&s, bucket, pass, known);
     if (known) return found;
-    // Added light is clipped at white once in the texture but after the tint on the screen:
-    // only art whose parts cannot add up past white looks the same both ways.
-    auto peak = [](const Rgba& c) { return std::max({c.r, c.g, c.b}) * c.a; };
-    float added = 0;
-    if (pass == ShapeAtlas::Pass::Glow)
-        added = peak(s.glowColor) * static_cast<float>(s.glow.size());
-    else if (pass == ShapeAtlas::Pass::AddedBody)
-        for (const ShapePart& part : s.parts) {
-            float p = part.kind == ShapePart::Kind::Gradient ? std::max(peak(part.color), peak(part.edge))
-                                                             : peak(part.color);
-            for (const Rgba& c : part.colors) p = std::max(p, peak(c));
-            added += p;
+    // Room for soft edges pushed out along the sharpest corner's miter.
+    const float margin = 3.0f * feather_ + 1.0f;
+    // Added light that could pile up past white is kept in the atlas at a fraction, and its
+    // quad added as many times.
+    int copies = 1;
+    if (pass != ShapeAtlas::Pass::Body) {
+        const float peak =
+            PeakAddedLight(s, pass == ShapeAtlas::Pass::Glow, margin / ShapeAtlas::BucketScale(bucket));
+        copies = static_cast<int>(std::ceil(peak * (255.0f / 256.0f)));
+        if (copies > ShapeAtlas::kMaxCopies) {
+            atlas_.Refuse(&s, bucket, pass);
+            return nullptr;
         }
-    if (added > 256.0f / 255.0f) {
-        atlas_.Refuse(&s, bucket, pass);
-        return nullptr;
+        copies = std::max(copies, 1);
     }
     Vec2 lo = s.boundsMin, hi = s.boundsMax;
     if (pass != ShapeAtlas::Pass::Glow) {
@@ -364,8 +410,7 @@ const ShapeAtlas::Slot* SdlRenderer::AtlasSlot(const VectorShape& s, int bucket,
             return nullptr;
         }
     }
-    // Room for soft edges pushed out along the sharpest corner's miter.
-    const ShapeAtlas::Placement at = atlas_.Add(&s, bucket, pass, lo, hi, 3.0f * feather_ + 1.0f);
+    const ShapeAtlas::Placement at = atlas_.Add(&s, bucket, pass, lo, hi, margin, copies);
     if (!at.slot) return nullptr;
     if (!atlasTarget_) {
         frameTarget_ = SDL_GetRenderTarget(renderer_);
@@ -376,7 +421,8 @@ const ShapeAtlas::Slot* SdlRenderer::AtlasSlot(const VectorShape& s, int bucket,
     // Untinted and unturned: the quad's colour and corners bring both. Over a clear texture,
     // SDL's blending leaves premultiplied colour.
     const Affine a{at.origin, {at.scale, 0}, {0, -at.scale}};
-    const Rgba white{1, 1, 1, 1};
+    const float k = 1.0f / static_cast<float>(copies);
+    const Rgba white{k, k, k, 1};
     if (pass == ShapeAtlas::Pass::Glow) {
         batch_.SetBlend(SDL_BLENDMODE_ADD);
         DrawGlow(s, a, white);
@@ -393,7 +439,8 @@ void SdlRenderer::DrawQuad(const ShapeAtlas::Slot& slot, const Affine& a, const 
                        a({slot.unitMax.x, slot.unitMin.y}), a(slot.unitMin)};
     const SDL_FRect& r = slot.uv;
     const SDL_FPoint uv[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
-    batch_.AddQuad(p, uv, ToColor({t.r * t.a, t.g * t.a, t.b * t.a, t.a}));
+    const SDL_Color c = ToColor({t.r * t.a, t.g * t.a, t.b * t.a, t.a});
+    for (int i = 0; i < slot.copies; ++i) batch_.AddQuad(p, uv, c);
     ++stats_.atlasQuads;
 }
 
@@ -505,13 +552,14 @@ void SdlRenderer::Draw(World& world, const Letterbox& area) {
             } else {
                 batch_.SetBlend(SDL_BLENDMODE_ADD);
                 DrawGlow(*d.shape, d.a, items[i].sprite->color);
+                ++stats_.spriteGeometry;
             }
         }
         for (size_t i = runStart; i < runEnd; ++i) {
             const DrawItem& it = items[i];
             if (it.sprite) {
                 const SpriteDraw& d = sprites_[i];
-                if (!d.visible) continue;
+                if (!d.visible || d.shape->parts.empty()) continue;  // a halo alone
                 if (d.body) {
                     batch_.SetTextured(it.sprite->additive ? atlas_.AddMode() : atlas_.OverMode(),
                                        atlas_.Texture());
@@ -520,6 +568,7 @@ void SdlRenderer::Draw(World& world, const Letterbox& area) {
                 }
                 batch_.SetBlend(it.sprite->additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
                 DrawBody(*d.shape, d.a, it.sprite->color);
+                ++stats_.spriteGeometry;
             } else if (it.particles)
                 DrawParticles(world, *it.particles);
             else if (it.line)

@@ -65,6 +65,7 @@ public:
         int texts = 0;           // text textures copied
         int atlasQuads = 0;      // sprite passes copied from the shape atlas
         int atlasSlotsMade = 0;  // shapes drawn into it this frame
+        int spriteGeometry = 0;  // sprite passes drawn as geometry
     };
     const Stats& LastStats() const { return stats_; }
     size_t TextTextureCount() const { return text_.TextureCount(); }

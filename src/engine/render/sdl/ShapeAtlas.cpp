@@ -165,7 +165,7 @@ void ShapeAtlas::Refuse(const void* shape, int bucket, Pass pass) {
 }
 
 ShapeAtlas::Placement ShapeAtlas::Add(const void* shape, int bucket, Pass pass, Vec2 unitMin, Vec2 unitMax,
-                                      float margin) {
+                                      float margin, int copies) {
     Placement p;
     if (!texture_) return p;
     if (full_ || bucket < 0 || bucket > 63) {
@@ -214,6 +214,7 @@ ShapeAtlas::Placement ShapeAtlas::Add(const void* shape, int bucket, Pass pass, 
             static_cast<float>(h) * inv};
     s.unitMin = c - half;
     s.unitMax = c + half;
+    s.copies = copies;
     slots_.push_back(s);
     *entry = static_cast<int>(slots_.size()) - 1;
     p.slot = &slots_.back();

@@ -22,9 +22,11 @@ public:
     struct Slot {
         SDL_FRect uv;           // normalised texture coordinates of the slot
         Vec2 unitMin, unitMax;  // the unit box rectangle it covers (y up)
+        int copies = 1;         // added light kept at 1 / copies, its quad added that often
     };
     static constexpr int kDefaultSize = 2048;
     static constexpr int kMaxSlotSide = 256;  // larger art (bosses, backdrops) stays geometry
+    static constexpr int kMaxCopies = 4;
 
     ShapeAtlas();
     ~ShapeAtlas();
@@ -58,7 +60,8 @@ public:
         Vec2 origin;  // pixel of unit (0, 0)
         float scale = 1;
     };
-    Placement Add(const void* shape, int bucket, Pass pass, Vec2 unitMin, Vec2 unitMax, float margin);
+    Placement Add(const void* shape, int bucket, Pass pass, Vec2 unitMin, Vec2 unitMax, float margin,
+                  int copies = 1);
 
     int SlotCount() const { return static_cast<int>(slots_.size()); }
     bool Full() const { return full_; }
