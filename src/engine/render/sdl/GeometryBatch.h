@@ -47,9 +47,18 @@ public:
     // A textured quad, corners in order around it, with their texture coordinates.
     void AddQuad(const Vec2* p, const SDL_FPoint* uv, SDL_Color c) {
         const int base = VertexCount();
-        for (int i = 0; i < 4; ++i) vertices_.push_back(SDL_Vertex{{p[i].x, p[i].y}, c, uv[i]});
-        const int q[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-        indices_.insert(indices_.end(), q, q + 6);
+        vertices_.resize(vertices_.size() + 4);
+        SDL_Vertex* v = vertices_.data() + base;
+        for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{p[i].x, p[i].y}, c, uv[i]};
+        const size_t at = indices_.size();
+        indices_.resize(at + 6);
+        int* t = indices_.data() + at;
+        t[0] = base;
+        t[1] = base + 1;
+        t[2] = base + 2;
+        t[3] = base;
+        t[4] = base + 2;
+        t[5] = base + 3;
     }
     // Index triples into the vertices from `base`.
     void AddTriangles(int base, const int* tri, size_t count) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/Trig.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -331,10 +332,20 @@ void SdlRenderer::DrawBand(int n, float feather) {
 
 void SdlRenderer::PrepareSprite(World& world, const SpriteRenderer& s, SpriteDraw& d) {
     d.shape = &ShapeOf(world, s.shape);
-    const Transform& tf = s.Tf();
-    Vec3 o = tf.TransformPoint({0, 0, 0});
-    Vec3 ax = tf.TransformPoint({s.size.x, 0, 0}) - o;
-    Vec3 ay = tf.TransformPoint({0, s.size.y, 0}) - o;
+    // The three corners up the parent chain together, as Transform::TransformPoint takes each:
+    // one turn worked out per level instead of three.
+    Vec3 p[3] = {{0, 0, 0}, {s.size.x, 0, 0}, {0, s.size.y, 0}};
+    for (const Transform* t = &s.Tf(); t; t = t->Parent() ? &t->Parent()->transform : nullptr) {
+        const Vec3& ls = t->LocalScale();
+        const Vec3& lp = t->LocalPosition();
+        const float r = t->LocalRotation() * kDeg2Rad;
+        const float c = hd::Cos(r), sn = hd::Sin(r);
+        for (Vec3& q : p) {
+            const Vec3 k{q.x * ls.x, q.y * ls.y, q.z * ls.z};
+            q = {lp.x + k.x * c - k.y * sn, lp.y + k.x * sn + k.y * c, lp.z + k.z};
+        }
+    }
+    const Vec3 o = p[0], ax = p[1] - o, ay = p[2] - o;
     d.a = Affine{
         view_.ToScreen(o), {ax.x * view_.ppu, -ax.y * view_.ppu}, {ay.x * view_.ppu, -ay.y * view_.ppu}};
     d.visible = Visible(*d.shape, d.a);
