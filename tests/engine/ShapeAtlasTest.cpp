@@ -1,5 +1,6 @@
 #include <SDL.h>
-#include <SDL_image.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,24 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/GameObject.h"
+
+// Mesa's drivers keep some allocations to themselves until they are unloaded; kept loaded, the
+// leak checker can tell them apart from the game's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libGLX_mesa.so\nleak:libEGL_mesa.so\nleak:libLLVM\nleak:libgallium\n";
+}
+
+namespace {
+void KeepDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+}  // namespace
 
 // The atlas needs a renderer with render targets and premultiplied blending: SDL's offscreen
 // video driver gives an OpenGL one without a display (Mesa), drawing into a target texture that
@@ -29,6 +48,7 @@ protected:
         if (window_)
             sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!sdl_) GTEST_SKIP() << "no OpenGL renderer offscreen: " << SDL_GetError();
+        KeepDriversLoaded();
         screen_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
         ASSERT_TRUE(screen_) << SDL_GetError();
         SDL_SetRenderTarget(sdl_, screen_);
