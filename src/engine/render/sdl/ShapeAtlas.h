@@ -26,7 +26,7 @@ public:
     };
     static constexpr int kDefaultSize = 2048;
     static constexpr int kMaxSlotSide = 256;  // larger art (bosses, backdrops) stays geometry
-    static constexpr int kMaxCopies = 8;
+    static constexpr int kMaxCopies = 6;
 
     ShapeAtlas();
     ~ShapeAtlas();
