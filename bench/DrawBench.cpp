@@ -119,6 +119,9 @@ void BM_Draw(benchmark::State& state) {
     const double items = static_cast<double>(renderer.LastStats().items);
     state.counters["items"] = items;
     state.counters["calls"] = renderer.LastStats().geometryCalls;
+    state.counters["atlas_quads"] = renderer.LastStats().atlasQuads;
+    state.counters["atlas_slots"] = renderer.Atlas().SlotCount();
+    state.counters["as_geometry"] = renderer.LastStats().spriteGeometry;
     state.counters["us_per_item"] = seconds * 1e6 / static_cast<double>(state.iterations()) / items;
 }
 

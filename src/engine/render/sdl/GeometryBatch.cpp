@@ -13,20 +13,23 @@ void GeometryBatch::Begin(SDL_Renderer* renderer) {
     indices_.clear();
     calls_ = 0;
     blend_ = SDL_BLENDMODE_BLEND;
+    texture_ = nullptr;
     SDL_SetRenderDrawBlendMode(renderer_, blend_);
 }
 
-void GeometryBatch::SetBlend(SDL_BlendMode mode) {
-    if (mode == blend_) return;
+void GeometryBatch::SetTextured(SDL_BlendMode mode, SDL_Texture* texture) {
+    if (mode == blend_ && texture == texture_) return;
     Flush();
     blend_ = mode;
-    SDL_SetRenderDrawBlendMode(renderer_, blend_);
+    texture_ = texture;
+    if (!texture_) SDL_SetRenderDrawBlendMode(renderer_, blend_);
 }
 
 void GeometryBatch::Flush() {
     if (!indices_.empty() && renderer_) {
-        if (software_) SeparateFalseRectangles();
-        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), VertexCount(), indices_.data(),
+        if (software_ && !texture_) SeparateFalseRectangles();
+        if (texture_) SDL_SetTextureBlendMode(texture_, blend_);
+        SDL_RenderGeometry(renderer_, texture_, vertices_.data(), VertexCount(), indices_.data(),
                            IndexCount());
         ++calls_;
     }

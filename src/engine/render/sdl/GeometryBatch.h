@@ -20,7 +20,10 @@ class GeometryBatch {
 public:
     void Begin(SDL_Renderer* renderer);
     // Flushes first when the mode changes.
-    void SetBlend(SDL_BlendMode mode);
+    void SetBlend(SDL_BlendMode mode) { SetTextured(mode, nullptr); }
+    // Triangles that take their colour from 'texture' (times the vertex colour), blended by
+    // 'mode' as the texture's own blend mode.
+    void SetTextured(SDL_BlendMode mode, SDL_Texture* texture);
     void Flush();
 
     int VertexCount() const { return static_cast<int>(vertices_.size()); }
@@ -40,6 +43,22 @@ public:
         vertices_.resize(at + static_cast<size_t>(n));
         SDL_Vertex* v = vertices_.data() + at;
         for (int i = 0; i < n; ++i) v[i] = SDL_Vertex{{p[i].x, p[i].y}, c, {0, 0}};
+    }
+    // A textured quad, corners in order around it, with their texture coordinates.
+    void AddQuad(const Vec2* p, const SDL_FPoint* uv, SDL_Color c) {
+        const int base = VertexCount();
+        vertices_.resize(vertices_.size() + 4);
+        SDL_Vertex* v = vertices_.data() + base;
+        for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{p[i].x, p[i].y}, c, uv[i]};
+        const size_t at = indices_.size();
+        indices_.resize(at + 6);
+        int* t = indices_.data() + at;
+        t[0] = base;
+        t[1] = base + 1;
+        t[2] = base + 2;
+        t[3] = base;
+        t[4] = base + 2;
+        t[5] = base + 3;
     }
     // Index triples into the vertices from `base`.
     void AddTriangles(int base, const int* tri, size_t count) {
@@ -74,6 +93,7 @@ private:
     bool software_ = false;
     std::vector<int> separated_;
     SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
+    SDL_Texture* texture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<SDL_Vertex> scratch_;  // the triangles being clipped, unindexed

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/Trig.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -42,6 +43,54 @@ const CircleTable<6> kCircle6;
 const CircleTable<10> kCircle10;
 const CircleTable<16> kCircle16;
 const CircleTable<28> kCircle28;
+
+// Added light is clipped at white once in the atlas but only after the tint on the screen: art
+// whose pieces could add up past white somewhere would look different. Pieces overlap only
+// where their boxes do, so the brightest pile is at most the brightest sum over one piece's
+// box, grown by the reach of the soft edges.
+float PeakAddedLight(const VectorShape& s, bool glow, float reach) {
+    struct Piece {
+        Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        float light = 0;
+        void Cover(const std::vector<Vec2>& pts) {
+            for (Vec2 p : pts) {
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+        }
+    };
+    auto peak = [](const Rgba& c) { return std::max({c.r, c.g, c.b}) * c.a; };
+    std::vector<Piece> pieces;
+    if (glow) {
+        for (const VectorShape::GlowRing& g : s.glow) {
+            Piece p;
+            p.Cover(g.outer);
+            p.Cover(g.inner);
+            p.light = peak(s.glowColor);
+            pieces.push_back(p);
+        }
+    } else {
+        for (const ShapePart& part : s.parts) {
+            Piece p;
+            p.Cover(part.ring);
+            p.Cover(part.inner);
+            p.light = part.kind == ShapePart::Kind::Gradient ? std::max(peak(part.color), peak(part.edge))
+                                                             : peak(part.color);
+            for (const Rgba& c : part.colors) p.light = std::max(p.light, peak(c));
+            pieces.push_back(p);
+        }
+    }
+    float most = 0;
+    for (const Piece& a : pieces) {
+        float sum = 0;
+        for (const Piece& b : pieces)
+            if (a.lo.x - reach <= b.hi.x && b.lo.x - reach <= a.hi.x && a.lo.y - reach <= b.hi.y &&
+                b.lo.y - reach <= a.hi.y)
+                sum += b.light;
+        most = std::max(most, sum);
+    }
+    return most;
+}
 
 }  // namespace
 
@@ -283,13 +332,127 @@ void SdlRenderer::DrawBand(int n, float feather) {
 
 void SdlRenderer::PrepareSprite(World& world, const SpriteRenderer& s, SpriteDraw& d) {
     d.shape = &ShapeOf(world, s.shape);
-    const Transform& tf = s.Tf();
-    Vec3 o = tf.TransformPoint({0, 0, 0});
-    Vec3 ax = tf.TransformPoint({s.size.x, 0, 0}) - o;
-    Vec3 ay = tf.TransformPoint({0, s.size.y, 0}) - o;
+    // The three corners up the parent chain together, as Transform::TransformPoint takes each:
+    // one turn worked out per level instead of three.
+    Vec3 p[3] = {{0, 0, 0}, {s.size.x, 0, 0}, {0, s.size.y, 0}};
+    for (const Transform* t = &s.Tf(); t; t = t->Parent() ? &t->Parent()->transform : nullptr) {
+        const Vec3& ls = t->LocalScale();
+        const Vec3& lp = t->LocalPosition();
+        const float r = t->LocalRotation() * kDeg2Rad;
+        const float c = hd::Cos(r), sn = hd::Sin(r);
+        for (Vec3& q : p) {
+            const Vec3 k{q.x * ls.x, q.y * ls.y, q.z * ls.z};
+            q = {lp.x + k.x * c - k.y * sn, lp.y + k.x * sn + k.y * c, lp.z + k.z};
+        }
+    }
+    const Vec3 o = p[0], ax = p[1] - o, ay = p[2] - o;
     d.a = Affine{
         view_.ToScreen(o), {ax.x * view_.ppu, -ax.y * view_.ppu}, {ay.x * view_.ppu, -ay.y * view_.ppu}};
     d.visible = Visible(*d.shape, d.a);
+}
+
+void SdlRenderer::PrepareAtlas(World& world, const std::vector<DrawItem>& items) {
+    const char* why = nullptr;
+    atlasOn_ = atlas_.Begin(renderer_, shapes_.Revision(), feather_, &why);
+    if (why && !atlasWarned_) {
+        world.Log(std::string("shapes are drawn as geometry: ") + why + " (" + SDL_GetError() + ")");
+        atlasWarned_ = true;
+    }
+    atlasTarget_ = false;
+    sprites_.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const SpriteRenderer* sprite = items[i].sprite;
+        if (!sprite) continue;
+        SpriteDraw& d = sprites_[i];
+        PrepareSprite(world, *sprite, d);
+        d.glow = d.body = nullptr;
+        if (!atlasOn_ || !d.visible) continue;
+        // A tint past 1 is clamped per part, a stretch or shear changes the soft edges: only
+        // the geometry draws those exactly.
+        const Rgba& t = sprite->color;
+        if (!(t.r >= 0 && t.r <= 1 && t.g >= 0 && t.g <= 1 && t.b >= 0 && t.b <= 1 && t.a >= 0 && t.a <= 1))
+            continue;
+        if (!TurnOf(d.a).ok) continue;
+        const int bucket = ShapeAtlas::Bucket(d.a.ax.Length());
+        if (d.shape->hasGlow) d.glow = AtlasSlot(*d.shape, bucket, ShapeAtlas::Pass::Glow);
+        // Faded parts show the ones below them; a faded picture of all of them would not.
+        if (sprite->additive || t.a >= 1 || d.shape->parts.size() < 2)
+            d.body = AtlasSlot(*d.shape, bucket,
+                               sprite->additive ? ShapeAtlas::Pass::AddedBody : ShapeAtlas::Pass::Body);
+    }
+    if (atlasTarget_) {
+        batch_.Flush();
+        SDL_SetRenderTarget(renderer_, frameTarget_);
+        atlasTarget_ = false;
+    }
+}
+
+const ShapeAtlas::Slot* SdlRenderer::AtlasSlot(const VectorShape& s, int bucket, ShapeAtlas::Pass pass) {
+    bool known = false;
+    const ShapeAtlas::Slot* found = atlas_.Find(&s, bucket, pass, known);
+    if (known) return found;
+    // Room for soft edges pushed out along the sharpest corner's miter.
+    const float margin = 3.0f * feather_ + 1.0f;
+    // Added light that could pile up past white is kept in the atlas at a fraction, and its
+    // quad added as many times.
+    int copies = 1;
+    if (pass != ShapeAtlas::Pass::Body) {
+        const float peak =
+            PeakAddedLight(s, pass == ShapeAtlas::Pass::Glow, margin / ShapeAtlas::BucketScale(bucket));
+        copies = static_cast<int>(std::ceil(peak * (255.0f / 256.0f)));
+        if (copies > ShapeAtlas::kMaxCopies) {
+            atlas_.Refuse(&s, bucket, pass);
+            return nullptr;
+        }
+        copies = std::max(copies, 1);
+    }
+    Vec2 lo = s.boundsMin, hi = s.boundsMax;
+    if (pass != ShapeAtlas::Pass::Glow) {
+        lo = {1e9f, 1e9f};
+        hi = {-1e9f, -1e9f};
+        for (const ShapePart& part : s.parts)
+            for (const std::vector<Vec2>* ring : {&part.ring, &part.inner})
+                for (Vec2 p : *ring) {
+                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+                }
+        if (!(lo.x <= hi.x)) {  // nothing to draw
+            atlas_.Refuse(&s, bucket, pass);
+            return nullptr;
+        }
+    }
+    const ShapeAtlas::Placement at = atlas_.Add(&s, bucket, pass, lo, hi, margin, copies);
+    if (!at.slot) return nullptr;
+    if (!atlasTarget_) {
+        frameTarget_ = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, atlas_.Texture());
+        batch_.Begin(renderer_);
+        atlasTarget_ = true;
+    }
+    // Untinted and unturned: the quad's colour and corners bring both. Over a clear texture,
+    // SDL's blending leaves premultiplied colour.
+    const Affine a{at.origin, {at.scale, 0}, {0, -at.scale}};
+    const float k = 1.0f / static_cast<float>(copies);
+    const Rgba white{k, k, k, 1};
+    if (pass == ShapeAtlas::Pass::Glow) {
+        batch_.SetBlend(SDL_BLENDMODE_ADD);
+        DrawGlow(s, a, white);
+    } else {
+        batch_.SetBlend(pass == ShapeAtlas::Pass::Body ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD);
+        DrawBody(s, a, white);
+    }
+    ++stats_.atlasSlotsMade;
+    return at.slot;
+}
+
+void SdlRenderer::DrawQuad(const ShapeAtlas::Slot& slot, const Affine& a, const Rgba& t) {
+    const Vec2 p[4] = {a({slot.unitMin.x, slot.unitMax.y}), a(slot.unitMax),
+                       a({slot.unitMax.x, slot.unitMin.y}), a(slot.unitMin)};
+    const SDL_FRect& r = slot.uv;
+    const SDL_FPoint uv[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    const SDL_Color c = ToColor({t.r * t.a, t.g * t.a, t.b * t.a, t.a});
+    for (int i = 0; i < slot.copies; ++i) batch_.AddQuad(p, uv, c);
+    ++stats_.atlasQuads;
 }
 
 void SdlRenderer::DrawParticles(World& world, const ParticleEmitter& p) {
@@ -360,13 +523,6 @@ void SdlRenderer::Draw(World& world, const Letterbox& area) {
     stats_ = {};
     area_ = area.Size();
 
-    SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_RenderClear(renderer_);
-    SDL_Rect vp{area.x, area.y, area.w, area.h};
-    SDL_RenderSetViewport(renderer_, &vp);
-
     // The main camera, or the project's default view centred on the origin.
     Camera* cam = Camera::Main(world);
     const float ortho = cam ? cam->orthographicSize : world.GetProject().cameraSize;
@@ -374,40 +530,56 @@ void SdlRenderer::Draw(World& world, const Letterbox& area) {
     view_.center = cam ? cam->Owner().transform.Position().XY() : Vec2{};
     view_.ppu = ortho > 0 ? area_.y / (2.0f * ortho) : 1.0f;
     view_.half = area_ * 0.5f;
+    const float dpi = area_.y > 1400 ? area_.y / 960.0f : 1.0f;
+    feather_ = 1.2f * std::min(dpi, 2.0f);
+    list_.Collect(world);
+    const auto& items = list_.Items();
+    stats_.items = static_cast<int>(items.size());
+    PrepareAtlas(world, items);
+
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(renderer_);
+    SDL_Rect vp{area.x, area.y, area.w, area.h};
+    SDL_RenderSetViewport(renderer_, &vp);
     SDL_Color b = ToColor(bg);
     SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
     SDL_RenderFillRect(renderer_, nullptr);
 
-    const float dpi = area_.y > 1400 ? area_.y / 960.0f : 1.0f;
-    feather_ = 1.2f * std::min(dpi, 2.0f);
     batch_.Begin(renderer_);
-    list_.Collect(world);
-    const auto& items = list_.Items();
-    stats_.items = static_cast<int>(items.size());
     // Within a run of one sorting order the glows go first, so a halo never covers the body
     // of a neighbour; across orders the order wins.
     for (size_t runStart = 0; runStart < items.size();) {
         size_t runEnd = runStart;
         while (runEnd < items.size() && items[runEnd].order == items[runStart].order) ++runEnd;
-        bool glowSet = false;
-        runSprites_.resize(runEnd - runStart);  // room kept between frames
         for (size_t i = runStart; i < runEnd; ++i) {
             if (!items[i].sprite) continue;
-            SpriteDraw& d = runSprites_[i - runStart];
-            PrepareSprite(world, *items[i].sprite, d);
-            if (!glowSet) {
+            const SpriteDraw& d = sprites_[i];
+            if (!d.visible || !d.shape->hasGlow) continue;
+            if (d.glow) {
+                batch_.SetTextured(atlas_.AddMode(), atlas_.Texture());
+                DrawQuad(*d.glow, d.a, items[i].sprite->color);
+            } else {
                 batch_.SetBlend(SDL_BLENDMODE_ADD);
-                glowSet = true;
+                DrawGlow(*d.shape, d.a, items[i].sprite->color);
+                ++stats_.spriteGeometry;
             }
-            if (d.visible && d.shape->hasGlow) DrawGlow(*d.shape, d.a, items[i].sprite->color);
         }
         for (size_t i = runStart; i < runEnd; ++i) {
             const DrawItem& it = items[i];
             if (it.sprite) {
-                const SpriteDraw& d = runSprites_[i - runStart];
-                if (!d.visible) continue;
+                const SpriteDraw& d = sprites_[i];
+                if (!d.visible || d.shape->parts.empty()) continue;  // a halo alone
+                if (d.body) {
+                    batch_.SetTextured(it.sprite->additive ? atlas_.AddMode() : atlas_.OverMode(),
+                                       atlas_.Texture());
+                    DrawQuad(*d.body, d.a, it.sprite->color);
+                    continue;
+                }
                 batch_.SetBlend(it.sprite->additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
                 DrawBody(*d.shape, d.a, it.sprite->color);
+                ++stats_.spriteGeometry;
             } else if (it.particles)
                 DrawParticles(world, *it.particles);
             else if (it.line)

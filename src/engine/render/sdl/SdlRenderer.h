@@ -11,6 +11,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/sdl/GeometryBatch.h"
 #include "engine/render/sdl/Letterbox.h"
+#include "engine/render/sdl/ShapeAtlas.h"
 #include "engine/render/sdl/ShapeLibrary.h"
 #include "engine/render/sdl/TextCache.h"
 
@@ -59,12 +60,18 @@ public:
     void DrawOverlay(World& overlay);
 
     struct Stats {
-        int items = 0;          // world drawables
-        int geometryCalls = 0;  // SDL_RenderGeometry calls
-        int texts = 0;          // text textures copied
+        int items = 0;           // world drawables
+        int geometryCalls = 0;   // SDL_RenderGeometry calls
+        int texts = 0;           // text textures copied
+        int atlasQuads = 0;      // sprite passes copied from the shape atlas
+        int atlasSlotsMade = 0;  // shapes drawn into it this frame
+        int spriteGeometry = 0;  // sprite passes drawn as geometry
     };
     const Stats& LastStats() const { return stats_; }
     size_t TextTextureCount() const { return text_.TextureCount(); }
+    // The side of the shape atlas's texture (0: none, every shape drawn as geometry).
+    void SetAtlasSize(int px) { atlas_.SetSize(px); }
+    const ShapeAtlas& Atlas() const { return atlas_; }
 
 private:
     // Unit box (y up) to render pixels: p = origin + x * ax + y * ay.
@@ -102,8 +109,15 @@ private:
         const VectorShape* shape = nullptr;
         Affine a;
         bool visible = false;
+        const ShapeAtlas::Slot* glow = nullptr;  // in the atlas, else drawn as geometry
+        const ShapeAtlas::Slot* body = nullptr;
     };
     void PrepareSprite(World& world, const SpriteRenderer& s, SpriteDraw& d);
+    // Before the frame: the atlas slots of every sprite that can be copied from one, drawing
+    // the missing ones into it.
+    void PrepareAtlas(World& world, const std::vector<DrawItem>& items);
+    const ShapeAtlas::Slot* AtlasSlot(const VectorShape& s, int bucket, ShapeAtlas::Pass pass);
+    void DrawQuad(const ShapeAtlas::Slot& slot, const Affine& a, const Rgba& tint);
     bool Visible(const VectorShape& s, const Affine& a) const;
     void DrawGlow(const VectorShape& s, const Affine& a, const Rgba& tint);
     void DrawBody(const VectorShape& s, const Affine& a, const Rgba& tint);
@@ -134,7 +148,12 @@ private:
     std::unordered_set<std::string> warnedShapes_;
     std::unordered_map<const std::string*, const VectorShape*> shapeCache_;  // by interned name
     uint64_t shapeCacheRevision_ = ~uint64_t{0};
-    std::vector<SpriteDraw> runSprites_;
+    std::vector<SpriteDraw> sprites_;  // by draw item, room kept between frames
+    ShapeAtlas atlas_;
+    bool atlasOn_ = false;
+    bool atlasTarget_ = false;  // drawing into the atlas
+    SDL_Texture* frameTarget_ = nullptr;
+    bool atlasWarned_ = false;
     GeometryBatch batch_;
     DrawList list_;
     View view_;
