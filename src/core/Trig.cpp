@@ -1,9 +1,9 @@
 #include "core/Trig.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace hd {
@@ -142,10 +142,17 @@ Memo& Entry(uint32_t bits) {
     c = m.c;
 }
 
+// The memo's key. (std::bit_cast is not in every standard library the game is built with.)
+inline uint32_t BitsOf(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
 }  // namespace
 
 float Sin(float radians) {
-    const uint32_t bits = std::bit_cast<uint32_t>(radians);
+    const uint32_t bits = BitsOf(radians);
     Memo& m = Entry(bits);
     if (m.bits == bits) [[likely]]
         return m.s;
@@ -153,7 +160,7 @@ float Sin(float radians) {
 }
 
 float Cos(float radians) {
-    const uint32_t bits = std::bit_cast<uint32_t>(radians);
+    const uint32_t bits = BitsOf(radians);
     Memo& m = Entry(bits);
     if (m.bits == bits) [[likely]]
         return m.c;
@@ -161,7 +168,7 @@ float Cos(float radians) {
 }
 
 void SinCos(float radians, float& s, float& c) {
-    const uint32_t bits = std::bit_cast<uint32_t>(radians);
+    const uint32_t bits = BitsOf(radians);
     Memo& m = Entry(bits);
     if (m.bits == bits) [[likely]] {
         s = m.s;
