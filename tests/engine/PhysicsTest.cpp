@@ -357,16 +357,19 @@ TEST_F(Physics, GridFindsExactlyThePairsOfACheckOfEveryPair) {
         float ex = std::max(dx - box.size.x / 2, 0.0f), ey = std::max(dy - box.size.y / 2, 0.0f);
         return ex * ex + ey * ey <= r * r;
     };
-    // giants: shapes that skip the grid or ask it cell by cell; otherwise small askers of much the
-    // same size, which look into one cell only. Later rounds add far outliers that spread the
-    // grids thin.
-    auto scene = [&](bool giants, float half, uint64_t seed) {
+    // Giants: shapes that skip the grid or ask it cell by cell; Small: askers of much the same
+    // size, which look into one cell only; Few: layers of a few shapes, long boxes and circles,
+    // asked by one layer together. Later rounds add far outliers that spread the grids thin.
+    enum Mode { Giants, Small, Few };
+    auto scene = [&](Mode mode, float half, uint64_t seed) {
+        const bool giants = mode == Giants;
         MakeWorld("");
         PhysicsProbe::log.clear();
         Project& p = world->MutableProject();
         p.layers = {"Default", "A", "B", "C", "D"};
         p.collides.assign(5, std::vector<bool>(5, false));
         p.collides[1][2] = p.collides[2][1] = p.collides[4][4] = true;
+        if (mode == Few) p.collides[1][3] = p.collides[3][1] = p.collides[2][3] = p.collides[3][2] = true;
         std::vector<Body> bodies;
         Random rng(seed);
         auto add = [&](int layer, float r, Vec2 size) {
@@ -395,6 +398,12 @@ TEST_F(Physics, GridFindsExactlyThePairsOfACheckOfEveryPair) {
             add(2, 20, {});
             some(4, 80, 0.05f, 0.5f);
             add(4, 0, {40, 10});
+        } else if (mode == Few) {
+            some(1, 400, 0.05f, 0.6f);
+            for (Vec2 size : {Vec2{40, 2}, Vec2{2, 40}, Vec2{2, 40}, Vec2{6, 3}}) add(2, 0, size);
+            add(2, 1.5f, {});
+            for (float r : {2.2f, 0.3f, 1.0f}) add(3, r, {});
+            some(4, 80, 0.05f, 0.5f);
         } else {
             some(1, 400, 0.12f, 0.15f);
             some(2, 100, 0.2f, 0.6f);
@@ -425,14 +434,14 @@ TEST_F(Physics, GridFindsExactlyThePairsOfACheckOfEveryPair) {
                 else if (line.starts_with("exit"))
                     found.erase(pair);
             }
-            EXPECT_EQ(found, expected) << "giants " << giants << ", round " << round;
-            EXPECT_EQ(world->Physics().PairCount(), expected.size())
-                << "giants " << giants << ", round " << round;
+            EXPECT_EQ(found, expected) << "mode " << mode << ", round " << round;
+            EXPECT_EQ(world->Physics().PairCount(), expected.size()) << "mode " << mode << ", round " << round;
             EXPECT_GT(expected.size(), 100u);
         }
     };
-    scene(true, 15, 77);
-    scene(false, 8, 78);
+    scene(Giants, 15, 77);
+    scene(Small, 8, 78);
+    scene(Few, 12, 79);
 }
 
 struct ShapeCase {

@@ -1,6 +1,7 @@
 #include "engine/physics/TriggerPairs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 
@@ -265,10 +266,6 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
     const std::vector<Entry>& query = layer_[qLayer];
     const std::vector<Entry>& gridded = layer_[gLayer];
     const size_t nq = query.size(), ng = gridded.size();
-    if (!self && ng <= kBruteForceBelow) {
-        Few(query, gridded);
-        return;
-    }
     if (ng <= kBruteForceBelow || (self && nq <= kBruteForceBelow)) {
         for (size_t qi = 0; qi < nq; ++qi)
             for (size_t gi = self ? qi + 1 : 0; gi < ng; ++gi)
@@ -288,31 +285,47 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
              : Ask<false, false>(query, gridded, growX, growY);
 }
 
-// Every asker against a few shapes of another layer: the circles among them apart from the
-// polygons, so that each test is made without asking which kinds meet.
-void TriggerPairs::Few(const std::vector<Entry>& query, const std::vector<Entry>& few) {
-    const Entry* circles[kBruteForceBelow];
-    const Entry* polygons[kBruteForceBelow];
-    size_t nc = 0, np = 0;
-    for (const Entry& o : few) {
-        if (o.r >= 0)
-            circles[nc++] = &o;
-        else
-            polygons[np++] = &o;
+// Every asker against the few shapes of the layers in fewLayers (each of them at most
+// kBruteForceBelow), all in one pass over the askers. The pairs are sorted by key afterwards,
+// so the order they are found in does not matter. Nearly every test fails on the first axis
+// of the boxes, read in a row without going through the entries.
+void TriggerPairs::Few(int qLayer, uint32_t fewLayers) {
+    constexpr size_t kMax = kMaxLayers * kBruteForceBelow;
+    float x0[kMax], y0[kMax], x1[kMax], y1[kMax];
+    const Entry* few[kMax];
+    size_t n = 0;
+    const float* qb = bounds_[qLayer];
+    const float scale =
+        std::max(std::max(std::fabs(qb[0]), std::fabs(qb[1])), std::max(std::fabs(qb[2]), std::fabs(qb[3])));
+    for (uint32_t bits = fewLayers; bits; bits &= bits - 1) {
+        for (const Entry& o : layer_[std::countr_zero(bits)]) {
+            // Two circles are tested by distance, not by their boxes: a margin far above the
+            // rounding of either test keeps every pair the distance would find.
+            float m = 0;
+            if (o.r >= 0) {
+                const float s = std::max(scale, std::max(std::max(std::fabs(o.minX), std::fabs(o.minY)),
+                                                         std::max(std::fabs(o.maxX), std::fabs(o.maxY))));
+                m = 1e-5f + 1e-5f * s;
+            }
+            x0[n] = o.minX - m;
+            y0[n] = o.minY - m;
+            x1[n] = o.maxX + m;
+            y1[n] = o.maxY + m;
+            few[n++] = &o;
+        }
     }
-    for (const Entry& q : query) {
-        if (q.r >= 0) {
-            for (size_t i = 0; i < nc; ++i) {
-                const Entry& o = *circles[i];
+    for (const Entry& q : layer_[qLayer]) {
+        const float qx0 = q.minX, qy0 = q.minY, qx1 = q.maxX, qy1 = q.maxY;
+        for (size_t i = 0; i < n; ++i) {
+            if (qx1 < x0[i] || qx0 > x1[i] || qy1 < y0[i] || qy0 > y1[i]) continue;
+            const Entry& o = *few[i];
+            if ((q.r >= 0) & (o.r >= 0)) {
                 float dx = q.cx - o.cx, dy = q.cy - o.cy, rr = q.r + o.r;
                 if (dx * dx + dy * dy <= rr * rr) Add(q, o);
+            } else if (BoxesOverlap(q, o) && Narrow(q, o)) {
+                Add(q, o);
             }
-        } else {
-            for (size_t i = 0; i < nc; ++i)
-                if (BoxesOverlap(q, *circles[i]) && Narrow(q, *circles[i])) Add(q, *circles[i]);
         }
-        for (size_t i = 0; i < np; ++i)
-            if (BoxesOverlap(q, *polygons[i]) && Narrow(q, *polygons[i])) Add(q, *polygons[i]);
     }
 }
 
@@ -439,25 +452,44 @@ void TriggerPairs::Find() {
     for (int u = 0; u < usedLayerCount_; ++u) {
         const int l = usedLayers_[u];
         float hx = 0, hy = 0, sum = 0;
+        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
         for (const Entry& e : layer_[l]) {
             float w = e.maxX - e.minX, h = e.maxY - e.minY;
             hx = std::max(hx, 0.5f * w);
             hy = std::max(hy, 0.5f * h);
             sum += std::max(w, h);
+            x0 = std::min(x0, e.minX);
+            y0 = std::min(y0, e.minY);
+            x1 = std::max(x1, e.maxX);
+            y1 = std::max(y1, e.maxY);
         }
+        bounds_[l][0] = x0;
+        bounds_[l][1] = y0;
+        bounds_[l][2] = x1;
+        bounds_[l][3] = y1;
         halfX_[l] = hx;
         halfY_[l] = hy;
         sumExtent_[l] = sum;
     }
     used_ = 0;
+    // Layers of a few shapes are tested by every asker, all such layers of one asker together.
+    uint32_t few[kMaxLayers]{};
+    uint32_t askers = 0;
     for (int k = 0; k < layerPairCount_; ++k) {
         const int a = layerPairs_[k][0], b = layerPairs_[k][1];
         if (layer_[a].empty() || layer_[b].empty()) continue;
         // Grid the smaller layer; the larger one asks it.
-        if (layer_[a].size() <= layer_[b].size())
-            Layers(b, a);
-        else
-            Layers(a, b);
+        const int q = layer_[a].size() <= layer_[b].size() ? b : a, g = q == b ? a : b;
+        if (q != g && layer_[g].size() <= kBruteForceBelow) {
+            few[q] |= 1u << g;
+            askers |= 1u << q;
+        } else {
+            Layers(q, g);
+        }
+    }
+    for (uint32_t bits = askers; bits; bits &= bits - 1) {
+        const int q = std::countr_zero(bits);
+        Few(q, few[q]);
     }
     SortPairs(cur_, used_, sortTmp_, rankCount_ * rankCount_);
     Diff();

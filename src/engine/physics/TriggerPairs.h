@@ -115,7 +115,7 @@ private:
     static uint32_t Bucket(const Grid& g, int32_t x, int32_t y);
     void Rank();
     void Layers(int qLayer, int gLayer);
-    void Few(const std::vector<Entry>& query, const std::vector<Entry>& few);
+    void Few(int qLayer, uint32_t fewLayers);
     template <bool kDense, bool kSelf>
     void Ask(const std::vector<Entry>& query, const std::vector<Entry>& gridded, float growX, float growY);
     void BuildGrid(const std::vector<Entry>& entries, float growX, float growY);
@@ -144,6 +144,7 @@ private:
     int usedLayerCount_ = 0;
     std::vector<Entry> layer_[physics::kMaxLayers];
     float halfX_[physics::kMaxLayers]{}, halfY_[physics::kMaxLayers]{}, sumExtent_[physics::kMaxLayers]{};
+    float bounds_[physics::kMaxLayers][4]{};  // the union of a layer's boxes this step
     Grid grid_;
     std::vector<Pair> prev_, cur_, sortTmp_;
     size_t used_ = 0;      // pairs in cur_
