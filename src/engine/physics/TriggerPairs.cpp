@@ -294,17 +294,17 @@ void TriggerPairs::Few(int qLayer, uint32_t fewLayers) {
     float x0[kMax], y0[kMax], x1[kMax], y1[kMax];
     const Entry* few[kMax];
     size_t n = 0;
-    const float* qb = bounds_[qLayer];
-    const float scale =
-        std::max(std::max(std::fabs(qb[0]), std::fabs(qb[1])), std::max(std::fabs(qb[2]), std::fabs(qb[3])));
+    // An asker that touches a circle is within its largest size of it.
+    const float reach = 4 * std::max(halfX_[qLayer], halfY_[qLayer]);
     for (uint32_t bits = fewLayers; bits; bits &= bits - 1) {
         for (const Entry& o : layer_[std::countr_zero(bits)]) {
             // Two circles are tested by distance, not by their boxes: a margin far above the
-            // rounding of either test keeps every pair the distance would find.
+            // rounding of either test, at the size of the coordinates of any asker that touches,
+            // keeps every pair the distance would find.
             float m = 0;
             if (o.r >= 0) {
-                const float s = std::max(scale, std::max(std::max(std::fabs(o.minX), std::fabs(o.minY)),
-                                                         std::max(std::fabs(o.maxX), std::fabs(o.maxY))));
+                const float s = reach + std::max(std::max(std::fabs(o.minX), std::fabs(o.minY)),
+                                                 std::max(std::fabs(o.maxX), std::fabs(o.maxY)));
                 m = 1e-5f + 1e-5f * s;
             }
             x0[n] = o.minX - m;
@@ -442,9 +442,8 @@ void TriggerPairs::Ask(const std::vector<Entry>& query, const std::vector<Entry>
 
 void TriggerPairs::Begin() {
     Rank();
-    for (int l = 0; l < kMaxLayers; ++l) {
-        layer_[l].clear();
-    }
+    // Only these are entered and read.
+    for (int u = 0; u < usedLayerCount_; ++u) layer_[usedLayers_[u]].clear();
 }
 
 void TriggerPairs::Find() {
@@ -452,21 +451,12 @@ void TriggerPairs::Find() {
     for (int u = 0; u < usedLayerCount_; ++u) {
         const int l = usedLayers_[u];
         float hx = 0, hy = 0, sum = 0;
-        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
         for (const Entry& e : layer_[l]) {
             float w = e.maxX - e.minX, h = e.maxY - e.minY;
             hx = std::max(hx, 0.5f * w);
             hy = std::max(hy, 0.5f * h);
             sum += std::max(w, h);
-            x0 = std::min(x0, e.minX);
-            y0 = std::min(y0, e.minY);
-            x1 = std::max(x1, e.maxX);
-            y1 = std::max(y1, e.maxY);
         }
-        bounds_[l][0] = x0;
-        bounds_[l][1] = y0;
-        bounds_[l][2] = x1;
-        bounds_[l][3] = y1;
         halfX_[l] = hx;
         halfY_[l] = hy;
         sumExtent_[l] = sum;

@@ -144,7 +144,6 @@ private:
     int usedLayerCount_ = 0;
     std::vector<Entry> layer_[physics::kMaxLayers];
     float halfX_[physics::kMaxLayers]{}, halfY_[physics::kMaxLayers]{}, sumExtent_[physics::kMaxLayers]{};
-    float bounds_[physics::kMaxLayers][4]{};  // the union of a layer's boxes this step
     Grid grid_;
     std::vector<Pair> prev_, cur_, sortTmp_;
     size_t used_ = 0;      // pairs in cur_
