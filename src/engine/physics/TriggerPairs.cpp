@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "engine/data/Project.h"
@@ -287,13 +288,25 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
 
 // Every asker against the few shapes of the layers in fewLayers (each of them at most
 // kBruteForceBelow), all in one pass over the askers. The pairs are sorted by key afterwards,
-// so the order they are found in does not matter. Nearly every test fails on the first axis
-// of the boxes, read in a row without going through the entries.
+// so the order they are found in does not matter. Nearly every asker is apart from all of
+// them: their boxes are compared four at a time, and only a box that meets is looked at.
 void TriggerPairs::Few(int qLayer, uint32_t fewLayers) {
+    using F4 = float __attribute__((vector_size(16)));
+    using I4 = int32_t __attribute__((vector_size(16)));
+    struct Boxes {
+        F4 x0, y0, x1, y1;
+    };
     constexpr size_t kMax = kMaxLayers * kBruteForceBelow;
-    float x0[kMax], y0[kMax], x1[kMax], y1[kMax];
+    Boxes boxes[kMax / 4];
     const Entry* few[kMax];
     size_t n = 0;
+    auto put = [&](size_t i, float bx0, float by0, float bx1, float by1) {
+        Boxes& b = boxes[i / 4];
+        b.x0[i % 4] = bx0;
+        b.y0[i % 4] = by0;
+        b.x1[i % 4] = bx1;
+        b.y1[i % 4] = by1;
+    };
     // An asker that touches a circle is within its largest size of it.
     const float reach = 4 * std::max(halfX_[qLayer], halfY_[qLayer]);
     for (uint32_t bits = fewLayers; bits; bits &= bits - 1) {
@@ -307,23 +320,30 @@ void TriggerPairs::Few(int qLayer, uint32_t fewLayers) {
                                                  std::max(std::fabs(o.maxX), std::fabs(o.maxY)));
                 m = 1e-5f + 1e-5f * s;
             }
-            x0[n] = o.minX - m;
-            y0[n] = o.minY - m;
-            x1[n] = o.maxX + m;
-            y1[n] = o.maxY + m;
+            put(n, o.minX - m, o.minY - m, o.maxX + m, o.maxY + m);
             few[n++] = &o;
         }
     }
+    const size_t blocks = (n + 3) / 4;
+    for (size_t i = n; i < blocks * 4; ++i) put(i, INFINITY, INFINITY, -INFINITY, -INFINITY);  // meets nothing
     for (const Entry& q : layer_[qLayer]) {
-        const float qx0 = q.minX, qy0 = q.minY, qx1 = q.maxX, qy1 = q.maxY;
-        for (size_t i = 0; i < n; ++i) {
-            if (qx1 < x0[i] || qx0 > x1[i] || qy1 < y0[i] || qy0 > y1[i]) continue;
-            const Entry& o = *few[i];
-            if ((q.r >= 0) & (o.r >= 0)) {
-                float dx = q.cx - o.cx, dy = q.cy - o.cy, rr = q.r + o.r;
-                if (dx * dx + dy * dy <= rr * rr) Add(q, o);
-            } else if (BoxesOverlap(q, o) && Narrow(q, o)) {
-                Add(q, o);
+        const F4 qx0 = {q.minX, q.minX, q.minX, q.minX}, qy0 = {q.minY, q.minY, q.minY, q.minY};
+        const F4 qx1 = {q.maxX, q.maxX, q.maxX, q.maxX}, qy1 = {q.maxY, q.maxY, q.maxY, q.maxY};
+        for (size_t k = 0; k < blocks; ++k) {
+            const Boxes& b = boxes[k];
+            const I4 meet = (qx1 >= b.x0) & (qx0 <= b.x1) & (qy1 >= b.y0) & (qy0 <= b.y1);
+            uint64_t lanes[2];
+            std::memcpy(lanes, &meet, sizeof lanes);
+            if (!(lanes[0] | lanes[1])) continue;
+            for (size_t j = 0; j < 4; ++j) {
+                if (!meet[j]) continue;
+                const Entry& o = *few[k * 4 + j];
+                if ((q.r >= 0) & (o.r >= 0)) {
+                    float dx = q.cx - o.cx, dy = q.cy - o.cy, rr = q.r + o.r;
+                    if (dx * dx + dy * dy <= rr * rr) Add(q, o);
+                } else if (BoxesOverlap(q, o) && Narrow(q, o)) {
+                    Add(q, o);
+                }
             }
         }
     }
