@@ -1,5 +1,7 @@
 #include "engine/physics/ColliderProxy.h"
 
+#include <cstring>
+
 #include "engine/scene/GameObject.h"
 
 namespace hd {
@@ -152,11 +154,14 @@ bool ColliderProxy::Refresh() {
         x += k.c * lx - k.s * ly;
         y += k.s * lx + k.c * ly;
     }
-    cx = x;
-    cy = y;
+    // Whole stores: the step reads the centre and the box back at once right after, and a load
+    // that spans several smaller stores waits for them to reach the cache.
+    using F4 = float __attribute__((vector_size(16)));
+    const float centre[2] = {x, y};
+    const F4 box = F4{x, y, x, y} + F4{-rad, -rad, rad, rad};  // x - rad is x + -rad, exactly
+    std::memcpy(&cx, centre, sizeof centre);
     r = rad;
-    aabb.lowerBound.Set(x - rad, y - rad);
-    aabb.upperBound.Set(x + rad, y + rad);
+    std::memcpy(static_cast<void*>(&aabb), &box, sizeof box);
     if (!(rad > 0) || !Finite(aabb)) return false;
     kind = ProxyShape::Circle;
     return true;
