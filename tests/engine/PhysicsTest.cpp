@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -113,6 +114,36 @@ TEST_F(Physics, EnterStayExitOnBothObjectsOnlyForCollidingLayers) {
     StepPhysics(1);
     EXPECT_EQ(Count("enter a<b"), 1u);
     EXPECT_EQ(a->GetComponent<Collider>()->Circle(), 0.5f);
+}
+
+// A circle whose centre or box is not finite takes no part in a step (a huge shape far out
+// overflows only its box) and pairs again once it is back.
+TEST_F(Physics, ACircleThatIsNotFiniteMakesNoPairsUntilItIsBack) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Bad {
+        Vec3 pos, scale;
+    };
+    const Bad cases[] = {{{nan, 0, 0}, {1, 1, 1}},
+                         {{0, inf, 0}, {1, 1, 1}},
+                         {{3e38f, 0, 0}, {1e38f, 1e38f, 1}},
+                         {{0, 0, 0}, {inf, 1, 1}}};
+    GameObject* wide = Make("wide", "A", R"({"box": [1e30, 1e30]})", {0, 0});
+    GameObject* b = Make("b", "B", R"({"circle": 0.5})", {0, 0});
+    Make("c", "B", R"({"circle": 0.5})", {0.2f, 0});
+    for (const Bad& bad : cases) {
+        StepPhysics(1);
+        TakeLog();
+        b->transform.SetLocalPosition(bad.pos);
+        b->transform.SetLocalScale(bad.scale);
+        StepPhysics(1);
+        EXPECT_EQ(TakeLog(), (Log{"exit wide<b", "exit b<wide", "stay wide<c", "stay c<wide"}))
+            << bad.pos.x << " " << bad.pos.y << " scale " << bad.scale.x;
+        b->transform.SetLocalPosition({0, 0, 0});
+        b->transform.SetLocalScale({1, 1, 1});
+        StepPhysics(1);
+        EXPECT_EQ(Count("enter b<wide"), 1u);
+    }
+    EXPECT_EQ(wide->GetComponent<Collider>()->Box().x, 1e30f);
 }
 
 // Freed slots sit among live ones once objects die; a step passes over them (no transform to look

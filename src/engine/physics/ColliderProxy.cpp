@@ -162,7 +162,12 @@ bool ColliderProxy::Refresh() {
     std::memcpy(&cx, centre, sizeof centre);
     r = rad;
     std::memcpy(static_cast<void*>(&aabb), &box, sizeof box);
-    if (!(rad > 0) || !Finite(aabb)) return false;
+    // Finite, all four: v - v is 0 for a finite v and NaN for an infinite one or NaN.
+    using I4 = int32_t __attribute__((vector_size(16)));
+    const I4 finite = (box - box) == F4{};
+    uint64_t lanes[2];
+    std::memcpy(lanes, &finite, sizeof lanes);
+    if (!(rad > 0) || (lanes[0] & lanes[1]) != ~uint64_t{0}) return false;
     kind = ProxyShape::Circle;
     return true;
 }
