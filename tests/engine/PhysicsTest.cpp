@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -113,6 +114,36 @@ TEST_F(Physics, EnterStayExitOnBothObjectsOnlyForCollidingLayers) {
     StepPhysics(1);
     EXPECT_EQ(Count("enter a<b"), 1u);
     EXPECT_EQ(a->GetComponent<Collider>()->Circle(), 0.5f);
+}
+
+// A circle whose centre or box is not finite takes no part in a step (a huge shape far out
+// overflows only its box) and pairs again once it is back.
+TEST_F(Physics, ACircleThatIsNotFiniteMakesNoPairsUntilItIsBack) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Bad {
+        Vec3 pos, scale;
+    };
+    const Bad cases[] = {{{nan, 0, 0}, {1, 1, 1}},
+                         {{0, inf, 0}, {1, 1, 1}},
+                         {{3e38f, 0, 0}, {1e38f, 1e38f, 1}},
+                         {{0, 0, 0}, {inf, 1, 1}}};
+    GameObject* wide = Make("wide", "A", R"({"box": [1e30, 1e30]})", {0, 0});
+    GameObject* b = Make("b", "B", R"({"circle": 0.5})", {0, 0});
+    Make("c", "B", R"({"circle": 0.5})", {0.2f, 0});
+    for (const Bad& bad : cases) {
+        StepPhysics(1);
+        TakeLog();
+        b->transform.SetLocalPosition(bad.pos);
+        b->transform.SetLocalScale(bad.scale);
+        StepPhysics(1);
+        EXPECT_EQ(TakeLog(), (Log{"exit wide<b", "exit b<wide", "stay wide<c", "stay c<wide"}))
+            << bad.pos.x << " " << bad.pos.y << " scale " << bad.scale.x;
+        b->transform.SetLocalPosition({0, 0, 0});
+        b->transform.SetLocalScale({1, 1, 1});
+        StepPhysics(1);
+        EXPECT_EQ(Count("enter b<wide"), 1u);
+    }
+    EXPECT_EQ(wide->GetComponent<Collider>()->Box().x, 1e30f);
 }
 
 // Freed slots sit among live ones once objects die; a step passes over them (no transform to look
@@ -357,16 +388,19 @@ TEST_F(Physics, GridFindsExactlyThePairsOfACheckOfEveryPair) {
         float ex = std::max(dx - box.size.x / 2, 0.0f), ey = std::max(dy - box.size.y / 2, 0.0f);
         return ex * ex + ey * ey <= r * r;
     };
-    // giants: shapes that skip the grid or ask it cell by cell; otherwise small askers of much the
-    // same size, which look into one cell only. Later rounds add far outliers that spread the
-    // grids thin.
-    auto scene = [&](bool giants, float half, uint64_t seed) {
+    // Giants: shapes that skip the grid or ask it cell by cell; Small: askers of much the same
+    // size, which look into one cell only; Few: layers of a few shapes, long boxes and circles,
+    // asked by one layer together. Later rounds add far outliers that spread the grids thin.
+    enum Mode { Giants, Small, Few };
+    auto scene = [&](Mode mode, float half, uint64_t seed) {
+        const bool giants = mode == Giants;
         MakeWorld("");
         PhysicsProbe::log.clear();
         Project& p = world->MutableProject();
         p.layers = {"Default", "A", "B", "C", "D"};
         p.collides.assign(5, std::vector<bool>(5, false));
         p.collides[1][2] = p.collides[2][1] = p.collides[4][4] = true;
+        if (mode == Few) p.collides[1][3] = p.collides[3][1] = p.collides[2][3] = p.collides[3][2] = true;
         std::vector<Body> bodies;
         Random rng(seed);
         auto add = [&](int layer, float r, Vec2 size) {
@@ -395,6 +429,12 @@ TEST_F(Physics, GridFindsExactlyThePairsOfACheckOfEveryPair) {
             add(2, 20, {});
             some(4, 80, 0.05f, 0.5f);
             add(4, 0, {40, 10});
+        } else if (mode == Few) {
+            some(1, 400, 0.05f, 0.6f);
+            for (Vec2 size : {Vec2{40, 2}, Vec2{2, 40}, Vec2{2, 40}, Vec2{6, 3}}) add(2, 0, size);
+            add(2, 1.5f, {});
+            for (float r : {2.2f, 0.3f, 1.0f}) add(3, r, {});
+            some(4, 80, 0.05f, 0.5f);
         } else {
             some(1, 400, 0.12f, 0.15f);
             some(2, 100, 0.2f, 0.6f);
@@ -425,14 +465,14 @@ TEST_F(Physics, GridFindsExactlyThePairsOfACheckOfEveryPair) {
                 else if (line.starts_with("exit"))
                     found.erase(pair);
             }
-            EXPECT_EQ(found, expected) << "giants " << giants << ", round " << round;
-            EXPECT_EQ(world->Physics().PairCount(), expected.size())
-                << "giants " << giants << ", round " << round;
+            EXPECT_EQ(found, expected) << "mode " << mode << ", round " << round;
+            EXPECT_EQ(world->Physics().PairCount(), expected.size()) << "mode " << mode << ", round " << round;
             EXPECT_GT(expected.size(), 100u);
         }
     };
-    scene(true, 15, 77);
-    scene(false, 8, 78);
+    scene(Giants, 15, 77);
+    scene(Small, 8, 78);
+    scene(Few, 12, 79);
 }
 
 struct ShapeCase {

@@ -1,5 +1,7 @@
 #include "engine/physics/ColliderProxy.h"
 
+#include <cstring>
+
 #include "engine/scene/GameObject.h"
 
 namespace hd {
@@ -152,12 +154,20 @@ bool ColliderProxy::Refresh() {
         x += k.c * lx - k.s * ly;
         y += k.s * lx + k.c * ly;
     }
-    cx = x;
-    cy = y;
+    // Whole stores: the step reads the centre and the box back at once right after, and a load
+    // that spans several smaller stores waits for them to reach the cache.
+    using F4 = float __attribute__((vector_size(16)));
+    const float centre[2] = {x, y};
+    const F4 box = F4{x, y, x, y} + F4{-rad, -rad, rad, rad};  // x - rad is x + -rad, exactly
+    std::memcpy(&cx, centre, sizeof centre);
     r = rad;
-    aabb.lowerBound.Set(x - rad, y - rad);
-    aabb.upperBound.Set(x + rad, y + rad);
-    if (!(rad > 0) || !Finite(aabb)) return false;
+    std::memcpy(static_cast<void*>(&aabb), &box, sizeof box);
+    // Finite, all four: v - v is 0 for a finite v and NaN for an infinite one or NaN.
+    using I4 = int32_t __attribute__((vector_size(16)));
+    const I4 finite = (box - box) == F4{};
+    uint64_t lanes[2];
+    std::memcpy(lanes, &finite, sizeof lanes);
+    if (!(rad > 0) || (lanes[0] & lanes[1]) != ~uint64_t{0}) return false;
     kind = ProxyShape::Circle;
     return true;
 }

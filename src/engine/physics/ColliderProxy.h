@@ -65,8 +65,10 @@ struct alignas(64) ColliderProxy {
     b2Rot q;
     b2Transform xf;  // polygons
 
-    // The world shape and what the step's lists take along with it.
-    alignas(64) float cx = 0, cy = 0, r = 0;  // circles, world space
+    // The world shape and what the step's lists take along with it, in one cache line (an
+    // alignas on a list of declarators would give each of them a line of its own).
+    alignas(64) float cx = 0;  // circles, world space; cy right after cx
+    float cy = 0, r = 0;
     b2AABB aabb;
     uint32_t rank = 0;  // place in order among all proxies in use, renumbered when that changes
     bool quiet = true;  // nobody on the object hears triggers (`hearing` read here with the shape)

@@ -21,6 +21,7 @@ struct PhysicsWorld::State {
     explicit State(World& w) : queries(proxies, live, w) {}
     std::vector<ColliderProxy> proxies;
     std::vector<uint32_t> freeSlots;
+    std::vector<uint32_t> used;  // the slots not free, ascending: a step passes over no free one
     std::vector<uint32_t> retired;
     size_t live = 0;
     uint64_t forgets = 0;  // grows whenever an object's colliders are dropped for destruction
@@ -45,6 +46,7 @@ void PhysicsWorld::State::ReleaseRetired() {
         freeSlots.push_back(slot);
     }
     retired.clear();
+    std::erase_if(used, [this](uint32_t slot) { return proxies[slot].state == ProxyState::Free; });
     pairs.Freed();
 }
 
@@ -76,6 +78,7 @@ void PhysicsWorld::Reserve(size_t colliders) {
     State& s = *s_;
     s.proxies.reserve(colliders);
     s.freeSlots.reserve(colliders);
+    s.used.reserve(colliders);
     s.retired.reserve(colliders);
     s.pairs.UseProject(world_.GetProject(), world_.ProjectRevision());  // which layers take part
     s.pairs.Reserve(colliders);
@@ -102,6 +105,7 @@ void PhysicsWorld::Register(Collider& c) {
     if (!s.freeSlots.empty()) {
         slot = s.freeSlots.back();
         s.freeSlots.pop_back();
+        s.used.insert(std::upper_bound(s.used.begin(), s.used.end(), slot), slot);
     } else {
         slot = static_cast<uint32_t>(s.proxies.size());
         // Made with the slot, not when it first holds a polygon: which slot a collider gets
@@ -115,6 +119,8 @@ void PhysicsWorld::Register(Collider& c) {
             fresh.poly->points.reserve(Collider::kMaxPolygonPoints);  // the slot's later shapes fit
         }
         s.queries.AddSlot();
+        if (s.used.capacity() < s.proxies.capacity()) s.used.reserve(s.proxies.capacity());
+        s.used.push_back(slot);
     }
     const auto& comps = c.Owner().Components();
     uint64_t place = 0;
@@ -235,10 +241,11 @@ void PhysicsWorld::Step() {
     s.pairs.UseProject(world_.GetProject(), world_.ProjectRevision());
     s.pairs.Begin();
     constexpr uint32_t kAhead = 8;  // transforms live in their objects, all over the heap
-    for (uint32_t i = 0, n = static_cast<uint32_t>(s.proxies.size()); i < n; ++i) {
-        if (i + kAhead < n) {
-            // A free slot has no transform: no address to make of it.
-            if (const Transform* t = s.proxies[i + kAhead].tf) {
+    const uint32_t* used = s.used.data();
+    for (size_t k = 0, n = s.used.size(); k < n; ++k) {
+        const uint32_t i = used[k];
+        if (k + kAhead < n) {
+            if (const Transform* t = s.proxies[used[k + kAhead]].tf) {
                 __builtin_prefetch(t);
                 __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 1);
             }

@@ -1,7 +1,9 @@
 #include "engine/physics/TriggerPairs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "engine/data/Project.h"
@@ -265,10 +267,6 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
     const std::vector<Entry>& query = layer_[qLayer];
     const std::vector<Entry>& gridded = layer_[gLayer];
     const size_t nq = query.size(), ng = gridded.size();
-    if (!self && ng <= kBruteForceBelow) {
-        Few(query, gridded);
-        return;
-    }
     if (ng <= kBruteForceBelow || (self && nq <= kBruteForceBelow)) {
         for (size_t qi = 0; qi < nq; ++qi)
             for (size_t gi = self ? qi + 1 : 0; gi < ng; ++gi)
@@ -288,31 +286,66 @@ void TriggerPairs::Layers(int qLayer, int gLayer) {
              : Ask<false, false>(query, gridded, growX, growY);
 }
 
-// Every asker against a few shapes of another layer: the circles among them apart from the
-// polygons, so that each test is made without asking which kinds meet.
-void TriggerPairs::Few(const std::vector<Entry>& query, const std::vector<Entry>& few) {
-    const Entry* circles[kBruteForceBelow];
-    const Entry* polygons[kBruteForceBelow];
-    size_t nc = 0, np = 0;
-    for (const Entry& o : few) {
-        if (o.r >= 0)
-            circles[nc++] = &o;
-        else
-            polygons[np++] = &o;
-    }
-    for (const Entry& q : query) {
-        if (q.r >= 0) {
-            for (size_t i = 0; i < nc; ++i) {
-                const Entry& o = *circles[i];
-                float dx = q.cx - o.cx, dy = q.cy - o.cy, rr = q.r + o.r;
-                if (dx * dx + dy * dy <= rr * rr) Add(q, o);
+// Every asker against the few shapes of the layers in fewLayers (each of them at most
+// kBruteForceBelow), all in one pass over the askers. The pairs are sorted by key afterwards,
+// so the order they are found in does not matter. Nearly every asker is apart from all of
+// them: their boxes are compared four at a time, and only a box that meets is looked at.
+void TriggerPairs::Few(int qLayer, uint32_t fewLayers) {
+    using F4 = float __attribute__((vector_size(16)));
+    using I4 = int32_t __attribute__((vector_size(16)));
+    struct Boxes {
+        F4 x0, y0, x1, y1;
+    };
+    constexpr size_t kMax = kMaxLayers * kBruteForceBelow;
+    Boxes boxes[kMax / 4];
+    const Entry* few[kMax];
+    size_t n = 0;
+    auto put = [&](size_t i, float bx0, float by0, float bx1, float by1) {
+        Boxes& b = boxes[i / 4];
+        b.x0[i % 4] = bx0;
+        b.y0[i % 4] = by0;
+        b.x1[i % 4] = bx1;
+        b.y1[i % 4] = by1;
+    };
+    // An asker that touches a circle is within its largest size of it.
+    const float reach = 4 * std::max(halfX_[qLayer], halfY_[qLayer]);
+    for (uint32_t bits = fewLayers; bits; bits &= bits - 1) {
+        for (const Entry& o : layer_[std::countr_zero(bits)]) {
+            // Two circles are tested by distance, not by their boxes: a margin far above the
+            // rounding of either test, at the size of the coordinates of any asker that touches,
+            // keeps every pair the distance would find.
+            float m = 0;
+            if (o.r >= 0) {
+                const float s = reach + std::max(std::max(std::fabs(o.minX), std::fabs(o.minY)),
+                                                 std::max(std::fabs(o.maxX), std::fabs(o.maxY)));
+                m = 1e-5f + 1e-5f * s;
             }
-        } else {
-            for (size_t i = 0; i < nc; ++i)
-                if (BoxesOverlap(q, *circles[i]) && Narrow(q, *circles[i])) Add(q, *circles[i]);
+            put(n, o.minX - m, o.minY - m, o.maxX + m, o.maxY + m);
+            few[n++] = &o;
         }
-        for (size_t i = 0; i < np; ++i)
-            if (BoxesOverlap(q, *polygons[i]) && Narrow(q, *polygons[i])) Add(q, *polygons[i]);
+    }
+    const size_t blocks = (n + 3) / 4;
+    for (size_t i = n; i < blocks * 4; ++i) put(i, INFINITY, INFINITY, -INFINITY, -INFINITY);  // meets nothing
+    for (const Entry& q : layer_[qLayer]) {
+        const F4 qx0 = {q.minX, q.minX, q.minX, q.minX}, qy0 = {q.minY, q.minY, q.minY, q.minY};
+        const F4 qx1 = {q.maxX, q.maxX, q.maxX, q.maxX}, qy1 = {q.maxY, q.maxY, q.maxY, q.maxY};
+        for (size_t k = 0; k < blocks; ++k) {
+            const Boxes& b = boxes[k];
+            const I4 meet = (qx1 >= b.x0) & (qx0 <= b.x1) & (qy1 >= b.y0) & (qy0 <= b.y1);
+            uint64_t lanes[2];
+            std::memcpy(lanes, &meet, sizeof lanes);
+            if (!(lanes[0] | lanes[1])) continue;
+            for (size_t j = 0; j < 4; ++j) {
+                if (!meet[j]) continue;
+                const Entry& o = *few[k * 4 + j];
+                if ((q.r >= 0) & (o.r >= 0)) {
+                    float dx = q.cx - o.cx, dy = q.cy - o.cy, rr = q.r + o.r;
+                    if (dx * dx + dy * dy <= rr * rr) Add(q, o);
+                } else if (BoxesOverlap(q, o) && Narrow(q, o)) {
+                    Add(q, o);
+                }
+            }
+        }
     }
 }
 
@@ -429,9 +462,8 @@ void TriggerPairs::Ask(const std::vector<Entry>& query, const std::vector<Entry>
 
 void TriggerPairs::Begin() {
     Rank();
-    for (int l = 0; l < kMaxLayers; ++l) {
-        layer_[l].clear();
-    }
+    // Only these are entered and read.
+    for (int u = 0; u < usedLayerCount_; ++u) layer_[usedLayers_[u]].clear();
 }
 
 void TriggerPairs::Find() {
@@ -450,14 +482,24 @@ void TriggerPairs::Find() {
         sumExtent_[l] = sum;
     }
     used_ = 0;
+    // Layers of a few shapes are tested by every asker, all such layers of one asker together.
+    uint32_t few[kMaxLayers]{};
+    uint32_t askers = 0;
     for (int k = 0; k < layerPairCount_; ++k) {
         const int a = layerPairs_[k][0], b = layerPairs_[k][1];
         if (layer_[a].empty() || layer_[b].empty()) continue;
         // Grid the smaller layer; the larger one asks it.
-        if (layer_[a].size() <= layer_[b].size())
-            Layers(b, a);
-        else
-            Layers(a, b);
+        const int q = layer_[a].size() <= layer_[b].size() ? b : a, g = q == b ? a : b;
+        if (q != g && layer_[g].size() <= kBruteForceBelow) {
+            few[q] |= 1u << g;
+            askers |= 1u << q;
+        } else {
+            Layers(q, g);
+        }
+    }
+    for (uint32_t bits = askers; bits; bits &= bits - 1) {
+        const int q = std::countr_zero(bits);
+        Few(q, few[q]);
     }
     SortPairs(cur_, used_, sortTmp_, rankCount_ * rankCount_);
     Diff();

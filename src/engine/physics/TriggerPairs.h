@@ -115,7 +115,7 @@ private:
     static uint32_t Bucket(const Grid& g, int32_t x, int32_t y);
     void Rank();
     void Layers(int qLayer, int gLayer);
-    void Few(const std::vector<Entry>& query, const std::vector<Entry>& few);
+    void Few(int qLayer, uint32_t fewLayers);
     template <bool kDense, bool kSelf>
     void Ask(const std::vector<Entry>& query, const std::vector<Entry>& gridded, float growX, float growY);
     void BuildGrid(const std::vector<Entry>& entries, float growX, float growY);
