@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/NumberText.h"
 #include "engine/data/DataError.h"
 
 namespace hd {
@@ -49,7 +50,8 @@ std::string PathOf(const std::vector<Level>& levels) {
 // being filled, so nothing per key is kept beside it.
 class Builder {
 public:
-    Builder(json& root, const std::string& file, JsonText::Keys keys) : root_(root), file_(file), keys_(keys) {}
+    Builder(json& root, const std::string& file, JsonText::Keys keys)
+        : root_(root), file_(file), keys_(keys) {}
 
     bool null() { return Put(nullptr); }
     bool boolean(bool v) { return Put(v); }
@@ -135,7 +137,6 @@ private:
     json* slot_ = nullptr;
 };
 
-
 // A quick read of plain content text: ASCII strings without \\u escapes, within the depth
 // limit, no key twice. It gives up on anything else, every error included, and the full parser
 // reads the text again and names the fault: what it returns is what the full parser builds.
@@ -192,15 +193,32 @@ private:
             }
             if (*p_ != '\\' || end_ - p_ < 2) return false;
             switch (p_[1]) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                default: return false;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                default:
+                    return false;
             }
             p_ += 2;
         }
@@ -241,7 +259,7 @@ private:
             out = v;
         } else {
             json::number_float_t v = 0;
-            auto r = std::from_chars(begin, p_, v);
+            auto r = ParseNumber(begin, p_, v);  // the browser's library has no floating from_chars
             if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v)) return false;
             out = v;
         }
