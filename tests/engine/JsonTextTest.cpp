@@ -91,14 +91,55 @@ std::string Kinds(const nlohmann::json& j) {
 // kinds of number included) or refuses what that parser refuses.
 TEST(JsonText, ReadsAsTheJsonParserDoes) {
     const std::string cases[] = {
-        "0", "-0", "7", "-7", "1e5", "1E+2", "-1.5e-3", "0.1", "1e-400", "18446744073709551615",
-        "18446744073709551616", "-9223372036854775808", "-9223372036854775809", "[0.30000000000000004]",
-        R"("a\"b\\c\/d\b\f\n\r\t")", R"("\u00e9\ud83d\ude00")", "\"\xc3\xa9\"", "\xef\xbb\xbf{\"a\": 1}",
-        "/* a */ [1, /* b */ 2] // c", "// c\r[1]", "[1, 2]/**/", "{\"a\": {\"b\": [[], {}]}}", " \t\n\r1 ",
+        "0",
+        "-0",
+        "7",
+        "-7",
+        "1e5",
+        "1E+2",
+        "-1.5e-3",
+        "0.1",
+        "1e-400",
+        "18446744073709551615",
+        "18446744073709551616",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "[0.30000000000000004]",
+        R"("a\"b\\c\/d\b\f\n\r\t")",
+        R"("\u00e9\ud83d\ude00")",
+        "\"\xc3\xa9\"",
+        "\xef\xbb\xbf{\"a\": 1}",
+        "/* a */ [1, /* b */ 2] // c",
+        "// c\r[1]",
+        "[1, 2]/**/",
+        "{\"a\": {\"b\": [[], {}]}}",
+        " \t\n\r1 ",
         // Refused.
-        "", "01", "1.", "-", "+1", ".5", "1e", "[1,]", "{\"a\": 1,}", "{\"a\" 1}", "{a: 1}", "tru", "nul",
-        "/* open", "/ 1", "[1] x", "\"\x01\"", R"("\x")", R"("\ud800")", "\"\xff\"", "\"open", "[1 2]",
-        "1e400", "[", "{\"a\": 1}}",
+        "",
+        "01",
+        "1.",
+        "-",
+        "+1",
+        ".5",
+        "1e",
+        "[1,]",
+        "{\"a\": 1,}",
+        "{\"a\" 1}",
+        "{a: 1}",
+        "tru",
+        "nul",
+        "/* open",
+        "/ 1",
+        "[1] x",
+        "\"\x01\"",
+        R"("\x")",
+        R"("\ud800")",
+        "\"\xff\"",
+        "\"open",
+        "[1 2]",
+        "1e400",
+        "[",
+        "{\"a\": 1}}",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
@@ -127,7 +168,8 @@ TEST(JsonText, EveryContentFileReadsAsTheJsonParserDoes) {
         if (!e.is_regular_file() || e.path().extension() != ".json") continue;
         std::ifstream in(e.path(), std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        EXPECT_EQ(Kinds(JsonText::Parse(text, "f.json")), Kinds(nlohmann::json::parse(text, nullptr, true, true)))
+        EXPECT_EQ(Kinds(JsonText::Parse(text, "f.json")),
+                  Kinds(nlohmann::json::parse(text, nullptr, true, true)))
             << e.path();
         ++files;
     }

@@ -466,7 +466,8 @@ TEST_F(Physics, GridFindsExactlyThePairsOfACheckOfEveryPair) {
                     found.erase(pair);
             }
             EXPECT_EQ(found, expected) << "mode " << mode << ", round " << round;
-            EXPECT_EQ(world->Physics().PairCount(), expected.size()) << "mode " << mode << ", round " << round;
+            EXPECT_EQ(world->Physics().PairCount(), expected.size())
+                << "mode " << mode << ", round " << round;
             EXPECT_GT(expected.size(), 100u);
         }
     };

@@ -325,7 +325,8 @@ void TriggerPairs::Few(int qLayer, uint32_t fewLayers) {
         }
     }
     const size_t blocks = (n + 3) / 4;
-    for (size_t i = n; i < blocks * 4; ++i) put(i, INFINITY, INFINITY, -INFINITY, -INFINITY);  // meets nothing
+    for (size_t i = n; i < blocks * 4; ++i)
+        put(i, INFINITY, INFINITY, -INFINITY, -INFINITY);  // meets nothing
     for (const Entry& q : layer_[qLayer]) {
         const F4 qx0 = {q.minX, q.minX, q.minX, q.minX}, qy0 = {q.minY, q.minY, q.minY, q.minY};
         const F4 qx1 = {q.maxX, q.maxX, q.maxX, q.maxX}, qy1 = {q.maxY, q.maxY, q.maxY, q.maxY};
