@@ -5,8 +5,10 @@
 #include "core/Math.h"
 
 namespace hd {
+class InputSource;
 class SdlInput;
 class SdlNavKeys;
+class World;
 }  // namespace hd
 
 namespace game {
@@ -19,5 +21,11 @@ void PressReplayKey(SDL_Keycode key);
 // its controls. Returns the recorded frames to step under it (0: paused; negative: leave).
 int StepReplayBar(const RunSettings& s, hd::SdlInput& input, hd::SdlNavKeys& navKeys, hd::Vec2 screen,
                   double dt);
+
+// One shown frame's game steps, the same in every windowed runner: under the replay bar as many as
+// its speed asks, else one, each from `source`. Returns false when the bar was left; `ended` is set
+// when afterFrame stopped the run.
+bool StepShownFrame(hd::World& world, const RunSettings& s, hd::SdlInput& input, hd::SdlNavKeys& navKeys,
+                    hd::InputSource& source, hd::Vec2 screen, double dt, long long& stepped, bool& ended);
 
 }  // namespace game

@@ -169,20 +169,8 @@ bool WebRun::Frame(hd::World& world, const RunSettings& s, long long frame) {
     if (person) world.SetDevice(input.LastDevice());
     g_lastDevice = input.LastDevice();
 
-    int steps = 1;
-    if (s.overlay) {
-        steps = StepReplayBar(s, input, navKeys, box.Size(), dt);
-        if (steps < 0) return false;
-    } else if (s.input) {
-        input.Next(dt);  // read even when unused: it clears its edges
-    }
     bool ended = false;
-    for (int k = 0; k < steps && !ended; ++k) {
-        if (s.replay) world.SetScreenSize(s.replay->NextScreen());
-        const hd::InputFrame in = source->Next(dt);
-        world.Step(in, s.replay ? s.replay->Delta() : dt);
-        ended = s.afterFrame && !s.afterFrame(++stepped);
-    }
+    if (!StepShownFrame(world, s, input, navKeys, *source, box.Size(), dt, stepped, ended)) return false;
     // A won level is in IndexedDB as soon as the browser can take it.
     if (s.store && s.store->DirectCommits() != persisted) {
         persisted = s.store->DirectCommits();

@@ -266,20 +266,8 @@ int WindowedRunner::Run(hd::World& world, const RunSettings& s) {
             window.ToggleFullscreen();
         }
         requests.fullscreen = window.IsFullscreen();
-        int steps = 1;
-        if (s.overlay) {
-            steps = StepReplayBar(s, input, navKeys, box.Size(), dt);
-            if (steps < 0) break;
-        } else if (s.input) {
-            input.Next(dt);  // read even when unused: it clears its edges
-        }
         bool ended = false;
-        for (int k = 0; k < steps && !ended; ++k) {
-            if (s.replay) world.SetScreenSize(s.replay->NextScreen());
-            const hd::InputFrame in = source->Next(dt);
-            world.Step(in, s.replay ? s.replay->Delta() : dt);
-            ended = s.afterFrame && !s.afterFrame(++stepped);
-        }
+        if (!StepShownFrame(world, s, input, navKeys, *source, box.Size(), dt, stepped, ended)) break;
         renderer.SetInterfaceColour(game::SavedKeys::InterfaceColour(world.Store()));
         renderer.Draw(world, box);
         if (s.overlay) renderer.DrawOverlay(*s.overlay);
